@@ -1,0 +1,22 @@
+# gf_module(NAME [SOURCES files...] [DEPS modules...] [LIBS libraries...])
+# Builds the static library gf_NAME. Without SOURCES it takes every *.cpp of the folder,
+# so adding a source file needs no CMake edit.
+function(gf_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  # An empty translation unit keeps a module that has no sources yet linkable.
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/gf_${name}_module.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// gf_${name}\n")
+  endif()
+  add_library(gf_${name} STATIC ${sources} ${stub})
+  target_include_directories(gf_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(dep IN LISTS ARG_DEPS)
+    target_link_libraries(gf_${name} PUBLIC gf_${dep})
+  endforeach()
+  target_link_libraries(gf_${name} PUBLIC ${ARG_LIBS})
+endfunction()

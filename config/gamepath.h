@@ -1,0 +1,39 @@
+// Maps the game's own file names ("DATA\fonts\fontmenu.tga": backslashes, any letter case)
+// onto two real folders: the read-only content tree and the player's writable folder.
+// Every file the game opens goes through here; a name can never leave these two roots.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace gamepath {
+
+// The content root holds "data/..." and the default "game.ini"; by default the folder of the
+// executable, or $GIFTFALL_DATA. The player's folder is $GIFTFALL_HOME, else
+// $XDG_DATA_HOME/giftfall, else ~/.local/share/giftfall.
+void setRoots(const std::string& contentRoot, const std::string& homeRoot);
+std::string contentRoot();
+std::string homeRoot();
+
+// Splits a game path into clean components. False for an empty path, an absolute path,
+// a drive letter or any ".." component.
+bool splitGamePath(const char* gamePath, std::string components[], int maxComponents, int& count);
+
+// The real path of an existing file or folder: the player's folder first, then the content
+// tree; each component matched without regard to ASCII letter case.
+bool resolveRead(const char* gamePath, std::string& realPath);
+
+// The real path to write a file to, always in the player's folder; existing folders are
+// matched without regard to case and missing ones are created.
+bool resolveWrite(const char* gamePath, std::string& realPath);
+
+// fopen through the resolver: modes starting with 'r' (and without '+') read, others write.
+// Null when the name is refused or the file cannot be opened.
+FILE* open(const char* gamePath, const char* mode);
+
+// Removes a file from the player's folder (content files are never removed).
+bool remove(const char* gamePath);
+
+// Drops every cached folder listing (for tests, or after files change behind the game's back).
+void forgetCache();
+
+} // namespace gamepath

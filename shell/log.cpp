@@ -1,0 +1,1 @@
+// Diagnostic log: written by the foundation work.

@@ -1,0 +1,5 @@
+// Program entry: starts the game shell.
+int main()
+{
+    return 0;
+}
