@@ -17,6 +17,6 @@ mkdir -p build build-asan build-tsan
 echo "== optimised build =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=address -DGIFTFALL_BENCH=OFF
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=address -DGIFTFALL_BENCH=OFF -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
 echo "== ThreadSanitizer (threaded tests) =="
-run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=thread -DGIFTFALL_BENCH=OFF
+run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=thread -DGIFTFALL_BENCH=OFF -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
