@@ -1,0 +1,95 @@
+#include "shell/frameclock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Records what a frame did, and asks to quit at a chosen step.
+class RecordingTarget : public FrameTarget {
+public:
+    bool managerExists = true;
+    int quitAtStep = 0; // 1-based; 0 never
+    int steps = 0;
+    std::string trace;
+
+    bool exists() const override { return managerExists; }
+    int update(int elapsedMs) override
+    {
+        EXPECT_EQ(elapsedMs, 20);
+        ++steps;
+        trace += 'u';
+        return steps == quitAtStep ? 1 : 0;
+    }
+    void clear() override { trace += 'c'; }
+    void drawAndPresent() override { trace += 'd'; }
+};
+
+// Counter ticks are microseconds here.
+constexpr float kMsPerTick = 0.001f;
+int64_t ticks(double ms) { return static_cast<int64_t>(ms * 1000.0 + 0.5); }
+
+TEST(FrameClock, StepsAndCarryOver)
+{
+    struct Case {
+        double elapsedMs;
+        int steps;
+        float carried;
+    } cases[] = {
+        {250.0, 5, 0.0f},   // clamped to 100 ms
+        {100.0, 5, 0.0f},   // exactly 100 is not reduced
+        {39.9, 1, 19.9f},
+        {19.0, 0, 19.0f},   // no step, but the frame still clears, draws and presents
+        {20.0, 1, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock(kMsPerTick, 0);
+        RecordingTarget target;
+        EXPECT_EQ(clock.frameStep(ticks(c.elapsedMs), target), 0) << c.elapsedMs;
+        EXPECT_EQ(target.steps, c.steps) << c.elapsedMs;
+        EXPECT_NEAR(clock.accumulator(), c.carried, 1e-3) << c.elapsedMs;
+        EXPECT_EQ(target.trace, "c" + std::string(c.steps, 'u') + "d") << c.elapsedMs;
+    }
+}
+
+TEST(FrameClock, RemainderAccumulatesAcrossFrames)
+{
+    FrameClock clock(kMsPerTick, 0);
+    RecordingTarget target;
+    clock.frameStep(ticks(15), target);
+    clock.frameStep(ticks(30), target);
+    EXPECT_EQ(target.steps, 1);
+    EXPECT_NEAR(clock.accumulator(), 10.0f, 1e-3);
+}
+
+TEST(FrameClock, QuitInSecondOfThreeStepsStopsTheFrame)
+{
+    FrameClock clock(kMsPerTick, 0);
+    RecordingTarget target;
+    target.quitAtStep = 2;
+    EXPECT_EQ(clock.frameStep(ticks(60), target), 1);
+    EXPECT_EQ(target.trace, "cuu"); // no third step, no draw
+    EXPECT_NEAR(clock.accumulator(), 40.0f, 1e-3); // the quitting step stays counted
+}
+
+TEST(FrameClock, NoScreenManagerClosesTheProgram)
+{
+    FrameClock clock(kMsPerTick, 0);
+    RecordingTarget target;
+    target.managerExists = false;
+    EXPECT_EQ(clock.frameStep(ticks(45), target), 1);
+    EXPECT_EQ(target.trace, "c");
+}
+
+TEST(FrameClock, ResumingAfterAPauseClampsTheFirstFrame)
+{
+    FrameClock clock(kMsPerTick, 0);
+    RecordingTarget target;
+    clock.frameStep(ticks(20), target);
+    // Minutes later, without any frame in between.
+    clock.frameStep(ticks(20 + 180000), target);
+    EXPECT_EQ(target.steps, 1 + 5);
+}
+
+} // namespace
