@@ -1,0 +1,35 @@
+// Process-level services: one running copy per player (a second start wakes the first and
+// leaves), and handing a file to the desktop's opener.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Owns the lock that makes this process the one running copy for a player's folder.
+class SingleInstance {
+public:
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True when this process is the first copy for `folder` (the lock is taken and a wake-up
+    // socket is listening). False when another copy holds it: that copy has been asked to
+    // come to the front.
+    bool acquire(const std::string& folder);
+
+    // True once for every wake-up request another start has sent since the last call.
+    bool takeWakeRequest();
+
+private:
+    int lockFd_ = -1;
+    int socketFd_ = -1;
+    std::string socketPath_;
+};
+
+// Opens an existing file with the desktop's default application (xdg-open), started
+// directly without a shell, not waited for. False when the file does not exist or the
+// opener could not be started.
+bool launchFile(const std::string& realPath);
+
+} // namespace platform
