@@ -1,0 +1,70 @@
+// Whole-file reading and writing for every data file of the game, and the field encodings of its
+// own binary files (level maps, saved games): NUL-terminated texts and big-endian unsigned 16-bit
+// and 24-bit numbers. Paths are game paths ("data\profiles\bob.sav"), resolved by config/gamepath.h.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Status codes of fileLoadWhole.
+constexpr int FILE_OK = 0;
+constexpr int FILE_CANNOT_OPEN = -1;
+constexpr int FILE_EMPTY = -2;
+constexpr int FILE_NO_MEMORY = -4;
+
+// Reads the whole file (player's folder first, then the content tree) into `bytes`: exactly the
+// file's bytes, no terminating NUL. Returns FILE_OK, FILE_CANNOT_OPEN (missing, unreadable or not
+// a regular file), FILE_EMPTY or FILE_NO_MEMORY; on any failure `bytes` is left empty. Never
+// creates the file.
+int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes);
+
+// Replaces the file in the player's folder with `size` bytes: 0 when written, -1 otherwise.
+// The bytes go to a temporary file in the same folder, are flushed to the disk and then renamed
+// over the old file, so a crash or a full disk never leaves a half-written file behind: on
+// failure the old file (if any) is untouched. An existing file keeps its permissions.
+int fileSaveWhole(const char* path, const void* bytes, size_t size);
+
+// True when the path is not empty and names a regular file that can be opened for reading.
+bool fileExists(const char* path);
+
+// Builds a binary file in memory through an ordinary stream, so the field writers below can be
+// used, and then replaces the file at once with fileSaveWhole. Without commit() nothing is written.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const char* path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The memory stream to write into; null when it could not be made (commit() then fails).
+    FILE* stream() const { return stream_; }
+    // Writes what the stream holds to the file: 0 when written, -1 otherwise. Once only.
+    int commit();
+
+private:
+    std::string path_;
+    FILE* stream_ = nullptr;
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+};
+
+// Field writers: 1 when every byte was written, 0 otherwise.
+// A text is its bytes and one NUL byte (no length prefix).
+int fileWriteString(const char* text, FILE* stream);
+// The value clamped to 0 ... 65535, most significant byte first.
+int fileWriteU16(int32_t value, FILE* stream);
+// A negative value is written as 0; bits above 23 are dropped; most significant byte first.
+int fileWriteU24(int32_t value, FILE* stream);
+
+// Field readers. fileReadString reads up to and including a NUL byte, keeping at most
+// FILE_STRING_MAX characters: once it holds that many it stops without reading further. At the
+// end of the stream it returns what it has read. The text lives in a scratch buffer of the
+// calling thread until that thread's next fileReadString.
+constexpr int FILE_STRING_MAX = 256;
+const char* fileReadString(FILE* stream);
+// Unsigned values, most significant byte first. A field the stream ends inside reads as 0 as a
+// whole (never a value built from part of its bytes); the bytes that were there are consumed, and
+// callers that care test feof / ferror.
+int32_t fileReadU16(FILE* stream);
+int32_t fileReadU24(FILE* stream);

@@ -1,0 +1,53 @@
+// The INI engine behind every text data file (settings, texts, sounds, screen layouts): one file
+// cached at a time, reloaded only when a call names another file, every change written through
+// to the disk at once. Main thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Every call names its file ("data\sound\sound.ini"; compared without regard to ASCII case).
+// Missing files, sections and keys read as "" and 0. The returned text is the engine's own and
+// stays valid only until the next ini call: copy it at once. Values longer than
+// INI_RESULT_MAX - 1 bytes are cut to that length.
+constexpr int INI_RESULT_MAX = 1024;
+const char* iniGetString(const char* file, const char* section, const char* key);
+// Decimal integer prefix of the value (leading blanks, optional sign, digits); 0 without digits;
+// values beyond the 32-bit range give INT32_MIN / INT32_MAX.
+int32_t iniGetInt(const char* file, const char* section, const char* key);
+// Decimal floating-point prefix of the value (sign, digits, fraction, exponent); 0.0 without one.
+double iniGetFloat(const char* file, const char* section, const char* key);
+
+// Sets a value, creating the section and the key as needed, and rewrites the whole file:
+// 0 when the file was written, -1 when not (the change then lives in the cache only).
+int iniSetString(const char* file, const char* section, const char* key, const char* value);
+int iniSetInt(const char* file, const char* section, const char* key, int32_t value);   // "%d"
+int iniSetFloat(const char* file, const char* section, const char* key, float value);   // "%f"
+
+// Rereads the file (even when it is the cached one) and fills `names` with every section name in
+// file order, each followed by a NUL, then one more NUL. The list stops before the first name
+// that does not fit in `size` bytes and is always terminated when size > 0. A "[" line without
+// "]" names the rest of its line; "[]" has no name to list and is passed over.
+void iniGetSectionNames(const char* file, char* names, size_t size);
+
+// Empties the file on disk (creating it when missing) and makes it the cached, empty file:
+// 0 when written, -1 when not.
+int iniClearFile(const char* file);
+
+// Frees the cache; the engine is back in its initial state.
+void iniRelease();
+
+// The search and edit rules on one file's bytes, without any file access (the engine above
+// keeps one of these; tests and fuzzing drive it directly).
+class IniDocument {
+public:
+    std::vector<uint8_t> bytes;
+
+    // Copies the value into `result` (NUL-terminated, cut to resultSize - 1 bytes) and returns
+    // true, or leaves "" and returns false when the section or key is missing.
+    bool get(const char* section, const char* key, char* result, size_t resultSize) const;
+    // Edits the bytes as a setter does (nothing is written anywhere); false, with the bytes
+    // unchanged, when memory runs out.
+    bool set(const char* section, const char* key, const char* value);
+    void sectionNames(char* names, size_t size) const;
+};
