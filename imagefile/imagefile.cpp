@@ -1,0 +1,95 @@
+#include "imagefile/imagefile.h"
+
+#include <new>
+#include <string_view>
+
+#include "config/fileio.h"
+#include "imagefile/jpeg.h"
+#include "imagefile/tga.h"
+
+namespace {
+
+// The kinds the factory knows by name but cannot read: every load is refused.
+class UnreadableImage final : public ImageFile {
+public:
+    UnreadableImage(ImageKind kind, int bits, int frames, int period) : ImageFile(kind) {
+        bits_ = bits;
+        frames_ = frames;
+        period_ = period;
+    }
+};
+
+struct KindByName {
+    const char* extension;
+    ImageKind kind;
+};
+
+// Order matters: a name holding two of these takes the first.
+constexpr KindByName kKinds[] = {
+    {".tga", ImageKind::Tga}, {".avi", ImageKind::Avi}, {".bmp", ImageKind::Bmp},
+    {".jpg", ImageKind::Jpeg}, {".rdr", ImageKind::Rdr}, {".tva", ImageKind::Tva},
+};
+
+ImageFile* makeReader(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::Tga: return new (std::nothrow) TgaImage();
+    case ImageKind::Avi: return new (std::nothrow) UnreadableImage(kind, 0, 0, 0);
+    case ImageKind::Bmp: return new (std::nothrow) UnreadableImage(kind, 0, 1, 0);
+    case ImageKind::Jpeg: return new (std::nothrow) JpegImage();
+    case ImageKind::Rdr: return new (std::nothrow) UnreadableImage(kind, 24, 20, 4000);
+    case ImageKind::Tva: return new (std::nothrow) TvaImage();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames) {
+    if (width < 1 || height < 1 || frames < 1) return false;
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    return width * height <= kMaxPicturePixels / frames;
+}
+
+ImageFile::~ImageFile() = default;
+
+int ImageFile::loadFromFile(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!path || fileLoadWhole(path, bytes) != FILE_OK) return 1;
+    return loadFromMemory(std::move(bytes));
+}
+
+int ImageFile::loadFromMemory(std::vector<uint8_t>) { return -1; }
+
+int ImageFile::releasePixels() { return -1; }
+
+int ImageFile::extractChannel(void*, int, int, int, int, int, int, int) { return -1; }
+
+int ImageFile::convertToFormat(void*, int, int, int, int, int, int, int, int, int, int, int, int,
+                               int) {
+    return -1;
+}
+
+int ImageFile::frameAt(int timeMs) const {
+    if (period_ <= 0 || frames_ <= 1) return 0;
+    const int64_t t = ((int64_t(timeMs) % period_) + period_) % period_;
+    const int64_t frame = t * frames_ / period_;
+    return frame < frames_ ? int(frame) : frames_ - 1;
+}
+
+std::unique_ptr<ImageFile> createImageFile(const char* path) {
+    if (!path) return nullptr;
+    // Only the first 1023 characters take part, lower-cased (ASCII only).
+    char lower[1024];
+    size_t length = 0;
+    for (; path[length] && length < sizeof lower - 1; ++length) {
+        const char c = path[length];
+        lower[length] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    lower[length] = '\0';
+    const std::string_view name(lower, length);
+    for (const KindByName& entry : kKinds) {
+        if (name.find(entry.extension) != std::string_view::npos)
+            return std::unique_ptr<ImageFile>(makeReader(entry.kind));
+    }
+    return nullptr;
+}

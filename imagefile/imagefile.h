@@ -1,0 +1,73 @@
+// Picture file readers: the ImageFile interface the sprite loader talks to, and the factory that
+// picks a reader (TGA, TVA, JPEG, or a refusing AVI/BMP/RDR placeholder) from a file name.
+// A reader owns the file bytes handed to it and writes frames into memory its caller owns.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Largest picture a reader accepts: each side must fit the sprite's signed 16-bit size fields,
+// and all frames together at most 16M pixels (32 MB as 16-bit sprite pixels). Anything larger
+// is refused like a broken file (width 0), so a damaged header cannot ask for gigabytes.
+inline constexpr int kMaxPictureSide = 32767;
+inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 24;
+
+// True when frames of width x height pixels are within the limits above (sides and frames >= 1).
+bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames);
+
+enum class ImageKind { Tga, Avi, Bmp, Jpeg, Rdr, Tva };
+
+class ImageFile {
+public:
+    virtual ~ImageFile();
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+
+    // 0 on success. Reads the whole game-path file, 1 when it cannot be read, otherwise the
+    // result of loadFromMemory on its bytes.
+    virtual int loadFromFile(const char* path);
+    // Parses a whole file image and takes the bytes over (move them in); 0 on success. A refused file leaves
+    // width 0 (the sprite loader's sign of a missing picture).
+    virtual int loadFromMemory(std::vector<uint8_t> bytes);
+    // Frees the file bytes and decoded pixels; 0.
+    virtual int releasePixels();
+    // Writes one channel of the frame shown at timeMs (the sprite asks for 1 byte per pixel,
+    // 8 bits, shift 0: the alpha plane). A negative destination width or height means the
+    // picture's own. 0 when handled, -1 when this kind has no such output.
+    virtual int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                               int bits, int shift, int destWidth, int destHeight);
+    // Writes red, green and blue of the frame shown at timeMs into the destination layout
+    // (the display's 16-bit format). The fourth bit count and shift are not read.
+    virtual int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                                int redBits, int greenBits, int blueBits, int fourthBits,
+                                int redShift, int greenShift, int blueShift, int fourthShift,
+                                int destWidth, int destHeight);
+
+    // Signed sizes: callers take the absolute values. bits 32 means an alpha channel.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bits() const { return bits_; }
+    int frames() const { return frames_; }
+    // Length of the whole animation in ms; 0 for a still picture.
+    int period() const { return period_; }
+    ImageKind kind() const { return kind_; }
+
+protected:
+    explicit ImageFile(ImageKind kind) : kind_(kind) {}
+    // Frame shown at timeMs: (time mod period) x frames / period, 0 for a still picture.
+    int frameAt(int timeMs) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int bits_ = 0;
+    int frames_ = 0;
+    int period_ = 0;
+
+private:
+    ImageKind kind_;
+};
+
+// A new reader chosen by the first of ".tga", ".avi", ".bmp", ".jpg", ".rdr", ".tva" found
+// anywhere in the lower-cased path; null for none of them.
+std::unique_ptr<ImageFile> createImageFile(const char* path);

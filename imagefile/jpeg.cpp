@@ -1,0 +1,130 @@
+#include "imagefile/jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "imagefile/pixelconvert.h"
+
+namespace {
+
+// libjpeg's standard error manager, except that a fatal error jumps back into the reader
+// instead of ending the program.
+struct ErrorHook {
+    jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
+    std::jmp_buf resume;
+};
+
+[[noreturn]] void returnToReader(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<ErrorHook*>(cinfo->err)->resume, 1);
+}
+
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+// The whole file is presented at once, so a request for more means it ended early. Once every
+// row has been decoded only the end marker can be missing, and that one is supplied; anything
+// else is a truncated picture and an error.
+boolean refillSource(j_decompress_ptr cinfo) {
+    if (cinfo->output_height > 0 && cinfo->output_scanline >= cinfo->output_height) {
+        cinfo->src->next_input_byte = kEndOfImage;
+        cinfo->src->bytes_in_buffer = sizeof kEndOfImage;
+        return TRUE;
+    }
+    ERREXIT(cinfo, JERR_INPUT_EOF);
+    return FALSE;
+}
+
+// A skip past the end stops at the end; the next read then reports the truncation.
+void skipSource(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr* source = cinfo->src;
+    if (count <= 0) return;
+    const size_t skipped = size_t(count) < source->bytes_in_buffer ? size_t(count)
+                                                                    : source->bytes_in_buffer;
+    source->next_input_byte += skipped;
+    source->bytes_in_buffer -= skipped;
+}
+
+} // namespace
+
+JpegImage::JpegImage() : ImageFile(ImageKind::Jpeg) { frames_ = 1; }
+
+JpegImage::~JpegImage() = default;
+
+int JpegImage::loadFromMemory(std::vector<uint8_t> bytes) {
+    releasePixels();
+    width_ = height_ = bits_ = 0;
+    if (bytes.empty() || decode(bytes.data(), bytes.size()) != 0) {
+        releasePixels();
+        width_ = height_ = bits_ = 0;
+        return 1;
+    }
+    return 0;
+}
+
+// Only plain C objects live in this frame: a fatal error longjmps back to the setjmp below.
+int JpegImage::decode(const uint8_t* data, size_t size) {
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    ErrorHook hook;
+    cinfo.err = jpeg_std_error(&hook.manager);
+    hook.manager.error_exit = returnToReader;
+    if (setjmp(hook.resume)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 1;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_source_mgr source{data, size, startSource, refillSource, skipSource, jpeg_resync_to_restart,
+                           endSource};
+    cinfo.src = &source;
+    jpeg_read_header(&cinfo, TRUE);
+    // Grey and RGB output only: a 4-component (CMYK) picture would pass for one with alpha.
+    if ((cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE) ||
+        !pictureSizeAllowed(cinfo.image_width, cinfo.image_height, 1)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 1;
+    }
+    jpeg_start_decompress(&cinfo);
+    const size_t rowBytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);
+    pixels_.reset(new (std::nothrow) uint8_t[rowBytes * cinfo.output_height]);
+    if (!pixels_) {
+        jpeg_destroy_decompress(&cinfo);
+        return 1;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels_.get() + size_t(cinfo.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    width_ = int(cinfo.output_width);
+    height_ = int(cinfo.output_height);
+    bits_ = 8 * cinfo.output_components;
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+int JpegImage::releasePixels() {
+    pixels_.reset();
+    return 0;
+}
+
+int JpegImage::convertToFormat(void* destination, int, int bytesPerPixel, int pitch, int redBits,
+                               int greenBits, int blueBits, int, int redShift, int greenShift,
+                               int blueShift, int, int destWidth, int destHeight) {
+    static constexpr PixelChannel kRgb[3] = {{8, 0}, {8, 8}, {8, 16}};
+    static constexpr PixelChannel kGrey[3] = {{8, 0}, {8, 0}, {8, 0}};
+    if (!pixels_ || (bits_ != 24 && bits_ != 8)) return 0;
+    const int bytes = bits_ / 8;
+    const PixelTarget dest{destination, bytesPerPixel, pitch, destWidth, destHeight};
+    const PixelSource src{pixels_.get(), bytes, width_ * bytes, width_, height_};
+    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
+    convertThreeChannels(dest, rgb, src, bits_ == 24 ? kRgb : kGrey);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "imagefile/pixelconvert.h"
+
+#include <algorithm>
+
+namespace {
+
+// One channel's path from a source value to its place in the destination pixel.
+struct ChannelPlan {
+    uint32_t srcMask = 0;
+    int srcShift = 32;    // 32 and above: the channel reads as 0
+    int narrow = 0;       // wide source channels drop this many low bits to keep 8
+    int widen = 0;        // narrow source channels move up this many bits to reach 8
+    int destBits = 0;     // 0: not written
+    int destShift = 0;
+};
+
+uint32_t lowMask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << bits) - 1; }
+
+ChannelPlan planChannel(PixelChannel src, PixelChannel dest) {
+    ChannelPlan plan;
+    const int srcBits = std::clamp(src.bits, 0, 32);
+    plan.srcMask = lowMask(srcBits);
+    plan.srcShift = std::clamp(src.shift, 0, 32);
+    plan.narrow = srcBits > 8 ? srcBits - 8 : 0;
+    plan.widen = srcBits < 8 ? 8 - srcBits : 0;
+    plan.destBits = std::clamp(dest.bits, 0, 24);
+    plan.destShift = std::clamp(dest.shift, 0, 31);
+    return plan;
+}
+
+uint32_t channelValue(uint32_t pixel, const ChannelPlan& plan) {
+    if (plan.srcShift >= 32) return 0;
+    return ((pixel >> plan.srcShift) & plan.srcMask) >> plan.narrow;
+}
+
+uint32_t readPixel(const uint8_t* p, int bytesPerPixel) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytesPerPixel; ++i) value |= uint32_t(p[i]) << (8 * i);
+    return value;
+}
+
+void writePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
+    for (int i = 0; i < bytesPerPixel; ++i) p[i] = uint8_t(value >> (8 * i));
+}
+
+// Walks the destination, sums each channel over the source box that feeds a pixel, scales the
+// sums to the destination bit counts and merges them into the old destination pixel.
+// `sample(pixelAddress, sums)` adds one source pixel's channel values to sums[0..count-1].
+template <int count, typename Sample>
+void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
+                  const PixelSource& src, int srcBytesPerPixel, Sample sample) {
+    if (!dest.pixels || !src.pixels) return;
+    const int64_t srcW = src.width < 0 ? -int64_t(src.width) : src.width;
+    const int64_t srcH = src.height < 0 ? -int64_t(src.height) : src.height;
+    const int64_t destW = dest.width < 0 ? srcW : dest.width;
+    const int64_t destH = dest.height < 0 ? srcH : dest.height;
+    if (srcW == 0 || srcH == 0 || destW == 0 || destH == 0) return;
+    const int destBpp = std::clamp(dest.bytesPerPixel, 1, 4);
+
+    const uint64_t stepX = uint64_t(srcW * 65536 / destW);
+    const uint64_t stepY = uint64_t(srcH * 65536 / destH);
+    const int64_t boxW = stepX >= 65536 ? int64_t(stepX >> 16) : 1;
+    const int64_t boxH = stepY >= 65536 ? int64_t(stepY >> 16) : 1;
+    const uint64_t norm = 65536 / uint64_t(boxW * boxH);
+
+    uint32_t untouched = 0xFFFFFFFFu;
+    for (const ChannelPlan& plan : plans)
+        untouched &= ~(lowMask(plan.destBits) << plan.destShift);
+
+    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
+    auto* destRow = static_cast<uint8_t*>(dest.pixels);
+    for (int64_t y = 0; y < destH; ++y, destRow += dest.pitch) {
+        const int64_t top = int64_t((uint64_t(y) * stepY) >> 16);
+        uint8_t* out = destRow;
+        for (int64_t x = 0; x < destW; ++x, out += destBpp) {
+            const int64_t left = int64_t((uint64_t(x) * stepX) >> 16);
+            uint64_t sums[count] = {};
+            for (int64_t r = top; r < top + boxH; ++r) {
+                const int64_t storedRow = src.height < 0 ? srcH - 1 - r : r;
+                const uint8_t* row = srcBytes + storedRow * src.pitch;
+                for (int64_t c = left; c < left + boxW; ++c) {
+                    const int64_t storedCol = src.width < 0 ? srcW - 1 - c : c;
+                    sample(row + storedCol * srcBytesPerPixel, sums);
+                }
+            }
+            uint32_t pixel = readPixel(out, destBpp) & untouched;
+            for (int i = 0; i < count; ++i) {
+                const ChannelPlan& plan = plans[i];
+                if (plan.destBits == 0) continue;
+                const uint32_t scaled = uint32_t((sums[i] << plan.widen) * norm);
+                const uint32_t value = (scaled >> (24 - plan.destBits)) & lowMask(plan.destBits);
+                pixel |= value << plan.destShift;
+            }
+            writePixel(out, destBpp, pixel);
+        }
+    }
+}
+
+} // namespace
+
+void convertOneChannel(const PixelTarget& dest, PixelChannel destChannel, const PixelSource& src,
+                       PixelChannel srcChannel) {
+    const ChannelPlan plans[1] = {planChannel(srcChannel, destChannel)};
+    const int bpp = std::clamp(src.bytesPerPixel, 1, 4);
+    convertBoxes(dest, plans, src, bpp, [&](const uint8_t* p, uint64_t* sums) {
+        sums[0] += channelValue(readPixel(p, bpp), plans[0]);
+    });
+}
+
+void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3],
+                          const PixelSource& src, const PixelChannel srcRgb[3]) {
+    const ChannelPlan plans[3] = {planChannel(srcRgb[0], destRgb[0]),
+                                  planChannel(srcRgb[1], destRgb[1]),
+                                  planChannel(srcRgb[2], destRgb[2])};
+    const int bpp = std::clamp(src.bytesPerPixel, 1, 4);
+    convertBoxes(dest, plans, src, bpp, [&](const uint8_t* p, uint64_t* sums) {
+        const uint32_t pixel = readPixel(p, bpp);
+        for (int i = 0; i < 3; ++i) sums[i] += channelValue(pixel, plans[i]);
+    });
+}
+
+void convertPalette(const PixelTarget& dest, const PixelChannel destRgb[3], const PixelSource& src,
+                    const uint8_t palette[768]) {
+    if (!palette) return;
+    // Palette entries are full bytes: the plans only carry the destination side.
+    const PixelChannel byte{8, 0};
+    const ChannelPlan plans[3] = {planChannel(byte, destRgb[0]), planChannel(byte, destRgb[1]),
+                                  planChannel(byte, destRgb[2])};
+    convertBoxes(dest, plans, src, 1, [&](const uint8_t* p, uint64_t* sums) {
+        const uint8_t* entry = palette + 3 * *p;  // blue, green, red
+        sums[0] += entry[2];
+        sums[1] += entry[1];
+        sums[2] += entry[0];
+    });
+}

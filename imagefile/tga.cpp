@@ -1,0 +1,191 @@
+#include "imagefile/tga.h"
+
+#include <array>
+
+#include "imagefile/pixelconvert.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 18;
+constexpr size_t kColourMapSize = 256 * 3;
+constexpr uint8_t kTopRowFirst = 0x20;
+
+// 8-bit pictures without a colour map show their indices as grey levels.
+constexpr std::array<uint8_t, kColourMapSize> kGreyPalette = [] {
+    std::array<uint8_t, kColourMapSize> palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i / 3);
+    return palette;
+}();
+
+struct Header {
+    int width;
+    int height;  // negative: bottom row stored first
+    int bits;
+};
+
+Header readHeader(const uint8_t* file) {
+    const int width = file[12] | file[13] << 8;
+    const int height = file[14] | file[15] << 8;
+    return {width, (file[17] & kTopRowFirst) ? height : -height, file[16]};
+}
+
+int32_t readInt32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+
+bool deliverableDepth(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+int64_t frameBytes(const Header& header) {
+    const int64_t height = header.height < 0 ? -int64_t(header.height) : header.height;
+    return int64_t(header.width) * height * ((header.bits + 7) / 8);
+}
+
+PixelSource sourceOf(const TgaPixels& picture) {
+    const int bytesPerPixel = (picture.bits + 7) / 8;
+    return {picture.pixels, bytesPerPixel, picture.width * bytesPerPixel, picture.width,
+            picture.height};
+}
+
+void convertColour(const TgaPixels& picture, const PixelTarget& dest, const PixelChannel rgb[3]) {
+    static constexpr PixelChannel k16[3] = {{5, 10}, {5, 5}, {5, 0}};
+    static constexpr PixelChannel k24[3] = {{8, 16}, {8, 8}, {8, 0}};
+    if (!picture.pixels) return;
+    const PixelSource src = sourceOf(picture);
+    switch (picture.bits) {
+    case 8: convertPalette(dest, rgb, src, picture.palette); break;
+    case 16: convertThreeChannels(dest, rgb, src, k16); break;
+    case 24:
+    case 32: convertThreeChannels(dest, rgb, src, k24); break;
+    default: break;
+    }
+}
+
+// The alpha of 32-bit pixels; otherwise the blue level, so a grey mask picture means the same
+// whatever depth it was saved in (16-bit: its 5-bit blue, 31 reading as 248).
+void extractOne(const TgaPixels& picture, const PixelTarget& dest, PixelChannel channel) {
+    if (!picture.pixels) return;
+    const PixelSource src = sourceOf(picture);
+    switch (picture.bits) {
+    case 8: {
+        const PixelChannel blueOnly[3] = {{0, 0}, {0, 0}, channel};
+        convertPalette(dest, blueOnly, src, picture.palette);
+        break;
+    }
+    case 16: convertOneChannel(dest, channel, src, {5, 0}); break;
+    case 24: convertOneChannel(dest, channel, src, {8, 0}); break;
+    case 32: convertOneChannel(dest, channel, src, {8, 24}); break;
+    default: break;
+    }
+}
+
+PixelTarget targetOf(void* destination, int bytesPerPixel, int pitch, int width, int height) {
+    return {destination, bytesPerPixel, pitch, width, height};
+}
+
+} // namespace
+
+TgaImage::TgaImage() : ImageFile(ImageKind::Tga) { frames_ = 1; }
+
+TgaImage::~TgaImage() = default;
+
+int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+    releasePixels();
+    width_ = height_ = bits_ = 0;
+    if (bytes.size() < kHeaderSize) return 1;
+    const Header header = readHeader(bytes.data());
+    const bool colourMap = bytes[1] & 1;
+    const size_t offset = colourMap ? kHeaderSize + kColourMapSize : kHeaderSize;
+    if (!pictureSizeAllowed(header.width, header.height < 0 ? -header.height : header.height, 1))
+        return 1;
+    if (uint64_t(bytes.size()) < offset + uint64_t(frameBytes(header))) return 1;
+
+    file_ = std::move(bytes);
+    const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
+    picture_ = {file_.data() + offset, header.bits, header.width, header.height, palette};
+    width_ = header.width;
+    height_ = header.height;
+    bits_ = header.bits;
+    return 0;
+}
+
+int TgaImage::releasePixels() {
+    file_ = {};
+    picture_ = {};
+    return 0;
+}
+
+int TgaImage::extractChannel(void* destination, int, int bytesPerPixel, int pitch, int bits,
+                             int shift, int destWidth, int destHeight) {
+    extractOne(picture_, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight),
+               {bits, shift});
+    return 0;
+}
+
+int TgaImage::convertToFormat(void* destination, int, int bytesPerPixel, int pitch, int redBits,
+                              int greenBits, int blueBits, int, int redShift, int greenShift,
+                              int blueShift, int, int destWidth, int destHeight) {
+    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
+    convertColour(picture_, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight), rgb);
+    return 0;
+}
+
+TvaImage::TvaImage() : ImageFile(ImageKind::Tva) {}
+
+TvaImage::~TvaImage() = default;
+
+int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+    releasePixels();
+    width_ = height_ = bits_ = frames_ = period_ = 0;
+    if (bytes.size() < kHeaderSize) return 1;
+    const Header header = readHeader(bytes.data());
+    const int32_t period = readInt32(bytes.data() + 4);
+    const int32_t frames = readInt32(bytes.data() + 8);
+    if (!pictureSizeAllowed(header.width, header.height < 0 ? -header.height : header.height, frames))
+        return 1;
+
+    width_ = header.width;
+    height_ = header.height;
+    bits_ = header.bits;
+    frames_ = frames;
+    period_ = period;
+    file_ = std::move(bytes);
+    // Exact size only: partial bits of the last byte are dropped, as the writer of these files does.
+    const int64_t rows = header.height < 0 ? -int64_t(header.height) : header.height;
+    const int64_t expected = int64_t(kHeaderSize) + rows * header.width * frames * header.bits / 8;
+    if (expected != int64_t(file_.size())) return 1;
+    frameData_ = file_.data() + kHeaderSize;
+    return 0;
+}
+
+int TvaImage::releasePixels() {
+    file_ = {};
+    frameData_ = nullptr;
+    return 0;
+}
+
+TgaPixels TvaImage::frame(int timeMs) const {
+    const Header header{width_, height_, bits_};
+    if (!frameData_ || !deliverableDepth(bits_)) return {};
+    return {frameData_ + frameAt(timeMs) * frameBytes(header), bits_, width_, height_,
+            kGreyPalette.data()};
+}
+
+int TvaImage::extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                             int bits, int shift, int destWidth, int destHeight) {
+    const TgaPixels picture = frame(timeMs);
+    if (!picture.pixels) return -1;
+    extractOne(picture, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight),
+               {bits, shift});
+    return 0;
+}
+
+int TvaImage::convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                              int redBits, int greenBits, int blueBits, int, int redShift,
+                              int greenShift, int blueShift, int, int destWidth, int destHeight) {
+    const TgaPixels picture = frame(timeMs);
+    if (!picture.pixels) return -1;
+    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
+    convertColour(picture, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight), rgb);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Readers of the game's uncompressed TGA pictures and of TVA animations (a TGA-like header
+// carrying period and frame count, then every frame's TGA pixel data one after another).
+// Both use the pixels in place inside the file buffer they own.
+#pragma once
+#include "imagefile/imagefile.h"
+
+// Where one frame's pixels sit in a file buffer, stored as TGA stores them: rows of `width`
+// pixels without padding, bottom row first when `height` is negative; 8-bit pixels index
+// `palette` (256 entries of blue, green, red).
+struct TgaPixels {
+    const uint8_t* pixels = nullptr;
+    int bits = 0;
+    int width = 0;
+    int height = 0;
+    const uint8_t* palette = nullptr;
+};
+
+class TgaImage final : public ImageFile {
+public:
+    TgaImage();
+    ~TgaImage() override;
+    // Refuses (1, width 0) a buffer shorter than its header says, or a picture too large.
+    int loadFromMemory(std::vector<uint8_t> bytes) override;
+    int releasePixels() override;
+    int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
+                       int shift, int destWidth, int destHeight) override;
+    int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
+                        int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
+                        int blueShift, int fourthShift, int destWidth, int destHeight) override;
+
+private:
+    std::vector<uint8_t> file_;
+    TgaPixels picture_;
+};
+
+// Frames are delivered like TGA pixels (8-bit frames through the grey palette); frame chosen by
+// time as (time mod period) x frames / period.
+class TvaImage final : public ImageFile {
+public:
+    TvaImage();
+    ~TvaImage() override;
+    // 0 when the file is exactly header plus frames; 1 otherwise, with the header's fields still
+    // set but no frames to deliver. Too large a picture is refused with width 0.
+    int loadFromMemory(std::vector<uint8_t> bytes) override;
+    int releasePixels() override;
+    // -1 when there are no frames to deliver (no file, or a size mismatch).
+    int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
+                       int shift, int destWidth, int destHeight) override;
+    int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
+                        int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
+                        int blueShift, int fourthShift, int destWidth, int destHeight) override;
+
+private:
+    TgaPixels frame(int timeMs) const;
+
+    std::vector<uint8_t> file_;
+    const uint8_t* frameData_ = nullptr;  // null unless the file holds every frame
+};
