@@ -1,0 +1,376 @@
+#include "audio/sound.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "audio/soundsource.h"
+#include "platform/mixer.h"
+#include "shell/log.h"
+
+Mixer* lpDS = nullptr;
+float sndVolume[2] = {1.0f, 1.0f};
+
+namespace {
+
+constexpr int REGISTRY_START_CAPACITY = 200;
+
+struct Registry {
+    std::vector<Sound*> slots = std::vector<Sound*>(REGISTRY_START_CAPACITY, nullptr);  // size() is the capacity
+    int count = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void defaultMessage(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+
+SoundMessageHook messageHook = defaultMessage;
+
+float modeLevel(int mode) { return sndVolume[mode == SOUND_MUSIC ? 1 : 0]; }
+
+// The game's loudness curve: 256 steps, each doubling of the step adding 9/8 to a log scale.
+int32_t curve(float level) {
+    const double n = std::nearbyint(static_cast<double>(level) * 255.0);
+    return static_cast<int32_t>(std::lround(10000.0 * std::log10(1.0 + 9.0 / 8.0 * std::log2(n + 1.0))));
+}
+
+void unregisterSound(Sound* sound) {
+    Registry& r = registry();
+    for (int i = 0; i < r.count; ++i) {
+        if (r.slots[i] == sound) {
+            r.slots[i] = nullptr;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::recursive_mutex& audioLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+void setSoundMessageHook(SoundMessageHook hook) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    messageHook = hook ? hook : defaultMessage;
+}
+
+int32_t ToDirectVolume(float level) {
+    if (!(level > 0.0f)) return MIX_VOLUME_SILENT;  // also catches NaN
+    if (level > 1.0f) level = 1.0f;
+    return curve(level) - 10000;
+}
+
+int32_t ToDirectPan(float p) {
+    if (!(std::fabs(p) <= 1.0f)) p = p < 0 ? -1.0f : 1.0f;
+    const int32_t g = curve(1.0f - std::fabs(p));
+    return p > 0 ? 10000 - g : p < 0 ? g - 10000 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Sound::~Sound() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (lpDSBuffer) {
+        const int32_t hr = lpDSBuffer->stop();
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Stop()");
+        if (lpDS) lpDS->releaseBuffer(lpDSBuffer);
+        lpDSBuffer = nullptr;
+    }
+    delete fsnd;
+    fsnd = nullptr;
+    unregisterSound(this);
+}
+
+void Sound::setSndMode(int mode) {
+    flags = (flags & ~SND_MODE_MASK) | (static_cast<uint32_t>(mode == SOUND_MUSIC ? 1 : 0) << SND_MODE_SHIFT);
+}
+
+// Fills [offset, offset + bytes) of the ring; whatever the source cannot deliver is silence.
+void Sound::fill(SoundSource& source, uint32_t offset, uint32_t bytes) {
+    void* part[2] = {};
+    uint32_t size[2] = {};
+    int32_t hr = lpDSBuffer->lock(offset, bytes, &part[0], &size[0], &part[1], &size[1]);
+    if (hr != MIX_OK) return;
+    const int silence = lpDSBuffer->format().bitsPerSample == 8 ? 0x80 : 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!part[i]) continue;
+        const int32_t got = source.readPcm(part[i], static_cast<int32_t>(size[i]), bLoop());
+        const uint32_t real = got > 0 ? static_cast<uint32_t>(got) : 0;
+        if (real < size[i]) std::memset(static_cast<uint8_t*>(part[i]) + real, silence, size[i] - real);
+    }
+    hr = lpDSBuffer->unlock(part[0], size[0], part[1], size[1]);
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Unlock( lpData1, dwSize1, lpData2, dwSize2 )");
+}
+
+void Sound::loadBuffer() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (fileName.empty() || !lpDS) return;
+    if (lpDSBuffer) {
+        lpDS->releaseBuffer(lpDSBuffer);
+        lpDSBuffer = nullptr;
+    }
+    delete fsnd;
+    fsnd = nullptr;
+    SoundSource* source = createSoundSource(fileName.c_str());
+    if (!source || source->openSource(fileName.c_str()) != 0) {
+        delete source;
+        messageHook(fileName.c_str(), "sound file is bad");
+        return;
+    }
+    written = 0;
+    if (source->dataLength > SOUND_STREAM_THRESHOLD || sndMode() == SOUND_MUSIC) {
+        lpDSBuffer = lpDS->createBuffer(source->format, SOUND_RING_BYTES, MIX_BUFFER_STREAMING);
+        GF_LOG_CHECK(!lpDSBuffer, MIX_ERR_INVALID, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
+        if (!lpDSBuffer) {
+            delete source;
+            return;
+        }
+        fill(*source, 0, SOUND_RING_BYTES);
+        written = SOUND_RING_BYTES;
+        fsnd = source;
+    } else {
+        lpDSBuffer = lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), MIX_BUFFER_STATIC);
+        GF_LOG_CHECK(!lpDSBuffer, MIX_ERR_INVALID, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
+        if (lpDSBuffer) {
+            fill(*source, 0, static_cast<uint32_t>(source->dataLength));
+            written = source->dataLength;
+        }
+        delete source;
+        if (!lpDSBuffer) return;
+    }
+    setVolume(Volume);
+}
+
+uint32_t Sound::play(bool loop) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    flags = loop ? flags | SND_LOOP : flags & ~SND_LOOP;
+    if (!lpDSBuffer) return flags;
+    uint32_t status = 0;
+    int32_t hr = lpDSBuffer->getStatus(&status);
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetStatus(&dwStatus)");
+    update();
+    // A ring always plays looping: it wraps while the audio thread refills it.
+    hr = lpDSBuffer->play(bLoop() || fsnd);
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Play( 0, 0, bLoop || fsnd ? DSBPLAY_LOOPING : 0 )");
+    flags |= SND_PLAYING;
+    if (fsnd) flags |= SND_SERVICED;
+    return flags;
+}
+
+void Sound::stopAndRewind() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    flags &= ~SND_SERVICED;
+    if (lpDSBuffer) {
+        int32_t hr = lpDSBuffer->stop();
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Stop()");
+        hr = lpDSBuffer->setCurrentPosition(0);
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetCurrentPosition( 0L )");
+        if (fsnd) {
+            fsnd->rewind();
+            written = 0;
+            fill(*fsnd, 0, SOUND_RING_BYTES);
+            written = SOUND_RING_BYTES;
+        }
+    }
+    flags &= ~SND_PLAYING;
+}
+
+void Sound::setVolume(float level) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Volume = level;
+    if (!lpDSBuffer) return;
+    const int32_t hr = lpDSBuffer->setVolume(ToDirectVolume(modeLevel(sndMode()) * Volume));
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*volume) )");
+}
+
+void Sound::setPan(float p) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    pan = p;
+    if (!lpDSBuffer) return;
+    const int32_t hr = lpDSBuffer->setPan(ToDirectPan(p));
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer -> SetPan( ipan )");
+}
+
+Sound* Sound::copyFields() const {
+    auto* copy = new Sound();
+    copy->pan = pan;
+    return copy;
+}
+
+Sound* Sound::duplicate() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Sound* copy = copyFields();
+    copy->fileName = fileName;
+    copy->key = key;
+    copy->Volume = Volume;
+    copy->flags = flags & (SND_MODE_MASK | SND_LOOP);
+    registerSound(copy);
+    if (fsnd) {
+        copy->loadBuffer();
+    } else if (lpDSBuffer && lpDS) {
+        copy->lpDSBuffer = lpDS->duplicateBuffer(lpDSBuffer);
+        GF_LOG_CHECK(!copy->lpDSBuffer, MIX_ERR_INVALID, "lpDS->DuplicateSoundBuffer( lpDSBuffer, &Sound->lpDSBuffer )");
+    }
+    return copy;
+}
+
+int Sound::isPlaying() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (!lpDSBuffer || !(flags & SND_PLAYING)) return 0;
+    uint32_t status = 0;
+    const int32_t hr = lpDSBuffer->getStatus(&status);
+    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetStatus( &dwStatus )");
+    if (status & MIX_STATUS_PLAYING) return 1;
+    flags &= ~SND_PLAYING;
+    return 0;
+}
+
+void Sound::update() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (fsnd && lpDSBuffer) {
+        uint32_t playPos = 0, writePos = 0;
+        const int32_t hr = lpDSBuffer->getCurrentPosition(&playPos, &writePos);
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetCurrentPosition( &dwPlayPos, &dwWritePos )");
+        const int64_t w = written % SOUND_RING_BYTES;
+        int64_t freeBytes = static_cast<int64_t>(playPos) - w;
+        if (static_cast<int64_t>(playPos) < w) freeBytes += SOUND_RING_BYTES;
+        if (freeBytes > 0) {
+            fill(*fsnd, static_cast<uint32_t>(w), static_cast<uint32_t>(freeBytes));
+            written += freeBytes;
+        }
+        // Once the ring is refilled up to the play cursor, written - ring size is how far the
+        // cursor has come: a one-shot stream stops as soon as it has played all its data.
+        if (!bLoop() && written - SOUND_RING_BYTES >= fsnd->dataLength) stopAndRewind();
+    }
+    const int kind = fadeKind();
+    if (kind == FADE_NONE) return;
+    const int32_t n = fadeCounter - SOUND_SERVICE_PERIOD;
+    if (n <= 0) {
+        if (!fsnd) flags &= ~SND_SERVICED;
+        if (kind == FADE_OUT) stopAndRewind();
+        setVolume(Volume);
+        fadeCounter = 0;
+        flags &= ~SND_FADE_MASK;
+        FadeCallback callback = std::move(fadeCallback);
+        fadeCallback = nullptr;
+        if (callback) callback();
+        return;
+    }
+    fadeCounter = n;
+    const int t = kind == FADE_IN ? PERIOD_FADE - n : n;
+    if (lpDSBuffer) {
+        const int32_t hr = lpDSBuffer->setVolume(
+            ToDirectVolume(modeLevel(sndMode()) * Volume * static_cast<float>(t) / PERIOD_FADE));
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*Volume*t/PERIOD_FADE) )");
+    }
+}
+
+void Sound::startFade(int kind, FadeCallback callback) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (kind != FADE_IN && kind != FADE_OUT) return;
+    flags = (flags & ~SND_FADE_MASK) | (static_cast<uint32_t>(kind) << SND_FADE_SHIFT) | SND_SERVICED;
+    fadeCounter = PERIOD_FADE;
+    fadeCallback = std::move(callback);
+    if (kind == FADE_IN && lpDSBuffer) {
+        const int32_t hr = lpDSBuffer->setVolume(FADE_IN_START_VOLUME);
+        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( -1000)");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void registerSound(Sound* sound) {
+    if (!sound) return;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Registry& r = registry();
+    for (int i = 0; i < r.count; ++i) {
+        if (!r.slots[i]) {
+            r.slots[i] = sound;
+            return;
+        }
+    }
+    if (r.count == static_cast<int>(r.slots.size())) r.slots.resize(r.slots.size() + r.slots.size() / 2, nullptr);
+    r.slots[r.count++] = sound;
+}
+
+Sound* findSound(const char* key) {
+    if (!key) return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Registry& r = registry();
+    for (int i = 0; i < r.count; ++i) {
+        if (r.slots[i] && strcasecmp(r.slots[i]->key.c_str(), key) == 0) return r.slots[i];
+    }
+    return nullptr;
+}
+
+Sound* createSound(const char* path, int mode) {
+    if (!path || !*path) return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (Sound* existing = findSound(path)) return existing;
+    auto* sound = new Sound();
+    sound->fileName = path;
+    sound->key = path;
+    sound->setSndMode(mode);
+    sound->loadBuffer();
+    registerSound(sound);
+    return sound;
+}
+
+void deleteSound(Sound* sound) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    delete sound;
+}
+
+void sweepFinishedSounds() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Registry& r = registry();
+    for (int i = r.count - 1; i >= 0; --i) {
+        Sound* s = r.slots[i];
+        if (s && (s->flags & SND_DELETE_WHEN_FINISHED) && !s->isPlaying()) delete s;
+    }
+}
+
+void deleteAllSounds() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    Registry& r = registry();
+    for (int i = r.count - 1; i >= 0; --i) delete r.slots[i];
+}
+
+void setSoundVolume(float level, int mode) {
+    if (mode != SOUND_EFFECTS && mode != SOUND_MUSIC) return;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    sndVolume[mode] = level;
+    Registry& r = registry();
+    for (int i = r.count - 1; i >= 0; --i) {
+        if (r.slots[i]) r.slots[i]->setVolume(r.slots[i]->Volume);
+    }
+}
+
+float getSoundVolume(int mode) {
+    if (mode != SOUND_EFFECTS && mode != SOUND_MUSIC) return 0.0f;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    return sndVolume[mode];
+}
+
+int soundRegistryCount() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    return registry().count;
+}
+
+int soundRegistryCapacity() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    return static_cast<int>(registry().slots.size());
+}
+
+Sound* soundRegistrySlot(int index) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    const Registry& r = registry();
+    return index >= 0 && index < r.count ? r.slots[index] : nullptr;
+}

@@ -1,0 +1,117 @@
+// The software mixer that stands in for the sound card's hardware buffers: secondary buffers
+// in each sound's own PCM format, mixed, resampled and panned into 44100 Hz 16-bit stereo.
+// Thread-safe: every buffer call and every mix pass take the mixer's one lock.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// PCM wave format record, field for field as WAVE files and the buffers use it.
+struct PcmFormat {
+    uint16_t formatTag = 0;      // 1 = PCM
+    uint16_t channels = 0;
+    uint32_t samplesPerSec = 0;
+    uint32_t avgBytesPerSec = 0;
+    uint16_t blockAlign = 0;
+    uint16_t bitsPerSample = 0;
+    uint16_t extraSize = 0;
+};
+
+// Result codes of the buffer calls: 0 success, negative failure.
+constexpr int32_t MIX_OK = 0;
+constexpr int32_t MIX_ERR_INVALID = -1;
+constexpr int32_t MIX_ERR_NOT_LOCKED = -2;
+
+// Buffer status bits.
+constexpr uint32_t MIX_STATUS_PLAYING = 0x1;
+constexpr uint32_t MIX_STATUS_LOOPING = 0x4;
+
+// Creation flags: a static buffer is written once; a streaming one is a ring refilled as it plays.
+constexpr uint32_t MIX_BUFFER_STATIC = 0xE2;
+constexpr uint32_t MIX_BUFFER_STREAMING = 0x100E0;
+
+constexpr int32_t MIX_VOLUME_SILENT = -10000;
+constexpr int32_t MIX_PAN_LEFT = -10000;
+constexpr int32_t MIX_PAN_RIGHT = 10000;
+
+class Mixer;
+struct MixVoice;
+
+// One secondary buffer. Created and destroyed only through its Mixer.
+class MixBuffer {
+public:
+    // Hands out the region [offset, offset + bytes) of the ring as up to two parts (the second
+    // when it wraps). The parts are private scratch memory: the mixer never reads them until
+    // unlock copies them in, so a writer never races the mix.
+    int32_t lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                 uint32_t* size2);
+    int32_t unlock(void* part1, uint32_t size1, void* part2, uint32_t size2);
+    int32_t play(bool looping);
+    int32_t stop();
+    int32_t setCurrentPosition(uint32_t offset);
+    // The byte offset the mixer reads next, and the first byte that is safe to write.
+    int32_t getCurrentPosition(uint32_t* play, uint32_t* write);
+    // Attenuation in hundredths of a decibel, 0 (full) to -10000 (silent).
+    int32_t setVolume(int32_t hundredthsDb);
+    int32_t getVolume(int32_t* hundredthsDb);
+    // -10000 (left only) to 10000 (right only); the other side is attenuated by |pan|.
+    int32_t setPan(int32_t pan);
+    int32_t getPan(int32_t* pan);
+    int32_t getStatus(uint32_t* status);
+    // Buffers in memory are never lost; kept so callers can follow the device protocol.
+    int32_t restore();
+
+    uint32_t size() const;
+    const PcmFormat& format() const;
+
+private:
+    friend class Mixer;
+    MixBuffer(Mixer& mixer, std::shared_ptr<MixVoice> voice);
+    Mixer& mixer_;
+    std::shared_ptr<MixVoice> voice_;
+    std::vector<uint8_t> scratch_;
+    uint32_t lockOffset_ = 0;
+    bool locked_ = false;
+};
+
+// Left and right gain of a volume and pan pair (the curve the mixer applies).
+void mixGains(int32_t volume, int32_t pan, float& left, float& right);
+
+class Mixer {
+public:
+    static constexpr int OUTPUT_RATE = 44100;
+    static constexpr int OUTPUT_CHANNELS = 2;
+    // Frames over which a start, a stop or a level change is ramped, so nothing clicks.
+    static constexpr int RAMP_FRAMES = 64;
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Null for an unsupported format (not PCM, not 1-2 channels of 8 or 16 bits, a rate
+    // outside 1000..192000) or a size below one frame.
+    MixBuffer* createBuffer(const PcmFormat& format, uint32_t bytes, uint32_t flags);
+    // A new buffer over the same sample memory with the original's volume and pan, stopped,
+    // at position 0.
+    MixBuffer* duplicateBuffer(MixBuffer* original);
+    void releaseBuffer(MixBuffer* buffer);
+
+    // Mixes the next `frames` output frames (interleaved stereo) of every playing buffer.
+    void mix(int16_t* out, int frames);
+
+    // Buffers that currently exist (for tests and the benchmark).
+    int bufferCount() const;
+
+private:
+    friend class MixBuffer;
+    struct Tail;
+    void mixVoice(MixVoice& voice, float* acc, int frames);
+    void startTail(MixVoice& voice);
+
+    mutable std::mutex mutex_;
+    std::vector<MixBuffer*> buffers_;
+    std::vector<Tail> tails_;
+    std::vector<float> acc_;
+};
