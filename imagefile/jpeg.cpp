@@ -6,7 +6,6 @@
 #include <new>
 
 #include <jpeglib.h>
-#include <jerror.h>
 
 #include "imagefile/pixelconvert.h"
 
@@ -26,23 +25,25 @@ struct ErrorHook {
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
+// The whole file presented at once. Running past its end supplies end-of-image markers, as
+// libjpeg's own sources do, and notes it: a picture that is merely missing its final marker is
+// whole, while one that ran out inside its data also made the decoder warn, and is refused.
+struct MemorySource {
+    jpeg_source_mgr manager;  // first member: libjpeg hands back a pointer to it
+    bool exhausted;
+};
+
 void startSource(j_decompress_ptr) {}
 void endSource(j_decompress_ptr) {}
 
-// The whole file is presented at once, so a request for more means it ended early. Once every
-// row has been decoded only the end marker can be missing, and that one is supplied; anything
-// else is a truncated picture and an error.
 boolean refillSource(j_decompress_ptr cinfo) {
-    if (cinfo->output_height > 0 && cinfo->output_scanline >= cinfo->output_height) {
-        cinfo->src->next_input_byte = kEndOfImage;
-        cinfo->src->bytes_in_buffer = sizeof kEndOfImage;
-        return TRUE;
-    }
-    ERREXIT(cinfo, JERR_INPUT_EOF);
-    return FALSE;
+    reinterpret_cast<MemorySource*>(cinfo->src)->exhausted = true;
+    cinfo->src->next_input_byte = kEndOfImage;
+    cinfo->src->bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
 }
 
-// A skip past the end stops at the end; the next read then reports the truncation.
+// A skip past the end stops at the end; the next read then runs out.
 void skipSource(j_decompress_ptr cinfo, long count) {
     jpeg_source_mgr* source = cinfo->src;
     if (count <= 0) return;
@@ -81,9 +82,10 @@ int JpegImage::decode(const uint8_t* data, size_t size) {
         return 1;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_source_mgr source{data, size, startSource, refillSource, skipSource, jpeg_resync_to_restart,
-                           endSource};
-    cinfo.src = &source;
+    MemorySource source{{data, size, startSource, refillSource, skipSource, jpeg_resync_to_restart,
+                         endSource},
+                        false};
+    cinfo.src = &source.manager;
     jpeg_read_header(&cinfo, TRUE);
     // Grey and RGB output only: a 4-component (CMYK) picture would pass for one with alpha.
     if ((cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE) ||
@@ -106,8 +108,9 @@ int JpegImage::decode(const uint8_t* data, size_t size) {
     width_ = int(cinfo.output_width);
     height_ = int(cinfo.output_height);
     bits_ = 8 * cinfo.output_components;
+    const bool truncated = source.exhausted && hook.manager.num_warnings > 0;
     jpeg_destroy_decompress(&cinfo);
-    return 0;
+    return truncated ? 1 : 0;
 }
 
 int JpegImage::releasePixels() {
