@@ -1,0 +1,94 @@
+// The computer player: a greedy choice over every legal swap, played as pointer clicks.
+#include "board/autoplay.h"
+
+#include <utility>
+
+namespace {
+
+// A cleared layer or bonus cell is worth more than a plain cell: the player's goal in quest mode.
+constexpr int LAYER_WEIGHT = 5;
+
+} // namespace
+
+int AutoPlayer::swapGain(int a, int b) const {
+    const Board& B = board_;
+    int kind[MAX_CELLS] = {};
+    for (int i = 0; i < B.cellCount; ++i) kind[i] = B.kindAt(i);
+    const int t = kind[a];
+    kind[a] = kind[b];
+    kind[b] = t;
+
+    bool hit[MAX_CELLS] = {};
+    const int w = B.width, h = B.height;
+    if (B.mode == MODE_CUBE) {
+        for (int r = 0; r + 1 < h; ++r)
+            for (int q = 0; q + 1 < w; ++q) {
+                const int i = r * w + q, k = kind[i];
+                if (k != KIND_NONE && kind[i + 1] == k && kind[i + w] == k && kind[i + w + 1] == k)
+                    hit[i] = hit[i + 1] = hit[i + w] = hit[i + w + 1] = true;
+            }
+    } else {
+        for (int i = 0; i < B.cellCount; ++i) {
+            const int k = kind[i], q = i % w, r = i / w;
+            if (k == KIND_NONE) continue;
+            if (q + 2 < w && kind[i + 1] == k && kind[i + 2] == k) hit[i] = hit[i + 1] = hit[i + 2] = true;
+            if (r + 2 < h && kind[i + w] == k && kind[i + 2 * w] == k)
+                hit[i] = hit[i + w] = hit[i + 2 * w] = true;
+        }
+    }
+    int gain = 0;
+    for (int i = 0; i < B.cellCount; ++i)
+        if (hit[i]) gain += 1 + (B.cells[i].layer ? LAYER_WEIGHT : 0);
+    return gain;
+}
+
+Move AutoPlayer::chooseMove() const {
+    const Board& B = board_;
+    auto swappable = [&](int i) {
+        return B.movable(i) && B.cells[i].gift->state == GIFT_IDLE;
+    };
+    Move best;
+    int bestGain = 0;
+    for (int a = 0; a < B.cellCount; ++a) {
+        if (!swappable(a)) continue;
+        const int neighbours[2] = {B.column(a) + 1 < B.width ? a + 1 : -1,
+                                   B.row(a) + 1 < B.height ? a + B.width : -1};
+        for (int b : neighbours) {
+            if (b < 0 || !swappable(b)) continue;
+            // The first click must not arm a special gift, or the second would not swap.
+            int first = a, second = b;
+            if (B.cells[first].gift->special != SPECIAL_NONE) std::swap(first, second);
+            if (B.cells[first].gift->special != SPECIAL_NONE) continue;
+            const int gain = swapGain(a, b);
+            if (gain > bestGain) {
+                bestGain = gain;
+                best = {first, second};
+            }
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::click(int cell) {
+    const int x = board_.cells[cell].centreX(), y = board_.cells[cell].centreY();
+    board_.mouseMove(x, y);
+    board_.mouseButton(1, x, y);
+    board_.buttonReleased();
+}
+
+void AutoPlayer::update(int dt) {
+    const bool resting = !board_.busy && !board_.cascadePending && !board_.noMovesScreen;
+    if (!resting) {
+        restTime_ = 0;
+        return;
+    }
+    restTime_ += dt;
+    if (restTime_ < pauseMs_) return;
+    restTime_ = 0;
+    const Move m = chooseMove();
+    if (!m.found()) return;
+    board_.mouseButton(2, 0, 0);
+    click(m.first);
+    click(m.second);
+    ++movesMade;
+}

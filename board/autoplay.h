@@ -1,0 +1,28 @@
+// A computer player that plays a board through its own pointer input (mouseMove, mouseButton),
+// choosing the swap that clears the most right away; for soak runs, benchmarks and demos.
+#pragma once
+
+#include "board/board.h"
+
+class AutoPlayer {
+public:
+    // pauseMs: game time the board must rest before the next move.
+    explicit AutoPlayer(Board& board, int pauseMs = 500) : board_(board), pauseMs_(pauseMs) {}
+
+    // Call once per step before the board's step.
+    void update(int dt);
+    // The swap it would play on the board as it lies, or none.
+    Move chooseMove() const;
+    // What a swap of cells a and b would clear at once (cells, with layers counting extra);
+    // 0 when the swap makes no match.
+    int swapGain(int a, int b) const;
+
+    int movesMade = 0;
+
+private:
+    void click(int cell);
+
+    Board& board_;
+    int pauseMs_;
+    int restTime_ = 0;
+};

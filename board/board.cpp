@@ -1,0 +1,883 @@
+// Board model, input, the 20 ms board step, match detection and the special gifts.
+#include "board/board.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "shell/gamerandom.h"
+
+namespace {
+
+const char* const SOUND_NAMES[SND_COUNT] = {
+    "select_gift", "row", "row3", "row4", "row5", "swap", "swapback", "help",
+    "bad", "badremove", "block", "fall", "magic", "raduga", "teleport", "done",
+    "warning", "start", "bonus_score", "bonus_wand", "flycell",
+};
+
+// Score event codes pushed as cell index + 1000 * code.
+enum { EVENT_PLAIN = 0, EVENT_LAYER = 1, EVENT_BONUS_CELL = 2, EVENT_BAD_CASCADE = 3, EVENT_NONE = -1 };
+
+} // namespace
+
+const char* boardSoundName(BoardSound sound) {
+    return sound >= 0 && sound < SND_COUNT ? SOUND_NAMES[sound] : "";
+}
+
+// ---------------------------------------------------------------- cells
+
+int Cell::update(int dt) {
+    if (!active) return 0;
+    if (selected && gift) gift->timer += dt;
+    if (!busy) return 0;
+    if (changed) board->cascadePending = 1;
+    if (gift && gift->dead) {
+        board->removeGift(gift);
+        gift = nullptr;
+        busy = 0;
+        return 1;
+    }
+    if (gift && gift->state != GIFT_IDLE) return 1;
+    busy = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------- model
+
+Board::Board() : gameScreen(&silentOwner_) {
+    for (int k = 0; k < 11; ++k) giftImageW[k] = giftImageH[k] = CELL_SIZE;
+    resize(14, 10, 250, 70);
+    loadSettings();
+}
+
+Board::~Board() { clearGifts(); }
+
+void Board::resize(int w, int h, int ox, int oy) {
+    width = w;
+    height = h;
+    cellCount = w * h;
+    originX = ox;
+    originY = oy;
+    for (int i = 0; i < MAX_CELLS; ++i) {
+        Cell& c = cells[i];
+        c.index = i;
+        c.board = this;
+        c.active = c.layer = c.fileLayer = c.fileLock = 0;
+        c.gift = nullptr;
+        c.busy = c.changed = c.selected = 0;
+        c.swapPartner = -1;
+        c.x = width > 0 ? originX + CELL_SIZE * (i % width) : originX;
+        c.y = width > 0 ? originY + CELL_SIZE * (i / width) : originY;
+    }
+}
+
+void Board::copyRulesFrom(const Board& o) {
+    if (&o == this) return;
+    clearGifts();
+    BoardOwner* owner = gameScreen;
+    originX = o.originX; originY = o.originY;
+    width = o.width; height = o.height; cellCount = o.cellCount; mode = o.mode;
+    std::memcpy(giftEnabled, o.giftEnabled, sizeof giftEnabled);
+    badGiftsAllowed = o.badGiftsAllowed;
+    std::memcpy(bonusChance, o.bonusChance, sizeof bonusChance);
+    timeLeft = o.timeLeft; timeTotal = o.timeTotal; remainingLayers = o.remainingLayers;
+    std::memcpy(levelPath, o.levelPath, sizeof levelPath);
+    hoverCell = o.hoverCell; selectedCell = o.selectedCell;
+    selectionShown = o.selectionShown; selectionX = o.selectionX; selectionY = o.selectionY;
+    mouseX = o.mouseX; mouseY = o.mouseY; pressX = o.pressX; pressY = o.pressY;
+    buttonDown = o.buttonDown; teleportArmed = o.teleportArmed; radugaArmed = o.radugaArmed;
+    swapOrigin = o.swapOrigin; busy = o.busy; cascadePending = o.cascadePending;
+    winSignalled = o.winSignalled; staticDirty = o.staticDirty; landed = o.landed;
+    playTime = o.playTime; idleTime = o.idleTime; waveCells = o.waveCells; waveIndex = o.waveIndex;
+    layersBroken = o.layersBroken;
+    std::memcpy(kindCount, o.kindCount, sizeof kindCount);
+    std::memcpy(kindCentre, o.kindCentre, sizeof kindCentre);
+    undoStack = o.undoStack;
+    noMovesScreen = o.noMovesScreen;
+    giftVelocity = o.giftVelocity; fallVelocity = o.fallVelocity;
+    std::memcpy(giftImageW, o.giftImageW, sizeof giftImageW);
+    std::memcpy(giftImageH, o.giftImageH, sizeof giftImageH);
+    swapPushedSnapshot_ = o.swapPushedSnapshot_;
+    gameScreen = owner;
+
+    // Gifts not lying in a cell (none in practice) are not copied; the list keeps the
+    // source's order so that every later walk over it matches.
+    Gift* copies[MAX_CELLS] = {};
+    for (int i = 0; i < MAX_CELLS; ++i) {
+        Cell& c = cells[i];
+        const Cell& src = o.cells[i];
+        c.index = i; c.board = this;
+        c.active = src.active; c.layer = src.layer; c.fileLayer = src.fileLayer;
+        c.fileLock = src.fileLock; c.x = src.x; c.y = src.y;
+        c.busy = src.busy; c.changed = src.changed; c.selected = src.selected;
+        c.swapPartner = src.swapPartner;
+        c.gift = nullptr;
+        if (src.gift) {
+            Gift* g = new Gift(*src.gift);
+            g->board = this;
+            g->next = g->prev = nullptr;
+            copies[i] = g;
+            c.gift = g;
+        }
+    }
+    // Rebuild the list in the source's order: walk it from the tail so addGift (head insert)
+    // restores it.
+    const Gift* tail = o.giftList;
+    while (tail && tail->next) tail = tail->next;
+    for (const Gift* g = tail; g; g = g->prev)
+        for (int i = 0; i < MAX_CELLS; ++i)
+            if (o.cells[i].gift == g && copies[i]) addGift(copies[i]);
+}
+
+int Board::cellAt(int x, int y) const {
+    if (x < originX || y < originY) return -1;
+    if (x <= originX + CELL_SIZE * width && y <= originY + CELL_SIZE * height) {
+        int i = width * ((y - originY) / CELL_SIZE) + (x - originX - 1) / CELL_SIZE;
+        if (i >= 0 && i < cellCount) return i;
+    }
+    return -1;
+}
+
+bool Board::areAdjacent(int a, int b) const {
+    if (a == b || a < 0 || b < 0 || a >= cellCount || b >= cellCount) return false;
+    if (row(a) == row(b)) return column(a) - column(b) == 1 || column(b) - column(a) == 1;
+    return column(a) == column(b) && (a - b == width || b - a == width);
+}
+
+Gift* Board::newGift(int kind) {
+    Gift* g = new Gift;
+    g->kind = kind;
+    return g;
+}
+
+void Board::addGift(Gift* g) {
+    g->board = this;
+    g->prev = nullptr;
+    g->next = giftList;
+    if (giftList) giftList->prev = g;
+    giftList = g;
+}
+
+void Board::removeGift(Gift* g) {
+    if (!g) return;
+    if (g->prev) g->prev->next = g->next;
+    else giftList = g->next;
+    if (g->next) g->next->prev = g->prev;
+    delete g;
+}
+
+void Board::clearGifts() {
+    while (giftList) removeGift(giftList);
+    for (Cell& c : cells) c.gift = nullptr;
+}
+
+void Board::putGift(int i, Gift* g) {
+    cells[i].gift = g;
+    g->x = static_cast<float>(cells[i].centreX());
+    g->y = static_cast<float>(cells[i].centreY());
+}
+
+int Board::giftCount() const {
+    int n = 0;
+    for (const Gift* g = giftList; g; g = g->next) ++n;
+    return n;
+}
+
+int Board::kindAt(int i) const {
+    const Cell& c = cells[i];
+    return c.active && c.gift ? c.gift->kind : KIND_NONE;
+}
+
+bool Board::movable(int i) const {
+    if (i < 0 || i >= cellCount) return false;
+    const Cell& c = cells[i];
+    return c.active && c.gift && c.gift->lock == 0 && !c.gift->dead;
+}
+
+bool Board::anyOrdinaryKindEnabled() const {
+    for (int k = 0; k < ORDINARY_KINDS; ++k)
+        if (giftEnabled[k]) return true;
+    return false;
+}
+
+bool Board::winConditionHolds() {
+    switch (mode) {
+    case MODE_QUEST: return remainingLayers == 0;
+    case MODE_PUZZLE: return giftList == nullptr;
+    default: return gameScreen->progressReached();
+    }
+}
+
+// ---------------------------------------------------------------- input
+
+void Board::setAnimated(Gift& g, int on) {
+    if (!on && g.special == SPECIAL_TELEPORT) return;  // a teleport gift always animates
+    if (g.animated != on) {
+        g.animated = on;
+        staticDirty = 1;
+    }
+}
+
+void Board::select(int cell, int on) {
+    if (cell < 0 || cell >= cellCount) return;
+    Cell& c = cells[cell];
+    if (on) {
+        selectionX = c.x;
+        selectionY = c.y;
+        gameScreen->playSound(SND_SELECT_GIFT, 420, 100, c.centreX(), 100);
+        if (c.gift) c.gift->hintState = 0;
+    }
+    selectionShown = on;
+    if (c.gift) {
+        c.gift->selected = on;
+        if (on) setAnimated(*c.gift, 1);
+    }
+    c.selected = on;
+}
+
+void Board::armFrom(int cell) {
+    const Gift* g = cells[cell].gift;
+    teleportArmed = g && g->special == SPECIAL_TELEPORT;
+    radugaArmed = g && g->special == SPECIAL_RADUGA;
+}
+
+void Board::mouseButton(int type, int x, int y) {
+    if (noMovesScreen || gameScreen->levelComplete()) return;
+    if (type == 2) {
+        select(selectedCell, 0);
+        selectedCell = -1;
+        teleportArmed = radugaArmed = 0;
+        return;
+    }
+    if (type != 1) return;
+    pressX = x;
+    pressY = y;
+    hoverCell = cellAt(x, y);
+    if (busy) return;
+    buttonDown = 1;
+
+    const int k = hoverCell, s = selectedCell;
+    if (k == -1 || !movable(k) || k == s) {
+        if (k == s && s != -1) {
+            select(s, 0);
+            selectedCell = -1;
+            teleportArmed = radugaArmed = 0;
+        }
+        return;
+    }
+    if (gameScreen->magicMode()) {
+        useWand(k);
+        return;
+    }
+    if (s == -1) {
+        select(k, 1);
+        selectedCell = k;
+        armFrom(k);
+        return;
+    }
+    if (radugaArmed) {
+        select(s, 0);
+        radugaTakeColour(k, s);
+        selectedCell = -1;
+        return;
+    }
+    if (teleportArmed) {
+        select(s, 0);
+        teleport(s, k);
+        selectedCell = -1;
+        return;
+    }
+    if (areAdjacent(k, s)) {
+        startSwap(k, s);
+        select(s, 0);
+        selectedCell = -1;
+        return;
+    }
+    select(s, 0);
+    select(k, 1);
+    selectedCell = k;
+    armFrom(k);
+}
+
+void Board::mouseMove(int x, int y) {
+    mouseX = x;
+    mouseY = y;
+    if (!gameScreen->isActive() || busy) return;
+    const int s = selectedCell;
+    if (s == -1 || !buttonDown) return;
+    if (teleportArmed || radugaArmed) return;
+    const int dx = pressX - x, dy = pressY - y;
+    const int col = column(s), r = row(s);
+    int t;
+    if (dx < -20) t = col < width - 1 ? s + 1 : -1;
+    else if (dx > 20) t = col > 0 ? s - 1 : -1;
+    else if (dy < -20) t = r < height - 1 ? s + width : -1;
+    else if (dy > 20) t = r > 0 ? s - width : -1;
+    else return;
+    if (t < 0 || !cells[t].active || !cells[t].gift) return;
+    startSwap(s, t);
+    select(s, 0);
+    selectedCell = -1;
+}
+
+void Board::pushSnapshot() {
+    swapPushedSnapshot_ = false;
+    if (mode != MODE_PUZZLE || static_cast<int>(undoStack.size()) >= MAX_UNDO) return;
+    UndoSnapshot snap;
+    for (int i = 0; i < MAX_CELLS; ++i) {
+        const Gift* g = i < cellCount ? cells[i].gift : nullptr;
+        snap.kind[i] = static_cast<uint8_t>(g ? g->kind : 10);
+        snap.lock[i] = static_cast<uint8_t>(g ? g->lock : 0);
+    }
+    undoStack.push_back(snap);
+    swapPushedSnapshot_ = true;
+}
+
+void Board::startSwap(int a, int b) {
+    if (b < 0 || b >= cellCount || a < 0 || a >= cellCount) return;
+    busy = 1;
+    cells[a].swapPartner = b;
+    cells[b].swapPartner = a;
+    select(a, 0);
+    select(b, 0);
+    swapOrigin = a;
+    pushSnapshot();
+    exchange(a, b);
+}
+
+void Board::exchange(int a, int b) {
+    Cell& ca = cells[a];
+    Cell& cb = cells[b];
+    Gift* p = ca.gift;
+    Gift* q = cb.gift;
+    if (!ca.active || !cb.active || !p || !q || p->lock || q->lock || p->state != GIFT_IDLE ||
+        q->state != GIFT_IDLE)
+        return;
+    ca.gift = q;
+    cb.gift = p;
+    ca.busy = cb.busy = 1;
+    const float v = giftVelocity;
+    if (p->x != q->x) {
+        const bool pLeft = p->x > q->x;
+        p->moveDir = pLeft ? DIR_LEFT : DIR_RIGHT;
+        q->moveDir = pLeft ? DIR_RIGHT : DIR_LEFT;
+        p->vx = pLeft ? -v : v;
+        q->vx = -p->vx;
+        p->vy = q->vy = 0;
+        const float px = p->x;
+        p->target = q->x;
+        q->target = px;
+    } else {
+        const bool pDown = p->y < q->y;
+        p->moveDir = pDown ? DIR_DOWN : DIR_UP;
+        q->moveDir = pDown ? DIR_UP : DIR_DOWN;
+        p->vy = pDown ? v : -v;
+        q->vy = -p->vy;
+        p->vx = q->vx = 0;
+        const float py = p->y;
+        p->target = q->y;
+        q->target = py;
+    }
+    p->state = q->state = GIFT_SWAPPING;
+    gameScreen->playSound(SND_SWAP, 400, 100, 400, 100);
+}
+
+void Board::swapBack() {
+    const Cell& c = cells[swapOrigin];
+    gameScreen->offerTutorial(c.centreX(), c.centreY(), 3);
+    exchange(swapOrigin, c.swapPartner);
+    busy = 1;
+    swapOrigin = -1;
+    gameScreen->playSound(SND_SWAPBACK, 400, 100, 400, 100);
+    if (swapPushedSnapshot_ && !undoStack.empty()) undoStack.pop_back();
+    swapPushedSnapshot_ = false;
+}
+
+void Board::undo() {
+    if (busy || mode != MODE_PUZZLE || undoStack.empty()) return;
+    const UndoSnapshot snap = undoStack.back();
+    undoStack.pop_back();
+    noMovesScreen = 0;
+    for (int i = 0; i < cellCount; ++i) {
+        Cell& c = cells[i];
+        if (snap.kind[i] == 10) {
+            if (c.gift) {
+                removeGift(c.gift);
+                c.gift = nullptr;
+            }
+            continue;
+        }
+        if (!c.gift) {
+            Gift* g = newGift(snap.kind[i]);
+            putGift(i, g);
+            addGift(g);
+        }
+        c.gift->kind = snap.kind[i];
+        c.gift->lock = snap.lock[i];
+        c.gift->state = GIFT_IDLE;
+    }
+    staticDirty = 1;
+}
+
+// ---------------------------------------------------------------- gift animation
+
+void Board::updateIdleGift(Gift& g, int dt) {
+    if (g.special == SPECIAL_TELEPORT) {
+        g.timer += dt;
+        setAnimated(g, 1);
+    }
+    if (g.selected) {
+        g.animTime += 2 * dt;
+    } else if (g.hintState != 0 && g.kind >= 0 && g.kind < ORDINARY_KINDS) {
+        setAnimated(g, 1);
+        if (g.hintState == 1) {
+            if (g.animTime == 0 || g.animTime >= GIFT_PERIOD) {
+                g.animTime = HELP_PERIOD * g.hintPhase / 2;
+                g.hintState = 2;
+            } else {
+                g.animTime += dt;
+            }
+        }
+        g.animTime += dt;
+        if (g.hintState >= 2 &&
+            g.animTime / (g.hintState - 1) >= HELP_PERIOD * (1.0f + 0.5f * g.hintPhase)) {
+            ++g.hintState;
+            g.animTime = 0;
+        }
+        if (g.hintState > 2) g.hintState = g.animTime = 0;
+    } else if (g.lock == 0) {
+        if (busy) g.wobble *= 0.990099f;
+        if (!g.hovered) {
+            if (g.wobble == 0) {
+                setAnimated(g, 0);
+            } else {
+                g.wobble *= 0.9174312f;
+                if (g.wobble < 2) {
+                    g.wobble = 0;
+                    setAnimated(g, 0);
+                }
+            }
+        } else {
+            if (g.wobble == 0) {
+                g.wobble = 1;
+                setAnimated(g, 1);
+            }
+            g.wobble *= 1.4f;
+            if (g.wobble > 20) g.wobble = 20;
+            if (g.wobble > 10) g.wobble += 0.5f;
+        }
+        if (g.wobble > 3) g.animTime += static_cast<int>(std::lrint(g.wobble));
+    }
+    g.hovered = 0;
+}
+
+void Board::updateGift(Gift& g, int dt) {
+    if (g.state != GIFT_IDLE && !g.animated) {
+        g.animated = 1;
+        staticDirty = 1;
+    }
+    switch (g.state) {
+    case GIFT_IDLE:
+        updateIdleGift(g, dt);
+        break;
+    case GIFT_SWAPPING: {
+        g.x += g.vx * dt;
+        g.y += g.vy * dt;
+        bool stop = false;
+        switch (g.moveDir) {
+        case DIR_RIGHT: stop = g.x > g.target; if (stop) g.x = g.target; break;
+        case DIR_LEFT: stop = g.x < g.target; if (stop) g.x = g.target; break;
+        case DIR_DOWN: stop = g.y > g.target; if (stop) g.y = g.target; break;
+        default: stop = g.y < g.target; if (stop) g.y = g.target; break;
+        }
+        if (stop) {
+            g.vx = g.vy = 0;
+            g.state = GIFT_IDLE;
+        }
+        break;
+    }
+    case GIFT_DYING:
+        g.timer += dt;
+        if (g.w > 10 && g.h > 10) {
+            g.scaling = 1;
+            g.w -= 0.1f * dt;
+            g.h -= 0.1f * dt;
+        } else {
+            g.dead = 1;
+        }
+        break;
+    case GIFT_FALLING:
+        g.vy += 0.0005f * dt;
+        g.y += g.vy * dt;
+        if (g.vy > 0.7f) g.vy = 0.7f;
+        if (g.y > g.target) {
+            g.y = g.target;
+            g.vy = 0;
+            g.state = GIFT_IDLE;
+            landed = 1;
+        }
+        break;
+    case GIFT_TELEPORTING:
+        if (g.timer < 0) {
+            g.timer += dt;
+            break;
+        }
+        g.scaling = 1;
+        g.w -= 0.1f * dt;
+        g.h -= 0.1f * dt;
+        if (g.w < 0) {
+            g.state = GIFT_BORN;
+            g.timer = 0;
+            const int to = static_cast<int>(g.target);
+            if (to >= 0 && to < cellCount) {
+                g.x = static_cast<float>(cells[to].centreX());
+                g.y = static_cast<float>(cells[to].centreY());
+            }
+        }
+        break;
+    case GIFT_BORN: {
+        if (g.timer < 0) {
+            g.timer += dt;
+            break;
+        }
+        gameScreen->playBirthSound();
+        g.timer += dt;
+        g.scaling = 1;
+        const float t = g.timer / 300.0f;
+        float f;
+        if (t <= 0) f = 0;
+        else if (t <= 0.8f) f = 1.4375f * t;
+        else if (t <= 1) f = 1.75f - 0.75f * t;
+        else f = 1;
+        const int k = g.kind >= 0 && g.kind <= 10 ? g.kind : 0;
+        g.w = f * giftImageW[k];
+        g.h = f * giftImageH[k];
+        if (g.timer > 300) {
+            g.state = GIFT_IDLE;
+            g.scaling = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the board step
+
+int Board::update(int dt) {
+    if (landed) {
+        gameScreen->playSound(SND_FALL, 100, 100, 100, 100);
+        landed = 0;
+    }
+    if (noMovesScreen) gameScreen->updateNoMovesScreen(dt);
+    hoverCell = cellAt(mouseX, mouseY);
+    playTime += dt;
+    if (layersBroken) {
+        layersBroken = 0;
+        gameScreen->playSound(SND_FLYCELL, 400, 100, 400, 100);
+    }
+    if (timeLeft > 0) timeLeft -= dt;
+    if (timeLeft > 0 && timeLeft < 15000 && timeLeft % 1000 < 20) {
+        gameScreen->playSound(SND_WARNING, 400, 100, 400, 100);
+        gameScreen->flashTimeBar();
+    }
+    if (timeLeft > 0 && timeLeft < 16000 && timeLeft % 1000 < 20)
+        gameScreen->offerTutorial(274, 550, 1);
+
+    for (Gift* g = giftList; g; g = g->next)
+        if (!g->dead) updateGift(*g, dt);
+
+    if (!busy) {
+        const int matched = detectMatches();
+        if (matched) {
+            busy = 1;
+            swapOrigin = -1;
+        } else if (hoverCell != -1) {
+            Gift* g = cells[hoverCell].gift;
+            if (g && g->state == GIFT_IDLE) g->hovered = 1;
+        }
+        if (swapOrigin != -1 && !matched) swapBack();
+    }
+
+    if (!winSignalled && winConditionHolds()) {
+        winSignalled = 1;
+        gameScreen->stopMusic();
+        gameScreen->playSound(SND_DONE, 10, 10, 10, 10);
+    }
+
+    if (busy) {
+        idleTime = 0;
+        int any = 0;
+        for (int i = 0; i < cellCount; ++i) any |= cells[i].update(dt);
+        busy = any;
+        for (int i = 0; i < cellCount; ++i) cells[i].changed = 0;
+        if (cascadePending && waveCells != 0) {
+            gameScreen->awardWave(*this);
+            waveCells = 0;
+            ++waveIndex;
+        }
+        return busy;
+    }
+    if (cascadePending) {
+        refillAll();
+        busy = 1;
+        cascadePending = 0;
+        if (mode != MODE_PUZZLE) {
+            gameScreen->addChain(1);
+            moveGuarantee();
+        }
+        return busy;
+    }
+    waveIndex = 0;
+    waveCells = 0;
+    gameScreen->resetChain();
+    if (mode == MODE_QUEST && timeLeft <= 0) {
+        gameScreen->setFailed();
+        return 0;
+    }
+    bool stop = false;
+    idleRules(dt, stop);
+    if (stop) return 0;
+    if (winConditionHolds()) gameScreen->setLevelComplete();
+    return 0;
+}
+
+void Board::idleRules(int dt, bool& stop) {
+    const Move move = findMove();
+    if (move.found()) {
+        const Cell& c = cells[move.first < move.second ? move.first : move.second];
+        if (gameScreen->offerTutorial(c.x + 20, c.y + 20, 0)) {
+            stop = true;
+            return;
+        }
+        idleTime += dt;
+        if (idleTime > 10000 && move.first != selectedCell && move.second != selectedCell) {
+            Gift* a = cells[move.first].gift;
+            Gift* b = cells[move.second].gift;
+            a->hintState = 1; a->hintPhase = 1;
+            b->hintState = 1; b->hintPhase = 0;
+            setAnimated(*a, 1);
+            setAnimated(*b, 1);
+            gameScreen->playSound(SND_HELP, 100, 100, 100, 100);
+            idleTime = 0;
+        }
+        return;
+    }
+    if (giftList && mode == MODE_PUZZLE && !noMovesScreen) {
+        if (gameScreen->openNoMovesScreen()) noMovesScreen = 1;
+        stop = true;
+    }
+}
+
+// ---------------------------------------------------------------- matching
+
+int Board::scanRuns(int remove, bool skipBusyLines) {
+    int matches = 0;
+    // Columns left to right, then rows top to bottom.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int lines = pass == 0 ? width : height;
+        const int length = pass == 0 ? height : width;
+        const int step = pass == 0 ? width : 1;
+        for (int line = 0; line < lines; ++line) {
+            const int first = pass == 0 ? line : line * width;
+            if (skipBusyLines) {
+                bool skip = false;
+                for (int j = 0; j < length && !skip; ++j) {
+                    const Cell& c = cells[first + j * step];
+                    skip = c.busy && !c.changed;
+                }
+                if (skip) continue;
+            }
+            int kind = KIND_NONE, run = 0;
+            for (int j = 0; j < length; ++j) {
+                const int i = first + j * step;
+                const int k = kindAt(i);
+                if (k == KIND_NONE) {
+                    kind = KIND_NONE;
+                    run = 0;
+                    continue;
+                }
+                if (k != kind) {
+                    kind = k;
+                    run = 1;
+                    continue;
+                }
+                ++run;
+                if (run == 3) {
+                    ++matches;
+                    matchCell(i - 2 * step, remove);
+                    matchCell(i - step, remove);
+                }
+                if (run >= 3) matchCell(i, remove);
+            }
+        }
+    }
+    return matches;
+}
+
+int Board::scanSquares() {
+    int matches = 0;
+    for (int r = 0; r + 1 < height; ++r)
+        for (int q = 0; q + 1 < width; ++q) {
+            const int i = r * width + q;
+            const int k = kindAt(i);
+            if (k == KIND_NONE || kindAt(i + 1) != k || kindAt(i + width) != k ||
+                kindAt(i + width + 1) != k)
+                continue;
+            ++matches;
+            matchCell(i, 0);
+            matchCell(i + 1, 0);
+            matchCell(i + width, 0);
+            matchCell(i + width + 1, 0);
+        }
+    return matches;
+}
+
+int Board::detectMatches() {
+    const int matches = mode == MODE_CUBE ? scanSquares() : scanRuns(0, true);
+    if (matches) cascadePending = 1;
+    return matches;
+}
+
+// Takes one layer (or the bonus) off a cell cleared by a match or the wand; the event code.
+void Board::takeLayer(Cell& c, bool glowToo) {
+    const int cx = c.centreX(), cy = c.centreY();
+    const int rx = c.x - originX, ry = c.y - originY;
+    switch (c.layer) {
+    case LAYER_SCORE:
+        remainingLayers -= 3;
+        c.layer = 0;
+        gameScreen->flyCell(cx, cy, 2, rx, ry);
+        gameScreen->playSound(SND_BONUS_SCORE, 10, 10, 10, 10);
+        gameScreen->burst(cx, cy);
+        if (glowToo) gameScreen->glow(cx, cy, 0);
+        break;
+    case LAYER_WAND:
+        remainingLayers -= 4;
+        c.layer = 0;
+        gameScreen->flyCell(cx, cy, 3, rx, ry);
+        gameScreen->playSound(SND_BONUS_WAND, 10, 10, 10, 10);
+        gameScreen->changeWands(1);
+        if (glowToo) gameScreen->glow(cx, cy, 1);
+        break;
+    case LAYER_SINGLE:
+    case LAYER_DOUBLE:
+        --c.layer;
+        --remainingLayers;
+        gameScreen->flyCell(cx, cy, c.layer, rx, ry);
+        ++layersBroken;
+        break;
+    default:
+        return;
+    }
+    gameScreen->redrawCell(c.index);
+}
+
+void Board::matchCell(int cell, int remove) {
+    Cell& c = cells[cell];
+    Gift* g = c.gift;
+    if (!g) return;
+    if (remove) {
+        removeGift(g);
+        c.gift = nullptr;
+        return;
+    }
+    const int cx = c.centreX(), cy = c.centreY();
+    if (g->state == GIFT_IDLE) {
+        if (g->lock > 0) {
+            --g->lock;
+            staticDirty = 1;
+            c.changed = c.busy = 1;
+            ++waveCells;
+            gameScreen->addChain(1);
+            gameScreen->playSound(SND_BLOCK, 100, 100, 100, 100);
+            gameScreen->chunks(cx, cy, g->lock);
+            gameScreen->splash(cx, cy, 7);
+            return;
+        }
+        int code = EVENT_PLAIN;
+        if (g->kind == KIND_BAD) {
+            if (waveIndex != 0) {
+                gameScreen->playSound(SND_BADREMOVE, 100, 100, 100, 100);
+                code = EVENT_BAD_CASCADE;
+            } else {
+                gameScreen->playSound(SND_BAD, 100, 100, 100, 100);
+                if (c.layer < 2) {
+                    ++c.layer;
+                    ++remainingLayers;
+                    code = EVENT_NONE;
+                }
+            }
+        } else {
+            const int layer = c.layer;
+            takeLayer(c, true);
+            if (layer == LAYER_SCORE || layer == LAYER_WAND) code = EVENT_BONUS_CELL;
+            else if (layer == LAYER_SINGLE || layer == LAYER_DOUBLE) code = EVENT_LAYER;
+        }
+        ++waveCells;
+        if (mode != MODE_PUZZLE && code != EVENT_NONE) gameScreen->pushScoreEvent(cell + 1000 * code);
+    }
+    if (g->kind >= 0 && g->kind < ORDINARY_KINDS) {
+        const int n = ++kindCount[g->kind];
+        const int v = kindCentre[g->kind];
+        int X = v % 1000, Y = v / 1000;
+        X += (cx - X) / n;
+        Y += (cy - Y) / n;
+        kindCentre[g->kind] = X + 1000 * Y;
+    }
+    g->state = GIFT_DYING;
+    g->animated = 1;
+    staticDirty = 1;
+    gameScreen->splash(cx, cy, g->kind);
+    c.changed = c.busy = 1;
+}
+
+// ---------------------------------------------------------------- specials
+
+void Board::useWand(int k) {
+    Cell& c = cells[k];
+    c.gift->state = GIFT_DYING;
+    c.busy = c.changed = 1;
+    gameScreen->playSound(SND_MAGIC, 10, 10, 10, 10);
+    takeLayer(c, false);
+    gameScreen->addChain(-1);
+    busy = 1;
+    cascadePending = 1;
+    gameScreen->changeWands(-1);
+    gameScreen->endMagicMode();
+}
+
+void Board::radugaTakeColour(int k, int s) {
+    radugaArmed = 0;
+    if (k == s || !areAdjacent(k, s)) return;
+    Gift* target = cells[k].gift;
+    Gift* raduga = cells[s].gift;
+    if (!target || !raduga || target->special == SPECIAL_RADUGA) return;
+    raduga->kind = target->kind;
+    raduga->special = SPECIAL_NONE;
+    raduga->state = GIFT_BORN;
+    raduga->timer = 0;
+    raduga->w = raduga->h = 0;
+    cells[s].busy = 1;
+    busy = 1;
+    gameScreen->playSound(SND_RADUGA, 100, 100, 100, 100);
+}
+
+void Board::teleport(int s, int k) {
+    teleportArmed = 0;
+    if (s == k || s < 0 || k < 0 || s >= cellCount || k >= cellCount) return;
+    Gift* other = cells[k].gift;
+    Gift* tele = cells[s].gift;
+    if (!other || other->lock || !tele) return;
+    tele->special = SPECIAL_NONE;
+    cascadePending = 1;
+    tele->state = GIFT_TELEPORTING;
+    tele->target = static_cast<float>(k);
+    other->state = GIFT_TELEPORTING;
+    other->target = static_cast<float>(s);
+    cells[s].gift = other;
+    cells[k].gift = tele;
+    cells[s].busy = cells[k].busy = 1;
+    gameScreen->playSound(SND_TELEPORT, 100, 100, 100, 100);
+    busy = 1;
+}

@@ -1,0 +1,249 @@
+// The playing field: cells, the gifts the board owns, the level parameters, and every rule of a
+// move (input, swaps, matching, falls and births, special gifts, move search, level files).
+// The rules need no window: effects, sounds and score go out through BoardOwner.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "board/boardowner.h"
+
+constexpr int CELL_SIZE = 48;
+constexpr int MAX_CELLS = 140;
+
+enum GameMode { MODE_QUEST = 0, MODE_PUZZLE = 1, MODE_ACTION = 2, MODE_CUBE = 4 };
+
+enum CellLayer { LAYER_PLAIN = 0, LAYER_SINGLE = 1, LAYER_DOUBLE = 2, LAYER_SCORE = 3, LAYER_WAND = 4 };
+
+constexpr int KIND_NONE = -1;  // an inactive or empty cell in run and move searches
+constexpr int KIND_BAD = 8;
+constexpr int KIND_RADUGA = 10;
+constexpr int ORDINARY_KINDS = 8;
+
+enum GiftSpecial { SPECIAL_NONE = 0, SPECIAL_TELEPORT = 11, SPECIAL_RADUGA = 12 };
+
+enum GiftState {
+    GIFT_IDLE = 0, GIFT_SWAPPING = 1, GIFT_DYING = 2, GIFT_FALLING = 3,
+    GIFT_TELEPORTING = 5, GIFT_BORN = 6
+};
+
+enum MoveDir { DIR_RIGHT = 0, DIR_UP = 1, DIR_LEFT = 2, DIR_DOWN = 3 };
+
+// spawnGift's flag: 0 during play, 1 when a board is filled before play.
+enum { SPAWN_PLAY = 0, SPAWN_INITIAL = 1 };
+
+// Animation loop periods of the gift pictures, in ms (normal and help pictures).
+constexpr int GIFT_PERIOD = 500;
+constexpr int HELP_PERIOD = 750;
+
+class Board;
+
+struct Gift {
+    int32_t state = GIFT_IDLE;
+    Gift* next = nullptr;
+    Gift* prev = nullptr;
+    Board* board = nullptr;
+    int32_t timer = 0;
+    int32_t animTime = 0;
+    int32_t special = SPECIAL_NONE;
+    float wobble = 0;
+    float x = 0, y = 0;
+    float w = CELL_SIZE, h = CELL_SIZE;
+    float vx = 0, vy = 0;
+    int32_t moveDir = 0;
+    float target = 0;
+    int32_t dead = 0;
+    int32_t selected = 0;
+    int32_t hovered = 0;
+    int32_t hintState = 0, hintPhase = 0;
+    int32_t kind = 0;
+    int32_t scaling = 0;
+    int32_t lock = 0;
+    int32_t animated = 0;
+};
+
+// What both cells and the board answer every step.
+class BoardPart {
+public:
+    virtual ~BoardPart() = default;
+    // Nonzero while busy.
+    virtual int update(int dt) = 0;
+};
+
+class Cell : public BoardPart {
+public:
+    int32_t index = 0;
+    int32_t active = 0;
+    int32_t layer = 0;
+    int32_t fileLayer = 0;
+    int32_t fileLock = 0;
+    int32_t x = 0, y = 0;
+    Gift* gift = nullptr;
+    int32_t busy = 0;
+    int32_t changed = 0;
+    int32_t selected = 0;
+    int32_t swapPartner = -1;
+    Board* board = nullptr;
+
+    int update(int dt) override;
+    int centreX() const { return x + CELL_SIZE / 2; }
+    int centreY() const { return y + CELL_SIZE / 2; }
+};
+
+// A possible swap: (first, second) or none.
+struct Move {
+    int first = -1, second = -1;
+    bool found() const { return first >= 0; }
+};
+
+// Per-cell kinds (10 for no gift) and locks, taken before a swap in puzzle mode.
+struct UndoSnapshot {
+    uint8_t kind[MAX_CELLS];
+    uint8_t lock[MAX_CELLS];
+};
+
+class Board : public BoardPart {
+public:
+    static constexpr int MAX_UNDO = 50;
+    static constexpr int PREPARE_ATTEMPTS = 10000;
+    static constexpr int MAX_REROLLS = 1000;
+
+    // geometry
+    int32_t originX = 250, originY = 70;
+    int32_t width = 14, height = 10, cellCount = 140;
+    int32_t mode = MODE_QUEST;
+    Cell cells[MAX_CELLS];
+    Gift* giftList = nullptr;
+    // level
+    int32_t giftEnabled[10] = {};
+    int32_t badGiftsAllowed = 0;
+    int32_t bonusChance[5] = {};
+    int32_t timeLeft = 60000, timeTotal = 60000;
+    int32_t remainingLayers = 0;
+    char levelPath[252] = {};
+    // interaction
+    int32_t hoverCell = -1, selectedCell = -1;
+    int32_t selectionShown = 0, selectionX = 0, selectionY = 0;
+    int32_t mouseX = 0, mouseY = 0;
+    int32_t pressX = 0, pressY = 0, buttonDown = 0;
+    int32_t teleportArmed = 0, radugaArmed = 0;
+    int32_t swapOrigin = -1;
+    // turn
+    int32_t busy = 0;
+    int32_t cascadePending = 0;
+    int32_t winSignalled = 0;
+    int32_t staticDirty = 0;
+    int32_t landed = 0;
+    // counters
+    int32_t playTime = 0;
+    int32_t idleTime = 0;
+    int32_t waveCells = 0;
+    int32_t waveIndex = 0;
+    int32_t layersBroken = 0;
+    int32_t kindCount[ORDINARY_KINDS] = {};
+    int32_t kindCentre[ORDINARY_KINDS] = {};
+    // undo
+    std::vector<UndoSnapshot> undoStack;
+    // the "nomovespuzzle" screen is open
+    int32_t noMovesScreen = 0;
+    // settings, pixels per ms
+    float giftVelocity = 0.3f, fallVelocity = 0.2f;
+    // Picture size of each kind (0..10) for the growth of new gifts; the drawing sets it.
+    float giftImageW[11], giftImageH[11];
+    // owner
+    BoardOwner* gameScreen;
+
+    Board();
+    ~Board() override;
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Makes this board a full copy of another (cells, gifts, counters, undo stack); the owner
+    // stays this board's own. A solver copies a board and plays swaps on the copy.
+    void copyRulesFrom(const Board& other);
+    void setOwner(BoardOwner* owner) { gameScreen = owner ? owner : &silentOwner_; }
+    // Reads "data\common.ini" [properties] gift_velocity and fall_velocity.
+    void loadSettings();
+
+    // geometry
+    int cellAt(int x, int y) const;
+    bool areAdjacent(int a, int b) const;
+    int column(int i) const { return i % width; }
+    int row(int i) const { return i / width; }
+    // Sets width, height, cell count, origin and the cells' corners; every cell inactive and empty.
+    void resize(int w, int h, int ox, int oy);
+
+    // gift list
+    Gift* newGift(int kind);
+    void addGift(Gift* g);
+    void removeGift(Gift* g);
+    void clearGifts();
+    // Places g in cell i, centred.
+    void putGift(int i, Gift* g);
+    Gift* spawnGift(int forPlay);
+    int giftCount() const;
+
+    // level files; false when the file is missing or refused (the board is then empty)
+    bool loadLevel(const char* path);
+    bool saveLevel(const char* path) const;
+    bool loadLevelBytes(const uint8_t* data, size_t size);
+    void saveLevelBytes(std::vector<uint8_t>& out) const;
+
+    // input
+    void mouseMove(int x, int y);
+    void mouseButton(int type, int x, int y);
+    void buttonReleased() { buttonDown = 0; }
+    void startSwap(int a, int b);
+    void undo();
+
+    // the board step
+    int update(int dt) override;
+
+    // matching and specials
+    int detectMatches();
+    void matchCell(int cell, int remove);
+    void useWand(int k);
+    void radugaTakeColour(int k, int s);
+    void teleport(int s, int k);
+
+    // falls and refill
+    void refillColumn(int cell);
+    void refillAll();
+    void fillEmpty();
+    void settleInstantly();
+    void applyLocks();
+
+    // move search
+    Move findMove() const;
+    bool matchPresent() const;
+    void rerollNewborns();
+    // Removes initial matches and guarantees a move; false when no such board was reached.
+    bool prepareBoard();
+    // After a refill: re-roll the newborns until a move exists (or count the level as won).
+    void moveGuarantee();
+
+    bool winConditionHolds();
+    // Kind of cell i's gift, or KIND_NONE for an inactive or empty cell.
+    int kindAt(int i) const;
+    // An active cell whose gift can be picked up and swapped.
+    bool movable(int i) const;
+    bool anyOrdinaryKindEnabled() const;
+
+private:
+    void select(int cell, int on);
+    void exchange(int a, int b);
+    void swapBack();
+    void updateGift(Gift& g, int dt);
+    void updateIdleGift(Gift& g, int dt);
+    void setAnimated(Gift& g, int on);
+    void armFrom(int cell);
+    void idleRules(int dt, bool& stop);
+    void takeLayer(Cell& c, bool scoreEffects);
+    // Scans columns then rows for runs of three or more; sends cells to matchCell(remove).
+    int scanRuns(int remove, bool skipBusyLines);
+    int scanSquares();
+    void pushSnapshot();
+
+    BoardOwner silentOwner_;
+    bool swapPushedSnapshot_ = false;
+};

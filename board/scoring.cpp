@@ -1,0 +1,127 @@
+// Wave awards and the headless owner.
+#include "board/scoring.h"
+
+#include <cstring>
+
+namespace {
+
+const BoardSound WAVE_SOUNDS[4] = {SND_ROW, SND_ROW3, SND_ROW4, SND_ROW5};
+
+// Combo caption shown after the award of the wave with this index (-1 none).
+int comboForWave(int waveIndex) {
+    switch (waveIndex) {
+    case 2: return 0;
+    case 4: return 1;
+    case 6: return 2;
+    case 8: return 3;
+    default: return -1;
+    }
+}
+
+// Collector capacity by level: the first level of each capacity step.
+const int CAPACITY_FROM[6] = {1, 6, 12, 18, 25, 33};
+
+} // namespace
+
+void ScoreKeeper::pushScoreEvent(int32_t value) {
+    if (eventCount < MAX_EVENTS) scoreEvents[eventCount++] = value;
+}
+
+void ScoreKeeper::addPoints(int32_t points, int mode, BoardOwner& out) {
+    score += points;
+    if (mode == MODE_QUEST && score >= (bonusLivesGiven + 1) * BONUS_LIFE_POINTS) {
+        ++bonusLivesGiven;
+        ++lives;
+        out.bonusLife();
+    }
+    levelPoints += points;
+    out.scoreChanged(score);
+}
+
+void ScoreKeeper::awardWave(Board& b, BoardOwner& out) {
+    const bool progressMode = b.mode == MODE_ACTION || b.mode == MODE_CUBE;
+    const int n = eventCount;
+    int mult = n + chain - 2;
+    if (mult > 10) mult = 10;
+    // A wave that only broke locks or grew layers would otherwise take points off later waves.
+    if (mult < 1) mult = 1;
+    if (progressMode) pendingProgress += static_cast<float>(n);
+
+    for (int e = n - 1; e >= 0; --e) {
+        const int value = scoreEvents[e];
+        const int code = value >= 3000 ? 3 : value >= 2000 ? 2 : value >= 1000 ? 1 : 0;
+        const int cell = value - 1000 * code;
+        static const int FLAT[4] = {0, 50, 500, 100};
+        const int points = code <= 1 ? 10 * mult + FLAT[code] : FLAT[code];
+        out.addScoreText(b.column(cell) * CELL_SIZE + CELL_SIZE / 2 + b.originX,
+                         b.row(cell) * CELL_SIZE + CELL_SIZE / 2 + b.originY, points);
+        if (progressMode) pendingProgress += 0.1f * static_cast<float>(points);
+        addPoints(points, b.mode, out);
+    }
+    eventCount = 0;
+    chain = mult - 1;
+
+    const int threshold = b.mode == MODE_CUBE ? 8 : 4;
+    for (int k = 0; k < ORDINARY_KINDS; ++k) {
+        if (b.kindCount[k] < threshold) continue;
+        const int x = b.kindCentre[k] % 1000, y = b.kindCentre[k] / 1000;
+        const bool diamond = b.kindCount[k] > threshold;
+        out.collectGem(x, y, diamond ? 2 : 1);
+        ++gems;
+        if (diamond && b.mode != MODE_PUZZLE && addDiamond(out)) {
+            out.showCombo(4);
+            score += 10000;
+            out.scoreChanged(score);
+        }
+    }
+    std::memset(b.kindCount, 0, sizeof b.kindCount);
+    std::memset(b.kindCentre, 0, sizeof b.kindCentre);
+
+    out.playSound(WAVE_SOUNDS[b.waveIndex < 3 ? b.waveIndex : 3], 1, 1, 1, 1);
+    const int combo = comboForWave(b.waveIndex);
+    if (b.mode != MODE_PUZZLE && combo >= 0) out.showCombo(combo);
+}
+
+void ScoreKeeper::setCollectorCapacity(int level) {
+    collectorFilled = 0;
+    collectorCapacity = 3;
+    for (int step = 0; step < 6; ++step)
+        if (level >= CAPACITY_FROM[step]) collectorCapacity = 3 + step;
+}
+
+bool ScoreKeeper::addDiamond(BoardOwner& out) {
+    if (collectorFilled >= collectorCapacity) return false;
+    ++collectorFilled;
+    out.sparkRing(48 * (collectorFilled - 1) - 48 * collectorCapacity / 2 + 432, 40);
+    return collectorFilled == collectorCapacity;
+}
+
+void ScoreKeeper::setCollectorFilled(int n) {
+    collectorFilled = n < 0 ? 0 : n > collectorCapacity ? collectorCapacity : n;
+}
+
+// ---------------------------------------------------------------- headless owner
+
+bool HeadlessGame::startLevel(Board& board) {
+    levelCompleteFlag = failedFlag = 0;
+    board.winSignalled = 0;
+    keeper.progress = keeper.pendingProgress = 0;
+    keeper.levelPoints = keeper.gems = 0;
+    if (board.mode == MODE_PUZZLE) {
+        board.applyLocks();
+        return true;
+    }
+    if (board.mode == MODE_QUEST) board.timeLeft = board.timeTotal;
+    board.fillEmpty();
+    return board.prepareBoard();
+}
+
+void HeadlessGame::step(Board& board, int dt) {
+    if (board.mode == MODE_ACTION || board.mode == MODE_CUBE) {
+        if (keeper.pendingProgress > 0) {
+            keeper.progress += target / 300;
+            keeper.pendingProgress -= target / 300;
+        }
+    }
+    if (!levelCompleteFlag && !failedFlag) board.update(dt);
+}
