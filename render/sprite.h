@@ -1,0 +1,100 @@
+// Every picture in memory (the back buffer included): 16-bit pixels in frames stacked top to
+// bottom, an optional alpha plane, the process-wide registry that keeps one sprite per loaded
+// path, and every drawing operation (called on the destination sprite).
+#pragma once
+#include <cstdint>
+
+#include "render/graph.h"
+
+// Blit modes.
+constexpr uint32_t OP_MASK = 0x8000;
+constexpr uint32_t OP_ALPHA = 0x1000000;
+constexpr uint32_t OP_GLYPH = 0x80000000;
+constexpr uint32_t OP_ADD = 0x8000000;
+
+struct TexPoint {
+    float x, y;
+};
+
+struct Sprite {
+    Sprite();
+    virtual ~Sprite();
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
+    char name[64] = {};
+    char alphaName[64] = {};
+    int32_t period = 1;
+    int16_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t pitch = 0;
+    int16_t frames = 1;
+    bool bMask = false;
+    uint16_t* pixels = nullptr;   // valid while locked (always, for a memory sprite)
+    uint8_t* alpha = nullptr;     // width x height bytes per frame; null when none
+    Surface* lpSurface = nullptr; // null for a memory sprite
+
+    // (time mod period) x frames / period; frame 0 for times before 0 or a bad period.
+    int frameAt(int time) const;
+    void setClipToSize();
+    // Reads the picture `name` (or makes a blank surface of the preset size); see loadSprite.
+    void loadPicture();
+    // Frees pixels, surface and alpha plane.
+    void freeContents();
+
+    void lock();
+    void unlock();
+
+    // --- drawing, into this sprite ---
+    void blit(int x, int y, Sprite* source, uint32_t op, int time);
+    void blitPart(int x, int y, int w, int h, Sprite* source, int sx, int sy, uint32_t op, int time);
+    void blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
+                    uint32_t op, int time);
+    void blitFaded(int x, int y, Sprite* source, int opacity, int time);
+    void blitWithAlpha(int x, int y, Sprite* source);
+    void blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h);
+    void fillRect(int left, int top, int right, int bottom, uint32_t colour);
+    void darkenRect(int left, int top, int right, int bottom, int amount);
+    // colour is 0x00BBGGRR; a negative colour draws with the default (black) pen. The end
+    // point itself is not drawn.
+    void drawLine(int x1, int y1, int x2, int y2, int32_t colour);
+    void blitRotated(int cx, int cy, Sprite* source, float angle);
+    void drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint corners[3],
+                              const TexPoint texCoords[3], int time);
+
+private:
+    void blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
+                  uint32_t op, int time);
+    void fillOpaque(int left, int top, int right, int bottom, uint16_t pixel);
+    bool clipRect(int& left, int& top, int& right, int& bottom) const;
+    void copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, int w, int rows);
+    void loadCompanionAlpha();
+};
+
+// --- the registry ---
+void createSpriteRegistry(int capacity);
+bool spriteRegistryExists();
+// Deletes every registered sprite, last slot first, then the registry.
+void destroySpriteRegistry();
+// Puts the sprite into the first empty slot (growing the registry by half when full).
+void registerSprite(Sprite* sprite);
+int spriteRegistryCount();
+int spriteRegistryCapacity();
+Sprite* spriteRegistrySlot(int index);
+
+// The registry's sprite loaded from `path` (compared without regard to letter case),
+// loading it on first use; null for an empty path.
+Sprite* loadSprite(const char* path);
+// A new registered sprite of the given size, read from `name` when that is a picture file,
+// otherwise blank.
+Sprite* createSprite(int width, int height, const char* name);
+Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t fill);
+// Removes the sprite from the registry and deletes it; nothing when it is not registered.
+void releaseSprite(Sprite* sprite);
+void lock(Sprite* sprite);
+void unlock(Sprite* sprite);
+
+// The companion alpha picture's path: "_" before the file part, extension "tga".
+// False when it does not fit `size` bytes.
+bool companionAlphaName(const char* path, char* out, int size);
