@@ -107,6 +107,14 @@ void Sound::fill(SoundSource& source, uint32_t offset, uint32_t bytes) {
     }
     hr = lpDSBuffer->unlock(part[0], size[0], part[1], size[1]);
     GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Unlock( lpData1, dwSize1, lpData2, dwSize2 )");
+    ringLoops_ = bLoop();
+}
+
+void Sound::refillRing() {
+    fsnd->rewind();
+    written = 0;
+    fill(*fsnd, 0, SOUND_RING_BYTES);
+    written = SOUND_RING_BYTES;
 }
 
 void Sound::loadBuffer() {
@@ -155,6 +163,10 @@ uint32_t Sound::play(bool loop) {
     uint32_t status = 0;
     int32_t hr = lpDSBuffer->getStatus(&status);
     GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetStatus(&dwStatus)");
+    // A stopped ring holds the start of the sound. When it was filled for the other loop flag
+    // (a track shorter than the ring, loaded before anyone asked it to loop) it is filled again,
+    // or the first pass would end in silence or run on into its own start.
+    if (fsnd && !(status & MIX_STATUS_PLAYING) && ringLoops_ != bLoop()) refillRing();
     update();
     // A ring always plays looping: it wraps while the audio thread refills it.
     hr = lpDSBuffer->play(bLoop() || fsnd);
@@ -172,12 +184,7 @@ void Sound::stopAndRewind() {
         GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Stop()");
         hr = lpDSBuffer->setCurrentPosition(0);
         GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetCurrentPosition( 0L )");
-        if (fsnd) {
-            fsnd->rewind();
-            written = 0;
-            fill(*fsnd, 0, SOUND_RING_BYTES);
-            written = SOUND_RING_BYTES;
-        }
+        if (fsnd) refillRing();
     }
     flags &= ~SND_PLAYING;
 }
@@ -341,6 +348,7 @@ void deleteAllSounds() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     Registry& r = registry();
     for (int i = r.count - 1; i >= 0; --i) delete r.slots[i];
+    r = Registry();
 }
 
 void setSoundVolume(float level, int mode) {

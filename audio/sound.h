@@ -95,6 +95,8 @@ protected:
 
 private:
     void fill(SoundSource& source, uint32_t offset, uint32_t bytes);
+    void refillRing();
+    bool ringLoops_ = false;  // the loop flag the ring was last filled with
 };
 
 // The registered sound with this key (any letter case), or a new one loaded from the path.
@@ -104,7 +106,7 @@ Sound* findSound(const char* key);
 void deleteSound(Sound* sound);
 // Deletes, last slot first, every sound marked delete-when-finished that no longer plays.
 void sweepFinishedSounds();
-// Deletes every registered sound, last slot first.
+// Deletes every registered sound, last slot first; the registry starts over at its first size.
 void deleteAllSounds();
 // Enters a sound in the first empty slot, or at the end (growing the array by half).
 void registerSound(Sound* sound);

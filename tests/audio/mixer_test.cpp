@@ -1,0 +1,198 @@
+// The software mixer heard through the capture device: levels and pan on the volume curve,
+// format conversion and resampling, click-free starts and stops, shared sample memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "audio_fixtures.h"
+#include "platform/mixer.h"
+
+namespace {
+
+PcmFormat pcmFormat(int channels, int bits, int rate) {
+    PcmFormat f;
+    f.formatTag = 1;
+    f.channels = static_cast<uint16_t>(channels);
+    f.samplesPerSec = static_cast<uint32_t>(rate);
+    f.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+    f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
+    f.bitsPerSample = static_cast<uint16_t>(bits);
+    return f;
+}
+
+MixBuffer* loadedBuffer(Mixer& mixer, const SineSpec& spec) {
+    const std::vector<uint8_t> pcm = sinePcm(spec);
+    MixBuffer* b = mixer.createBuffer(pcmFormat(spec.channels, spec.bits, spec.rate), static_cast<uint32_t>(pcm.size()),
+                                      MIX_BUFFER_STATIC);
+    if (!b) return nullptr;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    if (b->lock(0, b->size(), &p1, &n1, &p2, &n2) != MIX_OK) return nullptr;
+    std::memcpy(p1, pcm.data(), n1);
+    b->unlock(p1, n1, p2, n2);
+    return b;
+}
+
+int zeroCrossings(const std::vector<int16_t>& stereo, int channel, size_t from) {
+    int n = 0;
+    for (size_t i = 2 * from + 2 + channel; i < stereo.size(); i += 2)
+        n += (stereo[i - 2] < 0) != (stereo[i] < 0);
+    return n;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { capture.start(mixer); }
+    Mixer mixer;
+    CaptureDevice capture;
+};
+
+TEST_F(MixerTest, LevelAndPanFollowTheCurve) {
+    struct Case {
+        int32_t volume, pan;
+        double left, right;  // expected gain per side
+    } cases[] = {
+        {0, 0, 1.0, 1.0},          {-2000, 0, 0.1, 0.1},        {-512, 0, 0.5546, 0.5546},
+        {0, 2000, 0.1, 1.0},       {0, -4000, 1.0, 0.01},       {-1000, 10000, 0.0, 0.3162},
+        {0, -10000, 1.0, 0.0},     {-10000, 0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        capture.clear();
+        MixBuffer* b = loadedBuffer(mixer, SineSpec{1, 16, 44100, 1000, 20000, 0, 0.5});
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->setVolume(c.volume), MIX_OK);
+        ASSERT_EQ(b->setPan(c.pan), MIX_OK);
+        b->play(true);
+        capture.render(8820);
+        const double full = 20000 / std::sqrt(2.0);
+        EXPECT_NEAR(channelRms(capture.samples(), 0, 441, 4410), full * c.left, 60) << c.volume << " " << c.pan;
+        EXPECT_NEAR(channelRms(capture.samples(), 1, 441, 4410), full * c.right, 60) << c.volume << " " << c.pan;
+        mixer.releaseBuffer(b);
+    }
+}
+
+TEST_F(MixerTest, ConvertsAndResamplesEveryLayout) {
+    const SineSpec layouts[] = {
+        {1, 16, 22050, 500, 16000, 0, 1.0}, {2, 16, 48000, 500, 16000, 0, 1.0},
+        {1, 8, 11025, 500, 16000, 0, 1.0},  {2, 8, 44100, 500, 16000, 0, 1.0},
+    };
+    for (const SineSpec& spec : layouts) {
+        capture.clear();
+        MixBuffer* b = loadedBuffer(mixer, spec);
+        ASSERT_NE(b, nullptr);
+        b->play(true);
+        capture.render(44100);
+        // One second of a 500 Hz sine crosses zero about 1000 times at the output rate.
+        EXPECT_NEAR(zeroCrossings(capture.samples(), 0, 0), 1000, 4) << spec.rate;
+        EXPECT_NEAR(zeroCrossings(capture.samples(), 1, 0), 1000, 4) << spec.rate;
+        EXPECT_NEAR(channelRms(capture.samples(), 0, 100, 40000), 16000 / std::sqrt(2.0), 16000 * 0.02) << spec.rate;
+        mixer.releaseBuffer(b);
+    }
+}
+
+TEST_F(MixerTest, StartsAndStopsWithoutClicks) {
+    // A cosine begins at full amplitude: a hard start or stop would jump by 20000.
+    const SineSpec spec{2, 16, 44100, 1000, 20000, M_PI / 2, 0.5};
+    const int sineStep = static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100));
+    MixBuffer* b = loadedBuffer(mixer, spec);
+    ASSERT_NE(b, nullptr);
+    capture.render(100);
+    b->play(false);
+    capture.render(1000 + 11);  // stop mid-wave
+    b->stop();
+    capture.render(500);
+    b->setCurrentPosition(4410 * 4 + 44);
+    b->play(false);
+    capture.render(500);
+    b->setCurrentPosition(8 * 4);  // jump while playing
+    capture.render(300);
+    mixer.releaseBuffer(b);  // released while playing
+    capture.render(300);
+    for (int channel : {0, 1}) EXPECT_LE(largestStep(capture.samples(), channel), sineStep);
+    // And the sound really played between the ramps.
+    EXPECT_GT(channelRms(capture.samples(), 0, 300, 700), 12000);
+    EXPECT_EQ(channelRms(capture.samples(), 0, 2700, 300), 0.0);
+}
+
+TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
+    MixBuffer* b = loadedBuffer(mixer, SineSpec{1, 16, 22050, 1000, 20000, M_PI / 2, 0.05});
+    ASSERT_NE(b, nullptr);
+    b->play(false);
+    uint32_t status = 0;
+    capture.render(1000);
+    b->getStatus(&status);
+    EXPECT_EQ(status, MIX_STATUS_PLAYING);
+    capture.render(2000);  // 0.05 s at 22050 Hz lasts 2205 output frames
+    b->getStatus(&status);
+    EXPECT_EQ(status, 0u);
+    uint32_t play = 1, write = 1;
+    b->getCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 0u);
+    EXPECT_EQ(channelRms(capture.samples(), 0, 2300, 700), 0.0);
+    // It ends at the top of a wave; the last frames fade instead of dropping to zero.
+    EXPECT_LE(largestStep(capture.samples(), 0), static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100)));
+}
+
+TEST_F(MixerTest, DuplicatesShareSamplesButPlayOnTheirOwn) {
+    MixBuffer* original = loadedBuffer(mixer, SineSpec{1, 16, 44100, 1000, 10000, 0, 0.2});
+    ASSERT_NE(original, nullptr);
+    original->setVolume(-2000);
+    MixBuffer* copy = mixer.duplicateBuffer(original);
+    ASSERT_NE(copy, nullptr);
+    int32_t volume = 0;
+    copy->getVolume(&volume);
+    EXPECT_EQ(volume, -2000);
+    // Writing through one buffer changes what the other plays.
+    void* p1 = nullptr;
+    uint32_t n1 = 0;
+    ASSERT_EQ(copy->lock(0, copy->size(), &p1, &n1, nullptr, nullptr), MIX_OK);
+    std::memset(p1, 0, n1);
+    copy->unlock(p1, n1, nullptr, 0);
+    original->play(true);
+    capture.render(2000);
+    EXPECT_EQ(channelRms(capture.samples(), 0, 0, 2000), 0.0);
+    uint32_t status = 0;
+    copy->getStatus(&status);
+    EXPECT_EQ(status, 0u);
+    mixer.releaseBuffer(original);
+    EXPECT_EQ(copy->setVolume(0), MIX_OK);
+    EXPECT_EQ(copy->play(false), MIX_OK);
+    mixer.releaseBuffer(copy);
+    EXPECT_EQ(mixer.bufferCount(), 0);
+}
+
+TEST_F(MixerTest, LockWrapsAroundTheRing) {
+    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 1000, MIX_BUFFER_STREAMING);
+    ASSERT_NE(b, nullptr);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    ASSERT_EQ(b->lock(900, 300, &p1, &n1, &p2, &n2), MIX_OK);
+    EXPECT_EQ(n1, 100u);
+    EXPECT_EQ(n2, 200u);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_NE(b->lock(0, 4, &p1, &n1, &p2, &n2), MIX_OK);  // one lock at a time
+    EXPECT_EQ(b->unlock(p1, n1, p2, n2), MIX_OK);
+    EXPECT_NE(b->lock(1000, 4, &p1, &n1, &p2, &n2), MIX_OK);
+    EXPECT_NE(b->lock(0, 1001, &p1, &n1, &p2, &n2), MIX_OK);
+    EXPECT_NE(b->unlock(p1, n1, p2, n2), MIX_OK);
+    EXPECT_NE(b->setVolume(1), MIX_OK);
+    EXPECT_NE(b->setPan(10001), MIX_OK);
+    EXPECT_NE(b->setCurrentPosition(1000), MIX_OK);
+    mixer.releaseBuffer(b);
+}
+
+TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
+    const PcmFormat bad[] = {
+        pcmFormat(3, 16, 44100), pcmFormat(1, 24, 44100), pcmFormat(1, 16, 500), pcmFormat(0, 16, 44100),
+    };
+    for (const PcmFormat& f : bad) EXPECT_EQ(mixer.createBuffer(f, 4096, MIX_BUFFER_STATIC), nullptr);
+    PcmFormat wrongAlign = pcmFormat(2, 16, 44100);
+    wrongAlign.blockAlign = 3;
+    EXPECT_EQ(mixer.createBuffer(wrongAlign, 4096, MIX_BUFFER_STATIC), nullptr);
+    EXPECT_EQ(mixer.createBuffer(pcmFormat(2, 16, 44100), 3, MIX_BUFFER_STATIC), nullptr);
+}
+
+} // namespace
