@@ -8,10 +8,11 @@
 #include <vector>
 
 // Largest picture a reader accepts: each side must fit the sprite's signed 16-bit size fields,
-// and all frames together at most 16M pixels (32 MB as 16-bit sprite pixels). Anything larger
-// is refused like a broken file (width 0), so a damaged header cannot ask for gigabytes.
+// and all frames together at most 4M pixels (2048 x 2048; 8 MB as 16-bit sprite pixels, several
+// times the largest background). Anything larger is refused like a broken file (width 0), so a
+// damaged header cannot make the sprite loader ask for gigabytes.
 inline constexpr int kMaxPictureSide = 32767;
-inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 24;
+inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 22;
 
 // True when frames of width x height pixels are within the limits above (sides and frames >= 1).
 bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames);

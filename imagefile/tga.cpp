@@ -19,14 +19,20 @@ constexpr std::array<uint8_t, kColourMapSize> kGreyPalette = [] {
 
 struct Header {
     int width;
-    int height;  // negative: bottom row stored first
+    int rows;
     int bits;
+    bool topRowFirst;
+
+    // The height as the conversions take it: negative when the bottom row is stored first.
+    int signedHeight() const { return topRowFirst ? rows : -rows; }
+    int64_t frameBytes() const { return int64_t(width) * rows * ((bits + 7) / 8); }
+    // Depth 0 would be a picture of any size without a byte of pixels.
+    bool acceptable(int64_t frames) const { return bits != 0 && pictureSizeAllowed(width, rows, frames); }
 };
 
 Header readHeader(const uint8_t* file) {
-    const int width = file[12] | file[13] << 8;
-    const int height = file[14] | file[15] << 8;
-    return {width, (file[17] & kTopRowFirst) ? height : -height, file[16]};
+    return {file[12] | file[13] << 8, file[14] | file[15] << 8, file[16],
+            (file[17] & kTopRowFirst) != 0};
 }
 
 int32_t readInt32(const uint8_t* p) {
@@ -35,11 +41,6 @@ int32_t readInt32(const uint8_t* p) {
 }
 
 bool deliverableDepth(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
-
-int64_t frameBytes(const Header& header) {
-    const int64_t height = header.height < 0 ? -int64_t(header.height) : header.height;
-    return int64_t(header.width) * height * ((header.bits + 7) / 8);
-}
 
 PixelSource sourceOf(const TgaPixels& picture) {
     const int bytesPerPixel = (picture.bits + 7) / 8;
@@ -96,15 +97,14 @@ int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     const Header header = readHeader(bytes.data());
     const bool colourMap = bytes[1] & 1;
     const size_t offset = colourMap ? kHeaderSize + kColourMapSize : kHeaderSize;
-    if (!pictureSizeAllowed(header.width, header.height < 0 ? -header.height : header.height, 1))
+    if (!header.acceptable(1) || uint64_t(bytes.size()) < offset + uint64_t(header.frameBytes()))
         return 1;
-    if (uint64_t(bytes.size()) < offset + uint64_t(frameBytes(header))) return 1;
 
     file_ = std::move(bytes);
     const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
-    picture_ = {file_.data() + offset, header.bits, header.width, header.height, palette};
+    picture_ = {file_.data() + offset, header.bits, header.width, header.signedHeight(), palette};
     width_ = header.width;
-    height_ = header.height;
+    height_ = header.signedHeight();
     bits_ = header.bits;
     return 0;
 }
@@ -141,18 +141,17 @@ int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     const Header header = readHeader(bytes.data());
     const int32_t period = readInt32(bytes.data() + 4);
     const int32_t frames = readInt32(bytes.data() + 8);
-    if (!pictureSizeAllowed(header.width, header.height < 0 ? -header.height : header.height, frames))
-        return 1;
+    if (!header.acceptable(frames)) return 1;
 
     width_ = header.width;
-    height_ = header.height;
+    height_ = header.signedHeight();
     bits_ = header.bits;
     frames_ = frames;
     period_ = period;
     file_ = std::move(bytes);
     // Exact size only: partial bits of the last byte are dropped, as the writer of these files does.
-    const int64_t rows = header.height < 0 ? -int64_t(header.height) : header.height;
-    const int64_t expected = int64_t(kHeaderSize) + rows * header.width * frames * header.bits / 8;
+    const int64_t expected =
+        int64_t(kHeaderSize) + int64_t(header.rows) * header.width * frames * header.bits / 8;
     if (expected != int64_t(file_.size())) return 1;
     frameData_ = file_.data() + kHeaderSize;
     return 0;
@@ -165,9 +164,9 @@ int TvaImage::releasePixels() {
 }
 
 TgaPixels TvaImage::frame(int timeMs) const {
-    const Header header{width_, height_, bits_};
     if (!frameData_ || !deliverableDepth(bits_)) return {};
-    return {frameData_ + frameAt(timeMs) * frameBytes(header), bits_, width_, height_,
+    const Header header{width_, height_ < 0 ? -height_ : height_, bits_, height_ >= 0};
+    return {frameData_ + frameAt(timeMs) * header.frameBytes(), bits_, width_, height_,
             kGreyPalette.data()};
 }
 

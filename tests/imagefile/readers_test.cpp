@@ -71,6 +71,22 @@ TEST(ImageFactory, KnownButUnreadableKindsRefuseWithTheirDefaults) {
     }
 }
 
+TEST(ImageLimits, PictureSizeBounds) {
+    struct Case {
+        int64_t width, height, frames;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {2048, 2048, 1, true},   {2048, 2049, 1, false}, {32767, 128, 1, true},
+        {32768, 1, 1, false},    {1, 32768, 1, false},   {1024, 1024, 4, true},
+        {1024, 1024, 5, false},  {1, 1, 0, false},       {0, 1, 1, false},
+        {1, 1, int64_t(1) << 40, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pictureSizeAllowed(c.width, c.height, c.frames), c.allowed)
+            << c.width << " x " << c.height << " x " << c.frames;
+}
+
 // Stored rows of a 2 x 2 picture, blue-green-red bytes: red, green / blue, white.
 const std::vector<uint8_t> kRows24 = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
@@ -169,6 +185,7 @@ TEST(TgaReader, RefusesFilesItCannotReadSafely) {
         {"65535 x 65535 in a few bytes", tgaFile(32, 65535, 65535, 0x20, std::vector<uint8_t>(64, 0))},
         {"wider than a sprite can be", tgaFile(8, 40000, 1, 0x20, std::vector<uint8_t>(40000, 0))},
         {"zero width", tgaFile(24, 0, 5, 0x20, {})},
+        {"pixel depth 0", tgaFile(0, 2048, 2048, 0x20, {})},
     };
     for (const Case& c : cases) {
         // A reader that held a good picture forgets it on a refused load.
@@ -223,6 +240,7 @@ TEST(TvaReader, RefusesHeadersThatCannotDescribeAPicture) {
         // 2^31 - 1 frames of one pixel would wrap a 32-bit size sum.
         {"absurd frame count", tvaFile(100, 0x7FFFFFFF, 1, 1, 24, 0x20, std::vector<uint8_t>(5, 0))},
         {"too many pixels", tvaFile(100, 64, 1024, 1024, 8, 0x20, {})},
+        {"pixel depth 0", tvaFile(100, 4, 1024, 1024, 0, 0x20, {})},
     };
     for (const Case& c : cases) {
         auto reader = loaded("x.tva", c.file, 1);
