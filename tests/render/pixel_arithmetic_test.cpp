@@ -1,5 +1,4 @@
 #include "render_fixture.h"
-#include "render/rowops.h"
 
 #include <random>
 

@@ -6,10 +6,12 @@
 #include "config/gamepath.h"
 #include "platform/video.h"
 #include "render/graph.h"
+#include "render/rowops.h"
 #include "render/sprite.h"
 #include "shell/gamerandom.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Pictures written by the tests go to a scratch player's folder, also when the binary
+        // is run by hand outside CTest.
+        const char* home = std::getenv("GIFTFALL_HOME");
+        gamepath::setRoots(gamepath::contentRoot(),
+                           home && *home ? home : GIFTFALL_BUILD_DIR "/test-home/render");
+        gamepath::forgetCache();
         initTrigTables();
         currentPixelFormat = pixelFormats[0];
         setDisplayMode(800, 600, 16, 0, &window);

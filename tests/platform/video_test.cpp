@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "platform/pngwriter.h"
+#include "platform/video.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using platform::CursorImage;
+using platform::Event;
+
+void put16(std::vector<uint8_t>& v, unsigned x) { v.push_back(x & 0xFF), v.push_back((x >> 8) & 0xFF); }
+void put32(std::vector<uint8_t>& v, uint32_t x) { put16(v, x & 0xFFFF), put16(v, x >> 16); }
+
+// A cursor file with one image: directory, entry, then `image`.
+std::vector<uint8_t> cursorFile(int w, int h, int hotX, int hotY, const std::vector<uint8_t>& image)
+{
+    std::vector<uint8_t> f;
+    put16(f, 0), put16(f, 2), put16(f, 1);
+    f.push_back(static_cast<uint8_t>(w)), f.push_back(static_cast<uint8_t>(h)), f.push_back(0), f.push_back(0);
+    put16(f, hotX), put16(f, hotY);
+    put32(f, static_cast<uint32_t>(image.size())), put32(f, 22);
+    f.insert(f.end(), image.begin(), image.end());
+    return f;
+}
+
+std::vector<uint8_t> dibHeader(int w, int h, int bpp, int paletteCount)
+{
+    std::vector<uint8_t> d;
+    put32(d, 40), put32(d, static_cast<uint32_t>(w)), put32(d, static_cast<uint32_t>(2 * h));
+    put16(d, 1), put16(d, bpp);
+    put32(d, 0), put32(d, 0), put32(d, 0), put32(d, 0), put32(d, static_cast<uint32_t>(paletteCount)), put32(d, 0);
+    return d;
+}
+
+// 2 x 2, 1 bit: palette black/white; rows bottom up, each padded to 4 bytes. Top row: white,
+// black; bottom row: black with mask (see-through), white with mask (inverting).
+std::vector<uint8_t> monochromeCursor()
+{
+    std::vector<uint8_t> d = dibHeader(2, 2, 1, 2);
+    put32(d, 0x000000), put32(d, 0xFFFFFF);
+    const uint8_t colour[2][4] = {{0x40, 0, 0, 0}, {0x80, 0, 0, 0}}; // bottom row, top row
+    const uint8_t mask[2][4] = {{0xC0, 0, 0, 0}, {0x00, 0, 0, 0}};
+    for (auto& r : colour) d.insert(d.end(), r, r + 4);
+    for (auto& r : mask) d.insert(d.end(), r, r + 4);
+    return cursorFile(2, 2, 1, 0, d);
+}
+
+TEST(CursorFile, MonochromeWithMask)
+{
+    const auto bytes = monochromeCursor();
+    CursorImage img;
+    ASSERT_TRUE(platform::parseCursorFile(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.width, 2);
+    EXPECT_EQ(img.height, 2);
+    EXPECT_EQ(img.hotX, 1);
+    EXPECT_EQ(img.hotY, 0);
+    ASSERT_EQ(img.pixels.size(), 4u);
+    EXPECT_EQ(img.pixels[0], 0xFFFFFFFFu); // top left: white
+    EXPECT_EQ(img.pixels[1], 0xFF000000u); // top right: black
+    EXPECT_EQ(img.pixels[2] >> 24, 0u);    // see-through
+    EXPECT_EQ(img.pixels[3], 0xFF000000u); // inverting drawn as black
+}
+
+TEST(CursorFile, ThirtyTwoBitKeepsItsAlpha)
+{
+    std::vector<uint8_t> d = dibHeader(1, 2, 32, 0);
+    put32(d, 0x80112233); // bottom
+    put32(d, 0xFF445566); // top
+    put32(d, 0), put32(d, 0);
+    const auto bytes = cursorFile(1, 2, 0, 1, d);
+    CursorImage img;
+    ASSERT_TRUE(platform::parseCursorFile(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.pixels[0], 0xFF445566u);
+    EXPECT_EQ(img.pixels[1], 0x80112233u);
+    EXPECT_EQ(img.hotY, 1);
+}
+
+TEST(CursorFile, EmbeddedPng)
+{
+    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/cursor_test.png";
+    const uint16_t px[2] = {0xF800, 0x001F};
+    ASSERT_TRUE(platform::writePngRgb565(path, px, 2, 1, 4));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = cursorFile(2, 1, 0, 0, png);
+    CursorImage img;
+    ASSERT_TRUE(platform::parseCursorFile(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(img.pixels[1], 0xFF0000FFu);
+}
+
+TEST(CursorFile, RejectsBrokenFiles)
+{
+    const auto good = monochromeCursor();
+    CursorImage img;
+    // Every truncation fails cleanly.
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(platform::parseCursorFile(good.data(), n, img)) << n;
+    struct Patch {
+        size_t at;
+        uint8_t value;
+    };
+    const Patch patches[] = {
+        {2, 1},          // an icon, not a cursor
+        {4, 0},          // no images
+        {18, 0xF0},      // image offset past the end
+        {22 + 14, 16},   // 16 bits per pixel is not a cursor depth
+        {22 + 16, 1},    // compressed bitmap
+        {22 + 4, 0},     // width 0
+    };
+    for (const Patch& p : patches) {
+        auto bad = good;
+        bad[p.at] = p.value;
+        EXPECT_FALSE(platform::parseCursorFile(bad.data(), bad.size(), img)) << p.at;
+        EXPECT_TRUE(img.pixels.empty());
+    }
+    EXPECT_FALSE(platform::parseCursorFile(nullptr, 100, img));
+}
+
+TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt)
+{
+    platform::HeadlessWindow w;
+    EXPECT_FALSE(w.writeLastFramePng(std::string(GIFTFALL_BUILD_DIR) + "/never.png"));
+    // A frame with a row pitch wider than the picture: only the picture is kept.
+    std::vector<uint16_t> frame(4 * 2, 0xDEAD);
+    frame[0] = 0xF800, frame[1] = 0x07E0, frame[2] = 0x001F;
+    frame[4] = 0xFFFF, frame[5] = 0x0000, frame[6] = 0x8410;
+    ASSERT_TRUE(w.present(frame.data(), 3, 2, 8));
+    EXPECT_EQ(w.framesPresented(), 1);
+    EXPECT_EQ(w.lastFrame(), (std::vector<uint16_t>{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410}));
+    EXPECT_FALSE(w.present(frame.data(), 3, 2, 4)); // pitch shorter than a row
+
+    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/headless_frame.png";
+    ASSERT_TRUE(w.writeLastFramePng(path));
+    int pw = 0, ph = 0, n = 0;
+    stbi_uc* rgb = stbi_load(path.c_str(), &pw, &ph, &n, 3);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(pw, 3);
+    EXPECT_EQ(ph, 2);
+    const uint8_t want[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 132, 130, 132};
+    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 18), std::vector<uint8_t>(want, want + 18));
+    stbi_image_free(rgb);
+    EXPECT_FALSE(platform::writePngRgb565("/nonexistent-folder/x.png", frame.data(), 3, 2, 8));
+}
+
+TEST(HeadlessWindow, ScriptedEventsAndVirtualClock)
+{
+    platform::HeadlessWindow w;
+    Event e;
+    EXPECT_FALSE(w.pollEvent(e));
+    Event key;
+    key.type = Event::Type::KeyDown;
+    key.key = 0x0D;
+    key.alt = true;
+    Event click;
+    click.type = Event::Type::MouseDown;
+    click.button = Event::Left;
+    click.x = 799, click.y = 0;
+    w.queueEvent(key);
+    w.queueEvent(click);
+    ASSERT_TRUE(w.pollEvent(e));
+    EXPECT_EQ(e.type, Event::Type::KeyDown);
+    EXPECT_TRUE(e.alt);
+    ASSERT_TRUE(w.pollEvent(e));
+    EXPECT_EQ(e.button, Event::Left);
+    EXPECT_EQ(e.x, 799);
+    EXPECT_FALSE(w.pollEvent(e));
+
+    const int64_t start = w.ticks();
+    w.sleep(20);
+    EXPECT_EQ(w.ticks() - start, 20 * w.ticksPerSecond() / 1000);
+    w.waitEvent(100); // nothing queued: the time passes
+    EXPECT_EQ(w.ticks() - start, 120 * w.ticksPerSecond() / 1000);
+    w.queueEvent(key);
+    w.waitEvent(100); // an event is waiting: no time passes
+    EXPECT_EQ(w.ticks() - start, 120 * w.ticksPerSecond() / 1000);
+}
+
+TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError)
+{
+    setenv("GIFTFALL_HEADLESS", "1", 1);
+    auto w = platform::openWindow("Giftfall", true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->headless());
+    EXPECT_TRUE(w->fullScreen());
+    testing::internal::CaptureStderr();
+    platform::messageBox("data\\x.tga", "file not found");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "file not found: data\\x.tga\n");
+    unsetenv("GIFTFALL_HEADLESS");
+}
+
+TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto w = platform::openWindow("Giftfall test", false);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(w, nullptr);
+    if (w->headless())
+        GTEST_SKIP() << "no SDL video driver here";
+    std::vector<uint16_t> frame(800 * 600, 0x07E0);
+    EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
+    w->setFullScreen(true);
+    w->setFullScreen(false);
+    EXPECT_FALSE(w->fullScreen());
+    EXPECT_GT(w->ticksPerSecond(), 0);
+    Event e;
+    while (w->pollEvent(e)) {
+        if (e.type == Event::Type::MouseMove) {
+            EXPECT_GE(e.x, 0);
+            EXPECT_LT(e.x, 800);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "render_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using Sprites = RenderTest;
+
+TEST(CompanionAlpha, NameRule)
+{
+    const char* cases[][2] = {
+        {"data\\gifts\\NONE\\active0.tga", "data\\gifts\\NONE\\_active0.tga"},
+        {"DATA\\fonts\\combo.jpg", "DATA\\fonts\\_combo.tga"},
+        {"picture.jpg", "\\_picture.tga"},
+        {"a.b\\noext", "a.b\\_noext.tga"},
+        {"a\\b.c.d", "a\\_b.c.tga"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        ASSERT_TRUE(companionAlphaName(c[0], out, sizeof out)) << c[0];
+        EXPECT_STREQ(out, c[1]);
+    }
+    char tiny[8];
+    EXPECT_FALSE(companionAlphaName("data\\long.tga", tiny, sizeof tiny));
+}
+
+TEST_F(Sprites, RegistryReusesFreedSlotsAndGrowsByHalf)
+{
+    const int base = spriteRegistryCount(); // the back buffer
+    Sprite* a = createSprite(2, 2, "");
+    Sprite* b = createSprite(2, 2, "");
+    Sprite* c = createSprite(2, 2, "");
+    EXPECT_EQ(spriteRegistrySlot(base + 1), b);
+    releaseSprite(b);
+    EXPECT_EQ(spriteRegistrySlot(base + 1), nullptr);
+    Sprite* d = createSprite(2, 2, "");
+    EXPECT_EQ(spriteRegistrySlot(base + 1), d);
+    EXPECT_EQ(spriteRegistryCount(), base + 3);
+    Sprite stranger;
+    releaseSprite(&stranger); // not registered: nothing happens
+    EXPECT_EQ(spriteRegistrySlot(base), a);
+    EXPECT_EQ(spriteRegistrySlot(base + 2), c);
+
+    EXPECT_EQ(spriteRegistryCapacity(), 1000);
+    while (spriteRegistryCount() < 1000)
+        createSprite(1, 1, "");
+    EXPECT_EQ(spriteRegistryCapacity(), 1500);
+    while (spriteRegistryCount() < 1500)
+        createSprite(1, 1, "");
+    EXPECT_EQ(spriteRegistryCapacity(), 2250);
+}
+
+TEST_F(Sprites, BlankSpriteIsALockedSurfaceWithoutMessage)
+{
+    testing::internal::CaptureStderr();
+    Sprite* s = createSprite(800, 600, "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(s->lpSurface, nullptr);
+    EXPECT_NE(s->pixels, nullptr);
+    EXPECT_EQ(s->clipRight, 800);
+    EXPECT_EQ(s->clipBottom, 600);
+    EXPECT_EQ(s->alpha, nullptr);
+}
+
+TEST_F(Sprites, LoadByNameIgnoresCaseAndMissingFilesReportOnce)
+{
+    writeTga("data\\fonts\\x.tga", 2, 1, 24, {0x00FFFFFF, 0x00FF0000});
+    Sprite* a = loadSprite("data\\fonts\\x.tga");
+    EXPECT_EQ(loadSprite("DATA\\Fonts\\X.TGA"), a);
+    EXPECT_EQ(a->width, 2);
+    EXPECT_EQ(at(a, 1, 0), 0xF800);
+    EXPECT_EQ(loadSprite(""), nullptr);
+
+    testing::internal::CaptureStderr();
+    Sprite* missing = loadSprite("data\\none.tga");
+    Sprite* again = loadSprite("DATA\\NONE.TGA");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing, again);
+    EXPECT_EQ(missing->width, 0);
+    EXPECT_EQ(err, "file not found: data\\none.tga\n");
+}
+
+TEST_F(Sprites, UnknownFormatReportsBothBoxes)
+{
+    std::string real;
+    ASSERT_TRUE(gamepath::resolveWrite("data\\thing.xyz", real));
+    FILE* f = std::fopen(real.c_str(), "wb");
+    std::fputs("hello", f);
+    std::fclose(f);
+    gamepath::forgetCache();
+    testing::internal::CaptureStderr();
+    Sprite* s = loadSprite("data\\thing.xyz");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "unknown file format: data\\thing.xyz\nfile not found: data\\thing.xyz\n");
+    EXPECT_EQ(s->width, 0);
+}
+
+TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind)
+{
+    writeTga("pics\\black.tga", 2, 2, 24, {0x00101010, 0x00000000, 0x00202020, 0x00303030});
+    writeTga("pics\\grey.tga", 2, 2, 24, {0x00101010, 0x00101010, 0x00202020, 0x00303030});
+    writeTga("pics\\alpha.tga", 2, 2, 32, {0x80FFFFFF, 0xFF000000, 0x00FFFFFF, 0x10FFFFFF});
+
+    Sprite* black = loadSprite("pics\\black.tga");
+    EXPECT_TRUE(black->bMask);
+    EXPECT_NE(black->lpSurface, nullptr);
+    EXPECT_EQ(black->alpha, nullptr);
+
+    EXPECT_FALSE(loadSprite("pics\\grey.tga")->bMask);
+
+    Sprite* withAlpha = loadSprite("pics\\alpha.tga");
+    EXPECT_EQ(withAlpha->lpSurface, nullptr);
+    ASSERT_NE(withAlpha->alpha, nullptr);
+    EXPECT_EQ(withAlpha->alpha[0], 0x80);
+    EXPECT_EQ(withAlpha->alpha[1], 0xFF);
+    EXPECT_EQ(withAlpha->alpha[3], 0x10);
+    EXPECT_FALSE(withAlpha->bMask);
+}
+
+TEST_F(Sprites, CompanionPictureSuppliesTheAlpha)
+{
+    writeTga("a\\b.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
+    writeTga("a\\_b.tga", 2, 2, 24, {0x00000080, 0x00000080, 0x000000FF, 0x00000000});
+    writeTga("a\\c.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
+
+    Sprite* b = loadSprite("a\\b.tga");
+    EXPECT_STREQ(b->alphaName, "a\\_b.tga");
+    ASSERT_NE(b->alpha, nullptr);
+    // A 24-bit companion gives its blue byte.
+    EXPECT_EQ(b->alpha[0], 0x80);
+    EXPECT_EQ(b->alpha[2], 0xFF);
+    EXPECT_EQ(b->alpha[3], 0x00);
+
+    EXPECT_EQ(loadSprite("a\\c.tga")->alpha, nullptr);
+
+    // With its alpha, the picture now blends.
+    Sprite* d = memorySprite(2, 2, 0x0000);
+    d->blit(0, 0, b, OP_ALPHA, 0);
+    EXPECT_EQ(at(d, 0, 0), blendPixel(0x0000, 0xF800, 0x80, currentPixelFormat));
+    EXPECT_EQ(at(d, 0, 1), 0xF800);
+    EXPECT_EQ(at(d, 1, 1), 0x0000);
+}
+
+TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored)
+{
+    writeTga("m\\p.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
+    writeTga("m\\_p.tga", 4, 4, 24, std::vector<uint32_t>(16, 0x80));
+    Sprite* p = loadSprite("m\\p.tga");
+    EXPECT_EQ(p->width, 2);
+    EXPECT_EQ(p->alpha, nullptr);
+}
+
+TEST_F(Sprites, CreateSpriteReadsAFileOrStaysBlank)
+{
+    writeTga("pics\\file.tga", 3, 1, 24, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF});
+    Sprite* fromFile = createSprite(10, 10, "pics\\file.tga");
+    EXPECT_EQ(fromFile->width, 3);
+    EXPECT_NE(fromFile, createSprite(10, 10, "pics\\file.tga"));
+    testing::internal::CaptureStderr();
+    Sprite* blank = createSprite(5, 4, "pics\\absent.tga");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blank->width, 5);
+    EXPECT_NE(blank->lpSurface, nullptr);
+
+    Sprite* withAlpha = createSpriteWithAlpha(3, 2, "", 77);
+    ASSERT_NE(withAlpha->alpha, nullptr);
+    EXPECT_EQ(withAlpha->alpha[5], 77);
+}
+
+TEST_F(Sprites, ReleaseDisplayFreesEverySprite)
+{
+    createSprite(4, 4, "");
+    writeTga("pics\\r.tga", 1, 1, 24, {0x00FFFFFF});
+    loadSprite("pics\\r.tga");
+    releaseDisplay();
+    EXPECT_EQ(BackBuffer, nullptr);
+    EXPECT_FALSE(spriteRegistryExists());
+    // A new display starts from scratch.
+    setDisplayMode(800, 600, 16, 0, &window);
+    EXPECT_EQ(spriteRegistryCount(), 1);
+}
+
+TEST_F(Sprites, PresentShowsTheBackBuffer)
+{
+    BackBuffer->fillRect(0, 0, 800, 600, 0xFF0000FF);
+    BackBuffer->fillRect(10, 20, 11, 21, 0xFFFFFFFF);
+    present();
+    ASSERT_EQ(window.framesPresented(), 1);
+    ASSERT_EQ(window.frameWidth(), 800);
+    EXPECT_EQ(window.lastFrame()[0], 0x001F);
+    EXPECT_EQ(window.lastFrame()[20 * 800 + 10], 0xFFFF);
+    setDisplayMode(800, 600, 16, 1, &window);
+    EXPECT_TRUE(window.fullScreen());
+    EXPECT_EQ(displayFullScreen(), 1);
+}
+
+} // namespace
