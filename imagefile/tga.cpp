@@ -80,15 +80,46 @@ void extractOne(const TgaPixels& picture, const PixelTarget& dest, PixelChannel 
     }
 }
 
-PixelTarget targetOf(void* destination, int bytesPerPixel, int pitch, int width, int height) {
-    return {destination, bytesPerPixel, pitch, width, height};
-}
-
 } // namespace
 
-TgaImage::TgaImage() : ImageFile(ImageKind::Tga) { frames_ = 1; }
+TgaFamilyImage::TgaFamilyImage(ImageKind kind, int noFramesResult)
+    : ImageFile(kind), noFramesResult_(noFramesResult) {}
 
-TgaImage::~TgaImage() = default;
+TgaFamilyImage::~TgaFamilyImage() = default;
+
+int TgaFamilyImage::releasePixels() {
+    file_ = {};
+    firstFrame_ = {};
+    frameStride_ = 0;
+    return 0;
+}
+
+TgaPixels TgaFamilyImage::frameShownAt(int timeMs) const {
+    TgaPixels frame = firstFrame_;
+    if (frame.pixels) frame.pixels += frameAt(timeMs) * frameStride_;
+    return frame;
+}
+
+int TgaFamilyImage::extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                                   int bits, int shift, int destWidth, int destHeight) {
+    const TgaPixels frame = frameShownAt(timeMs);
+    if (!frame.pixels) return noFramesResult_;
+    extractOne(frame, {destination, bytesPerPixel, pitch, destWidth, destHeight}, {bits, shift});
+    return 0;
+}
+
+int TgaFamilyImage::convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
+                                    int redBits, int greenBits, int blueBits, int, int redShift,
+                                    int greenShift, int blueShift, int, int destWidth,
+                                    int destHeight) {
+    const TgaPixels frame = frameShownAt(timeMs);
+    if (!frame.pixels) return noFramesResult_;
+    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
+    convertColour(frame, {destination, bytesPerPixel, pitch, destWidth, destHeight}, rgb);
+    return 0;
+}
+
+TgaImage::TgaImage() : TgaFamilyImage(ImageKind::Tga, 0) { frames_ = 1; }
 
 int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     releasePixels();
@@ -102,37 +133,14 @@ int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
 
     file_ = std::move(bytes);
     const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
-    picture_ = {file_.data() + offset, header.bits, header.width, header.signedHeight(), palette};
+    firstFrame_ = {file_.data() + offset, header.bits, header.width, header.signedHeight(), palette};
     width_ = header.width;
     height_ = header.signedHeight();
     bits_ = header.bits;
     return 0;
 }
 
-int TgaImage::releasePixels() {
-    file_ = {};
-    picture_ = {};
-    return 0;
-}
-
-int TgaImage::extractChannel(void* destination, int, int bytesPerPixel, int pitch, int bits,
-                             int shift, int destWidth, int destHeight) {
-    extractOne(picture_, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight),
-               {bits, shift});
-    return 0;
-}
-
-int TgaImage::convertToFormat(void* destination, int, int bytesPerPixel, int pitch, int redBits,
-                              int greenBits, int blueBits, int, int redShift, int greenShift,
-                              int blueShift, int, int destWidth, int destHeight) {
-    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
-    convertColour(picture_, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight), rgb);
-    return 0;
-}
-
-TvaImage::TvaImage() : ImageFile(ImageKind::Tva) {}
-
-TvaImage::~TvaImage() = default;
+TvaImage::TvaImage() : TgaFamilyImage(ImageKind::Tva, -1) {}
 
 int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     releasePixels();
@@ -153,38 +161,10 @@ int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     const int64_t expected =
         int64_t(kHeaderSize) + int64_t(header.rows) * header.width * frames * header.bits / 8;
     if (expected != int64_t(file_.size())) return 1;
-    frameData_ = file_.data() + kHeaderSize;
-    return 0;
-}
-
-int TvaImage::releasePixels() {
-    file_ = {};
-    frameData_ = nullptr;
-    return 0;
-}
-
-TgaPixels TvaImage::frame(int timeMs) const {
-    if (!frameData_ || !deliverableDepth(bits_)) return {};
-    const Header header{width_, height_ < 0 ? -height_ : height_, bits_, height_ >= 0};
-    return {frameData_ + frameAt(timeMs) * header.frameBytes(), bits_, width_, height_,
-            kGreyPalette.data()};
-}
-
-int TvaImage::extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                             int bits, int shift, int destWidth, int destHeight) {
-    const TgaPixels picture = frame(timeMs);
-    if (!picture.pixels) return -1;
-    extractOne(picture, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight),
-               {bits, shift});
-    return 0;
-}
-
-int TvaImage::convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                              int redBits, int greenBits, int blueBits, int, int redShift,
-                              int greenShift, int blueShift, int, int destWidth, int destHeight) {
-    const TgaPixels picture = frame(timeMs);
-    if (!picture.pixels) return -1;
-    const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
-    convertColour(picture, targetOf(destination, bytesPerPixel, pitch, destWidth, destHeight), rgb);
+    if (deliverableDepth(header.bits)) {
+        firstFrame_ = {file_.data() + kHeaderSize, header.bits, header.width,
+                       header.signedHeight(), kGreyPalette.data()};
+        frameStride_ = header.frameBytes();
+    }
     return 0;
 }

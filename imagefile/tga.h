@@ -15,12 +15,11 @@ struct TgaPixels {
     const uint8_t* palette = nullptr;
 };
 
-class TgaImage final : public ImageFile {
+// What the two readers share: frames kept as TGA pixel data inside the file buffer they own,
+// frame f starting f x frameStride_ bytes after the first.
+class TgaFamilyImage : public ImageFile {
 public:
-    TgaImage();
-    ~TgaImage() override;
-    // Refuses (1, width 0) a buffer shorter than its header says, or a picture too large.
-    int loadFromMemory(std::vector<uint8_t> bytes) override;
+    ~TgaFamilyImage() override;
     int releasePixels() override;
     int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
                        int shift, int destWidth, int destHeight) override;
@@ -28,31 +27,33 @@ public:
                         int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
                         int blueShift, int fourthShift, int destWidth, int destHeight) override;
 
-private:
+protected:
+    // noFramesResult: what the writing operations answer while there is nothing to deliver.
+    TgaFamilyImage(ImageKind kind, int noFramesResult);
+    TgaPixels frameShownAt(int timeMs) const;
+
     std::vector<uint8_t> file_;
-    TgaPixels picture_;
+    TgaPixels firstFrame_;  // pixels null: nothing to deliver
+    int64_t frameStride_ = 0;
+
+private:
+    int noFramesResult_;
+};
+
+class TgaImage final : public TgaFamilyImage {
+public:
+    TgaImage();
+    // Refuses (1, width 0) a buffer shorter than its header says, or a picture too large.
+    int loadFromMemory(std::vector<uint8_t> bytes) override;
 };
 
 // Frames are delivered like TGA pixels (8-bit frames through the grey palette); frame chosen by
-// time as (time mod period) x frames / period.
-class TvaImage final : public ImageFile {
+// time as (time mod period) x frames / period. The writing operations answer -1 while there are
+// no frames to deliver (no file, a size mismatch, or a depth other than 8, 16, 24 or 32).
+class TvaImage final : public TgaFamilyImage {
 public:
     TvaImage();
-    ~TvaImage() override;
     // 0 when the file is exactly header plus frames; 1 otherwise, with the header's fields still
     // set but no frames to deliver. Too large a picture is refused with width 0.
     int loadFromMemory(std::vector<uint8_t> bytes) override;
-    int releasePixels() override;
-    // -1 when there are no frames to deliver (no file, or a size mismatch).
-    int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
-                       int shift, int destWidth, int destHeight) override;
-    int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
-                        int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
-                        int blueShift, int fourthShift, int destWidth, int destHeight) override;
-
-private:
-    TgaPixels frame(int timeMs) const;
-
-    std::vector<uint8_t> file_;
-    const uint8_t* frameData_ = nullptr;  // null unless the file holds every frame
 };
