@@ -1,0 +1,182 @@
+// The sound library: sections loaded as library sounds, groups and their variant choice,
+// and the distance and pan rules of positioned plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/gsound.h"
+#include "audio/soundlibrary.h"
+#include "audio_fixtures.h"
+#include "platform/mixer.h"
+
+namespace {
+
+const char* const LIBRARY = "data\\sound\\sound.ini";
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(audio.ok);
+        setSoundVolume(1.0f, SOUND_EFFECTS);
+        const auto tone = waveFile(SineSpec{1, 16, 44100, 1000, 10000, 0, 0.1});
+        for (int i = 0; i < 10; ++i) writeGameFile(("data\\sound\\v" + std::to_string(i) + ".wav").c_str(), tone);
+        writeGameFile("data\\sound\\deaf.wav", tone);
+        writeGameText(LIBRARY,
+                      "[main]\r\npan=0.8\r\nmaxvolume=0.9\r\nminvolume=0.1\r\nr=500\r\n"
+                      "[three]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
+                      "name5=data\\sound\\v5.wav\r\n"
+                      "[near]\r\nname0=data\\sound\\v3.wav\r\nr=100\r\nmaxvolume=1\r\nminvolume=0.2\r\npan=0.5\r\n"
+                      "[ten]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
+                      "name3=data\\sound\\v3.wav\r\nname4=data\\sound\\v4.wav\r\nname5=data\\sound\\v5.wav\r\n"
+                      "name6=data\\sound\\v6.wav\r\nname7=data\\sound\\v7.wav\r\nname8=data\\sound\\v8.wav\r\n"
+                      "name9=data\\sound\\v9.wav\r\n"
+                      "[deaf]\r\nname0=data\\sound\\deaf.wav\r\nr=\r\nmaxvolume=0.7\r\n"
+                      "[empty]\r\nname1=data\\sound\\v1.wav\r\n");
+        loadSoundLibrary(LIBRARY);
+    }
+    ManualAudio audio;
+};
+
+TEST_F(LibraryTest, LoadsEveryVariantWithItsParameters) {
+    // three: 3 (name5 is past the gap), near: 1, ten: 10 (its own objects), deaf: 1.
+    int loaded = 0;
+    for (int i = 0; i < soundRegistryCount(); ++i) loaded += soundRegistrySlot(i) != nullptr;
+    EXPECT_EQ(loaded, 15);
+    auto* first = dynamic_cast<LibrarySound*>(findSound("DATA\\SOUND\\V0.WAV"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->radiusSquared, 250000);
+    EXPECT_FLOAT_EQ(first->panFactor, 0.8f);
+    EXPECT_FLOAT_EQ(first->Volume, 0.9f);
+    auto* near = dynamic_cast<LibrarySound*>(findSound("data\\sound\\v3.wav"));
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(near->radiusSquared, 10000);
+    EXPECT_FLOAT_EQ(near->minVolume, 0.2f);
+    EXPECT_FLOAT_EQ(near->maxVolume, 1.0f);
+    EXPECT_FLOAT_EQ(near->panFactor, 0.5f);
+    // An empty own value falls back to [main] too.
+    auto* deaf = dynamic_cast<LibrarySound*>(findSound("data\\sound\\deaf.wav"));
+    ASSERT_NE(deaf, nullptr);
+    EXPECT_EQ(deaf->radiusSquared, 250000);
+    EXPECT_FLOAT_EQ(deaf->maxVolume, 0.7f);
+}
+
+TEST_F(LibraryTest, GroupsHoldTheVariantsUpToTheFirstGap) {
+    SoundGroup* three = getSoundGroup(LIBRARY, "THREE");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->count, 3);
+    EXPECT_EQ(three->paths[2], "data\\sound\\v2.wav");
+    SoundGroup* again = getSoundGroup(LIBRARY, "three");
+    EXPECT_NE(again, three);
+    EXPECT_EQ(again->next, three);  // newest first
+    EXPECT_EQ(again->count, three->count);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(again->paths[i], three->paths[i]);
+    EXPECT_EQ(getSoundGroup(LIBRARY, "empty"), nullptr);
+    EXPECT_EQ(getSoundGroup(LIBRARY, "missing"), nullptr);
+    EXPECT_EQ(playSoundGroup(nullptr, 1, 1, 1, 1), nullptr);
+}
+
+TEST_F(LibraryTest, VariantChoiceFollowsThePrivateGenerator) {
+    SoundGroup* ten = getSoundGroup(LIBRARY, "ten");
+    ASSERT_NE(ten, nullptr);
+    uint32_t state = 987654321u;
+    soundLibraryRandom().state = state;
+    bool sawTenth = false;
+    for (int play = 0; play < 60; ++play) {
+        state = state * 214013u + 2531011u;
+        const int expected = static_cast<int>((10 * ((state >> 16) & 32767u)) >> 15);
+        Sound* copy = playSoundGroup(ten, 10, 10, 10, 10);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->key, ten->paths[expected]);
+        sawTenth |= expected == 9;
+    }
+    EXPECT_TRUE(sawTenth);
+    // A single-variant group never advances the generator.
+    SoundGroup* one = getSoundGroup(LIBRARY, "near");
+    const uint32_t before = soundLibraryRandom().state;
+    playSoundGroup(one, 10, 10, 10, 10);
+    EXPECT_EQ(soundLibraryRandom().state, before);
+}
+
+TEST_F(LibraryTest, DistanceSetsLevelAndSideSetsPan) {
+    struct Case {
+        int listenerX, listenerY, sourceX, sourceY;
+        bool heard;
+        float level, pan;
+    } cases[] = {
+        {400, 100, 400, 100, true, 1.0f, 0.0f},
+        {100, 50, 40, 50, true, 0.2f + 0.8f * 0.64f, 0.5f * -0.36f},   // source 60 to the left
+        {100, 50, 160, 50, true, 0.2f + 0.8f * 0.64f, 0.5f * 0.36f},   // source 60 to the right
+        {100, 50, 100, 110, true, 0.2f + 0.8f * 0.64f, 0.0f},          // straight below
+        {0, 0, 60, 80, false, 0, 0},                                   // exactly on the radius
+        {0, 0, 1000, 0, false, 0, 0},
+    };
+    SoundGroup* near = getSoundGroup(LIBRARY, "near");
+    for (const Case& c : cases) {
+        Sound* copy = playSoundGroup(near, c.listenerX, c.listenerY, c.sourceX, c.sourceY);
+        ASSERT_EQ(copy != nullptr, c.heard) << c.sourceX << "," << c.sourceY;
+        if (!copy) continue;
+        EXPECT_FLOAT_EQ(copy->Volume, c.level);
+        EXPECT_FLOAT_EQ(copy->pan, c.pan);
+        EXPECT_TRUE(copy->flags & SND_DELETE_WHEN_FINISHED);
+        EXPECT_EQ(copy->isPlaying(), 1);
+        int32_t volume = 0, pan = 0;
+        copy->lpDSBuffer->getVolume(&volume);
+        copy->lpDSBuffer->getPan(&pan);
+        EXPECT_EQ(volume, ToDirectVolume(c.level));
+        EXPECT_EQ(pan, ToDirectPan(c.pan));
+    }
+}
+
+TEST_F(LibraryTest, PositionedPlayIsHeardOnItsSide) {
+    SoundGroup* near = getSoundGroup(LIBRARY, "near");
+    Sound* copy = playSoundGroup(near, 100, 50, 190, 50);  // far to the right
+    ASSERT_NE(copy, nullptr);
+    audio.advance(1);
+    const auto& out = audio.capture->samples();
+    const double left = channelRms(out, 0, 100, 2000), right = channelRms(out, 1, 100, 2000);
+    EXPECT_NEAR(right, 10000 / std::sqrt(2.0) * std::pow(10.0, ToDirectVolume(copy->Volume) / 2000.0), 30);
+    EXPECT_NEAR(left / right, std::pow(10.0, -ToDirectPan(copy->pan) / 2000.0), 0.01);
+    EXPECT_LT(left, 0.7 * right);
+}
+
+TEST_F(LibraryTest, NothingPlaysWithEffectsOffOrOutOfRange) {
+    SoundGroup* three = getSoundGroup(LIBRARY, "three");
+    const int before = soundRegistryCount();
+    setSoundVolume(0.0f, SOUND_EFFECTS);
+    EXPECT_EQ(playSoundGroup(three, 1, 1, 1, 1), nullptr);
+    EXPECT_EQ(soundRegistryCount(), before);
+    setSoundVolume(1.0f, SOUND_EFFECTS);
+    EXPECT_EQ(playSoundAt(1, 1, "data\\sound\\v0.wav", 1, 1, 0.0f), nullptr);
+    EXPECT_EQ(playSoundAt(1, 1, "data\\sound\\unknown.wav", 1, 1, 1.0f), nullptr);
+    EXPECT_EQ(playSoundAt(1, 1, "", 1, 1, 1.0f), nullptr);
+    Sound* soft = playSoundAt(1, 1, "data\\sound\\v0.wav", 1, 1, 0.5f);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_FLOAT_EQ(soft->Volume, 0.1f + 0.8f * 0.5f);
+}
+
+TEST_F(LibraryTest, FinishedCopiesAreSweptAtTheNextPlay) {
+    SoundGroup* near = getSoundGroup(LIBRARY, "near");
+    Sound* first = playSoundGroup(near, 1, 1, 1, 1);
+    ASSERT_NE(first, nullptr);
+    const int slot = [&] {
+        for (int i = 0; i < soundRegistryCount(); ++i)
+            if (soundRegistrySlot(i) == first) return i;
+        return -1;
+    }();
+    audio.advance(4);  // 0.1 s of sound has ended
+    Sound* second = playSoundGroup(near, 1, 1, 1, 1);
+    EXPECT_EQ(soundRegistrySlot(slot), second);  // the finished copy's slot was freed and reused
+}
+
+TEST(LibraryAfterShutdown, GroupsAreGone) {
+    {
+        ManualAudio audio;
+        ASSERT_TRUE(audio.ok);
+        writeGameText(LIBRARY, "[solo]\r\nname0=data\\sound\\v0.wav\r\nr=10\r\n");
+        EXPECT_NE(getSoundGroup(LIBRARY, "solo"), nullptr);
+    }
+    EXPECT_EQ(getSoundGroup(LIBRARY, "solo"), nullptr);
+    EXPECT_EQ(playSoundAt(1, 1, "data\\sound\\v0.wav", 1, 1, 1.0f), nullptr);
+}
+
+} // namespace
