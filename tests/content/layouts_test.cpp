@@ -1,0 +1,797 @@
+// The hand-written content against what the code needs of it: every screen layout provides the
+// widgets its screen looks up, with the right kind, on screen and without overlaps; every picture
+// a layout names is drawn by the art generator; the texts, tutorials and default settings have
+// every key the code reads, in Latin-1 with CR LF line ends. Layouts are read from the source tree
+// with the game's own INI engine; the generated tree (pictures, fonts) is consulted where it exists.
+#include "config/gamepath.h"
+#include "config/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kContentSource = GIFTFALL_TEST_DATA "/../../content";
+const std::string kSourceTree = kContentSource + "/tree";
+const std::string kGeneratedTree = GIFTFALL_CONTENT_ROOT;
+
+const char* const kLanguage = "data\\language.ini";
+
+// ---------------------------------------------------------------------------------------------
+// Small geometry.
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+Box box(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+bool overlaps(const Box& a, const Box& b)
+{
+    return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
+bool inside(const Box& inner, const Box& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+Box unite(const Box& a, const Box& b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+std::string show(const Box& b)
+{
+    std::ostringstream s;
+    s << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
+    return s.str();
+}
+
+const Box kScreen = box(0, 0, 800, 600);
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two trees. Layouts and texts are read from the source tree (what ships); pictures and fonts
+// from the generated tree when the art has been built.
+
+std::string scratchHome()
+{
+    static const std::string home = [] {
+        fs::path p = fs::temp_directory_path() / ("giftfall-layouts-" + std::to_string(::getpid()));
+        fs::create_directories(p);
+        return p.string();
+    }();
+    return home;
+}
+
+void useSourceTree()
+{
+    gamepath::setRoots(kSourceTree, scratchHome());
+    iniRelease();
+}
+
+// The real path of a game path in the generated tree, if it is there.
+std::optional<std::string> generatedFile(const std::string& gamePath)
+{
+    gamepath::setRoots(kGeneratedTree, scratchHome());
+    std::string real;
+    const bool found = gamepath::resolveRead(gamePath.c_str(), real) && fs::is_regular_file(real);
+    useSourceTree();
+    return found ? std::optional<std::string>(real) : std::nullopt;
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+// content/gui_pictures.txt: lower-case game path -> size.
+const std::map<std::string, Size>& guiPictures()
+{
+    static const std::map<std::string, Size> list = [] {
+        std::map<std::string, Size> m;
+        std::ifstream file(kContentSource + "/gui_pictures.txt");
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            std::string path, kind;
+            Size size;
+            if (fields >> path >> kind >> size.w >> size.h) m[lower(path)] = size;
+        }
+        return m;
+    }();
+    return list;
+}
+
+// Size of a picture a layout names: from the list, else from a generated TGA's header.
+std::optional<Size> pictureSize(const std::string& gamePath)
+{
+    if (auto it = guiPictures().find(lower(gamePath)); it != guiPictures().end()) return it->second;
+    if (auto real = generatedFile(gamePath); real && lower(gamePath).ends_with(".tga")) {
+        std::vector<uint8_t> b = readBytes(*real);
+        if (b.size() >= 18) return Size{b[12] | (b[13] << 8), b[14] | (b[15] << 8)};
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bitmap font metrics as the text drawing measures them (only when the art has been generated).
+
+struct FontMetrics {
+    int cellHeight = 0;
+    bool known[256] = {};
+    int advance[256] = {};
+
+    // Width of a text, and the characters that have no glyph record.
+    int width(const std::string& text, std::string* missing = nullptr) const
+    {
+        int w = 0;
+        for (unsigned char c : text) {
+            if (c <= 32) {
+                w += cellHeight / 2;
+            } else {
+                if (!known[c] && missing) missing->push_back(static_cast<char>(c));
+                w += advance[c];
+            }
+        }
+        return w;
+    }
+};
+
+std::optional<FontMetrics> loadFont(const std::string& picturePath)
+{
+    const std::string metricsPath = picturePath.substr(0, picturePath.rfind('.')) + ".fh";
+    auto real = generatedFile(metricsPath);
+    if (!real) return std::nullopt;
+    std::vector<uint8_t> text = readBytes(*real);
+    std::vector<int> numbers;
+    for (size_t i = 0; i < text.size();) {
+        if ((text[i] >= '0' && text[i] <= '9') || text[i] == '-') {
+            const size_t start = i;
+            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
+                ++i;
+            numbers.push_back(std::atoi(std::string(text.begin() + static_cast<long>(start),
+                                                    text.begin() + static_cast<long>(i)).c_str()));
+        } else {
+            ++i;
+        }
+    }
+    if (numbers.size() < 3) return std::nullopt;
+    FontMetrics font;
+    font.cellHeight = numbers[1];
+    const size_t records = static_cast<size_t>(std::max(0, numbers[2]));
+    for (size_t r = 0; r < records && 3 + 6 * r + 5 < numbers.size(); ++r) {
+        const int* rec = &numbers[3 + 6 * r];
+        if (rec[0] < 0 || rec[0] > 255) continue;
+        font.known[rec[0]] = true;
+        font.advance[rec[0]] = static_cast<int8_t>(rec[3]) + static_cast<int8_t>(rec[4]) +
+                               static_cast<int8_t>(rec[5]);
+    }
+    return font;
+}
+
+struct Fonts {
+    std::optional<FontMetrics> menu, plain, dark, help, combo;
+    bool all() const { return menu && plain && dark && help && combo; }
+};
+
+const Fonts& fonts()
+{
+    static const Fonts f = [] {
+        Fonts fs;
+        fs.menu = loadFont("DATA\\fonts\\fontmenu.tga");
+        fs.plain = loadFont("DATA\\fonts\\fontStatic.tga");
+        fs.dark = loadFont("DATA\\fonts\\font_dark.tga");
+        fs.help = loadFont("DATA\\fonts\\font_help.tga");
+        fs.combo = loadFont("DATA\\fonts\\combo.jpg");
+        return fs;
+    }();
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A layout as the dialog loader builds it: widget kinds, absolute boxes, pictures, captions.
+
+struct Widget {
+    std::string name, type, caption, prompt;
+    std::vector<std::string> pictures;  // every picture key it names
+    Box box;                             // hit area (and drawn area) in screen pixels
+    Box drawn;                           // what it paints (a slider's knob reaches past its track)
+    bool tabStop = false;
+    bool imageLess = false;              // draws only its caption
+};
+
+struct Layout {
+    std::string file;
+    bool exists = false;
+    int x = 0, y = 0;
+    std::vector<Widget> widgets;
+    std::vector<std::string> problems;  // entries the loader would skip or lose
+
+    const Widget* find(const std::string& name) const
+    {
+        for (const Widget& w : widgets)
+            if (lower(w.name) == lower(name)) return &w;
+        return nullptr;
+    }
+};
+
+std::string get(const std::string& file, const std::string& section, const std::string& key)
+{
+    return iniGetString(file.c_str(), section.c_str(), key.c_str());
+}
+
+int getInt(const std::string& file, const std::string& section, const std::string& key)
+{
+    return iniGetInt(file.c_str(), section.c_str(), key.c_str());
+}
+
+Size imageSize(const std::string& path, Layout& layout, const std::string& section)
+{
+    if (path.empty()) return {};
+    if (auto s = pictureSize(path)) return *s;
+    layout.problems.push_back(section + ": picture " + path + " is neither listed nor generated");
+    return {};
+}
+
+// Loads one widget section; `ox`, `oy` is the origin its "x" and "y" are relative to.
+Widget loadWidget(Layout& layout, const std::string& section, const std::string& type, int ox, int oy)
+{
+    const std::string& f = layout.file;
+    Widget w;
+    w.name = section;
+    w.type = type;
+    w.caption = get(f, section, "name");
+    w.prompt = get(f, section, "prompt");
+    int x = ox + getInt(f, section, "x"), y = oy + getInt(f, section, "y");
+    int xs = getInt(f, section, "xs"), ys = getInt(f, section, "ys");
+    for (const char* key : {"path", "path_a", "path_p", "path_d", "leftpath", "rightpath"})
+        if (std::string p = get(f, section, key); !p.empty()) w.pictures.push_back(p);
+    w.tabStop = type != "static";
+    if (std::string t = get(f, section, "btabstop"); !t.empty()) w.tabStop = getInt(f, section, "btabstop") != 0;
+
+    const Size path = imageSize(get(f, section, "path"), layout, section);
+    const Size pathA = imageSize(get(f, section, "path_a"), layout, section);
+    const Size pathP = imageSize(get(f, section, "path_p"), layout, section);
+    if (type == "static") {
+        if (path.w) {
+            const int frames = std::max(1, getInt(f, section, "length"));
+            if (!xs) xs = path.w;
+            if (!ys) ys = path.h / frames;
+        }
+        w.box = w.drawn = box(x, y, xs, ys);
+    } else if (type == "button" || type == "checkbox") {
+        const Size first = path.w ? path : pathA;
+        if (!xs) xs = first.w;
+        if (!ys) ys = first.h;
+        if (type == "checkbox") {
+            const Size checked = pathP.w ? pathP : (pathA.w ? pathA : path);
+            if (!xs) xs = checked.w;
+            if (!ys) ys = checked.h;
+        }
+        w.imageLess = !path.w && !pathA.w;
+        if (w.imageLess && !xs && !w.caption.empty() && fonts().menu) {
+            xs = fonts().menu->width(w.caption);
+            ys = fonts().menu->cellHeight;
+        }
+        w.box = w.drawn = box(x, y, xs, ys);
+    } else if (type == "progress") {
+        Size track = imageSize(get(f, section, "leftpath"), layout, section);
+        if (!track.w) track = imageSize(get(f, section, "rightpath"), layout, section);
+        if (track.w) {
+            xs = track.w;
+            ys = track.h;
+        }
+        w.drawn = box(x, y, xs, ys);
+        if (path.w) {
+            w.drawn = unite(w.drawn, box(x - path.w / 2, y + ys / 2 - path.h / 2, xs + path.w, path.h));
+            x -= path.w / 2;
+            xs += path.w;
+        }
+        w.box = box(x, y, xs, ys);
+    } else {  // edit: its size never comes from its picture
+        w.box = w.drawn = box(x, y, xs, ys);
+        if (path.w && (xs != path.w || ys != path.h))
+            layout.problems.push_back(section + ": an entry field needs xs/ys equal to its picture");
+    }
+    return w;
+}
+
+Layout loadLayout(const std::string& gamePath)
+{
+    useSourceTree();
+    Layout layout;
+    layout.file = gamePath;
+    std::string real;
+    layout.exists = gamepath::resolveRead(gamePath.c_str(), real) && fs::is_regular_file(real);
+    if (!layout.exists) return layout;
+    layout.x = getInt(gamePath, "main", "x");
+    layout.y = getInt(gamePath, "main", "y");
+    std::set<std::string> seen;
+    int i = 0;
+    for (; i < 1000; ++i) {
+        const std::string section = get(gamePath, "main", std::to_string(i));
+        if (section.empty()) break;
+        const std::string type = lower(get(gamePath, section, "type"));
+        if (type != "static" && type != "button" && type != "checkbox" && type != "progress" && type != "edit") {
+            layout.problems.push_back("entry " + std::to_string(i) + " (" + section +
+                                      ") has no section or an unknown type \"" + type + "\"");
+            continue;
+        }
+        if (!seen.insert(lower(section)).second)
+            layout.problems.push_back("section " + section + " is listed twice");
+        layout.widgets.push_back(loadWidget(layout, section, type, layout.x, layout.y));
+    }
+    // Entries after a gap are never read: the loader stops at the first empty number.
+    for (int j = i + 1; j < i + 50; ++j)
+        if (!get(gamePath, "main", std::to_string(j)).empty()) {
+            layout.problems.push_back("entry " + std::to_string(j) + " lies behind the gap at " + std::to_string(i));
+            break;
+        }
+    return layout;
+}
+
+std::string menuFile(const std::string& screen) { return "data\\menu\\" + screen + ".ini"; }
+
+// ---------------------------------------------------------------------------------------------
+// What the code looks up.
+
+const std::vector<std::string> kTips = {"tiptile_dlg",   "tipscore_dlg",  "tipwand_dlg",
+                                        "tipraduga_dlg", "tipdouble_dlg", "tiplocked_dlg",
+                                        "tipteleport_dlg", "tipbad_dlg"};
+
+// Every screen the game opens by name.
+std::vector<std::string> allScreens()
+{
+    std::vector<std::string> s = {"splash",     "logo",         "mainmenu",      "profilemenu",
+                                  "editname",   "deletedialog", "options",       "resumemenu",
+                                  "confirm_dlg", "highscores",  "questmap",      "continue",
+                                  "readyintro", "levelcomplete", "timeup",       "gameover",
+                                  "puzzlesolved", "nomovespuzzle", "winquest",   "winpuzzle",
+                                  "helpmenu",   "game"};
+    s.insert(s.end(), kTips.begin(), kTips.end());
+    return s;
+}
+
+struct Lookup {
+    std::string name, type;
+};
+
+std::map<std::string, std::vector<Lookup>> lookups()
+{
+    auto all = [](const std::string& type, std::initializer_list<const char*> names) {
+        std::vector<Lookup> v;
+        for (const char* n : names) v.push_back({n, type});
+        return v;
+    };
+    auto join = [](std::vector<Lookup> a, const std::vector<Lookup>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::map<std::string, std::vector<Lookup>> m;
+    m["logo"] = {{"loading", "progress"}, {"start", "button"}};
+    m["mainmenu"] = join(all("button", {"quest", "action", "cube", "puzzle", "options", "scores", "rules", "exit"}),
+                         {{"name", "static"}});
+    m["options"] = join(join(all("progress", {"sound", "music"}), all("checkbox", {"fullscreen", "custom"})),
+                        {{"ok", "button"}});
+    m["resumemenu"] = join(m["options"], {{"mainmenu", "button"}});
+    m["highscores"] = {{"ok", "button"}};
+    m["helpmenu"] = all("button", {"prev", "next", "ok"});
+    m["profilemenu"] = all("button", {"up", "down", "ok", "cancel", "delete"});
+    m["editname"] = join({{"edit", "edit"}}, all("button", {"ok", "cancel"}));
+    m["deletedialog"] = all("button", {"yes", "no"});
+    m["levelcomplete"] = join(all("button", {"next", "mainmenu"}), all("static", {"name", "levelscore", "time", "gifts"}));
+    m["puzzlesolved"] = all("button", {"next", "mainmenu"});
+    m["timeup"] = m["gameover"] = all("button", {"yes", "no"});
+    m["continue"] = m["confirm_dlg"] = all("button", {"ok", "cancel"});
+    for (const std::string& tip : kTips) m[tip] = {{"ok", "button"}, {"show", "checkbox"}};
+    std::vector<Lookup> map = {{"continue", "button"}, {"back", "button"}, {"background", "static"}};
+    for (int e = 1; e <= 6; ++e) {
+        map.push_back({"episode" + std::to_string(e), "button"});
+        map.push_back({"episode" + std::to_string(e) + "_f", "button"});
+    }
+    m["questmap"] = map;
+    m["game"] = join(join(all("static", {"back", "score", "lifes", "level", "mw", "puzzle_plat", "live_plate"}),
+                          all("button", {"menu", "help", "undo", "reset"})),
+                     {{"timebar", "progress"}, {"magic", "checkbox"}});
+    return m;
+}
+
+// Layering pictures that others lie on by design.
+bool isBackdrop(const Widget& w)
+{
+    static const std::set<std::string> names = {"back", "background", "panel", "plate", "nameplate",
+                                                "live_plate", "puzzle_plat"};
+    return names.count(lower(w.name)) > 0;
+}
+
+// A finished-episode button lies exactly on its episode's button.
+bool stackedPair(const Widget& a, const Widget& b)
+{
+    return lower(a.name) + "_f" == lower(b.name) || lower(b.name) + "_f" == lower(a.name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class Layouts : public ::testing::Test {
+protected:
+    void SetUp() override { useSourceTree(); }
+    void TearDown() override { iniRelease(); }
+};
+
+TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind)
+{
+    for (const auto& [screen, wanted] : lookups()) {
+        SCOPED_TRACE(screen);
+        const Layout layout = loadLayout(menuFile(screen));
+        ASSERT_TRUE(layout.exists);
+        for (const Lookup& l : wanted) {
+            const Widget* w = layout.find(l.name);
+            ASSERT_NE(w, nullptr) << "missing widget " << l.name;
+            EXPECT_EQ(w->type, l.type) << l.name;
+        }
+    }
+}
+
+TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt)
+{
+    std::vector<std::string> files;
+    for (const std::string& s : allScreens()) files.push_back(menuFile(s));
+    for (int n = 0; n < 10; ++n) files.push_back("data\\menu\\help" + std::to_string(n) + ".ini");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const Layout layout = loadLayout(file);
+        if (!layout.exists) continue;  // missing help pages are the pages test's business
+        for (const std::string& p : layout.problems) ADD_FAILURE() << p;
+        for (const Widget& w : layout.widgets) {
+            if (w.prompt.empty()) continue;
+            EXPECT_FALSE(get(file, w.prompt, "name").empty() && getInt(file, w.prompt, "xs") == 0)
+                << w.name << ": prompt section " << w.prompt << " is missing or has no size";
+        }
+    }
+}
+
+TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther)
+{
+    for (const std::string& screen : allScreens()) {
+        SCOPED_TRACE(screen);
+        const Layout layout = loadLayout(menuFile(screen));
+        ASSERT_TRUE(layout.exists);
+        const Widget* panel = layout.find("panel");
+        for (const Widget& w : layout.widgets) {
+            EXPECT_TRUE(inside(w.drawn, kScreen)) << w.name << " " << show(w.drawn);
+            if (panel && &w != panel) {
+                EXPECT_TRUE(inside(w.drawn, panel->box)) << w.name << " " << show(w.drawn) << " outside the panel";
+            }
+            // A caption or a value needs a box to sit in; an image-less button with neither
+            // is deliberately inert.
+            const bool writtenByCode = w.type == "static" && w.pictures.empty();
+            if (writtenByCode || (w.type == "button" && !w.caption.empty())) {
+                EXPECT_FALSE(w.box.empty()) << w.name << " has no box for its text";
+            }
+        }
+        for (size_t i = 0; i < layout.widgets.size(); ++i)
+            for (size_t j = i + 1; j < layout.widgets.size(); ++j) {
+                const Widget& a = layout.widgets[i];
+                const Widget& b = layout.widgets[j];
+                if (isBackdrop(a) || isBackdrop(b) || stackedPair(a, b)) continue;
+                EXPECT_FALSE(overlaps(a.drawn, b.drawn)) << a.name << " " << show(a.drawn) << " overlaps "
+                                                         << b.name << " " << show(b.drawn);
+            }
+    }
+}
+
+TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
+{
+    // Main menu: a click inside (360..665, 80..170) opens the player list; the name shows there.
+    const Layout menu = loadLayout(menuFile("mainmenu"));
+    EXPECT_TRUE(inside(menu.find("name")->box, Box{361, 81, 665, 170}));
+
+    // Player list: eight rows of 25 at x 395..623 from y 190, highlight from x 396 to 620.
+    const Layout profiles = loadLayout(menuFile("profilemenu"));
+    const Box list{395, 190, 623, 390};
+    EXPECT_TRUE(inside(list, profiles.find("panel")->box));
+    for (const Widget& w : profiles.widgets)
+        if (!isBackdrop(w)) { EXPECT_FALSE(overlaps(w.drawn, list)) << w.name << " covers the player list"; }
+
+    // High scores: rows 34 apart from y 90 below the origin, place at x 90, score ending at 360.
+    const Layout scores = loadLayout(menuFile("highscores"));
+    const Box table{scores.x + 80, scores.y + 90 - 17, scores.x + 370, scores.y + 90 + 34 * 9 + 17};
+    EXPECT_TRUE(inside(table, scores.find("panel")->box)) << show(table);
+    for (const Widget& w : scores.widgets)
+        if (!isBackdrop(w)) { EXPECT_FALSE(overlaps(w.drawn, table)) << w.name << " covers the table"; }
+
+    // Tips: the "no more tips" caption is centred at (436, 354), the box left of it on that line.
+    for (const std::string& tip : kTips) {
+        SCOPED_TRACE(tip);
+        const Box show = loadLayout(menuFile(tip)).find("show")->box;
+        EXPECT_LT(show.right, 436);
+        EXPECT_TRUE(show.top < 354 && 354 < show.bottom);
+    }
+
+    // Level intro: the "go" word is centred on the board, also 24 pixels further left.
+    const std::string intro = menuFile("readyintro");
+    EXPECT_TRUE(loadLayout(intro).exists);
+    const int cx = getInt(intro, "main", "x_center"), cy = getInt(intro, "main", "y_center");
+    EXPECT_TRUE(250 + 24 <= cx && cx <= 635 && 70 <= cy && cy <= 530) << cx << "," << cy;
+    const int relax = getInt(intro, "main", "time_relax");
+    EXPECT_TRUE(0 < relax && relax <= 2000) << relax;
+
+    // Game: the time bar under the board, the rest of the HUD in the right column.
+    const Layout game = loadLayout(menuFile("game"));
+    EXPECT_EQ(game.find("timebar")->box.left, 268);
+    EXPECT_EQ(game.find("timebar")->box.top, 535);
+    EXPECT_FALSE(game.find("timebar")->tabStop) << "a click must not set the time bar";
+    EXPECT_FALSE(loadLayout(menuFile("logo")).find("loading")->tabStop) << "a click must not set the loading bar";
+    EXPECT_TRUE(inside(game.find("back")->box, kScreen) && game.find("back")->box.right == 800);
+    for (const Widget& w : game.widgets)
+        if (w.name != "back" && w.name != "timebar") { EXPECT_GE(w.box.left, 635) << w.name; }
+}
+
+TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption)
+{
+    const Layout map = loadLayout(menuFile("questmap"));
+    for (int e = 1; e <= 6; ++e) {
+        SCOPED_TRACE(e);
+        const Widget* plain = map.find("episode" + std::to_string(e));
+        const Widget* done = map.find("episode" + std::to_string(e) + "_f");
+        ASSERT_TRUE(plain && done);
+        EXPECT_EQ(show(plain->box), show(done->box));
+        // Drawn on top and hit first: the finished look is listed after the plain one.
+        EXPECT_LT(plain - map.widgets.data(), done - map.widgets.data());
+        // The unfinished look keeps its top (height - 50) and the caption sits in the band below.
+        ASSERT_FALSE(plain->prompt.empty());
+        EXPECT_EQ(plain->prompt, done->prompt);
+        const Box caption = box(getInt(map.file, plain->prompt, "x"), getInt(map.file, plain->prompt, "y"),
+                                getInt(map.file, plain->prompt, "xs"), getInt(map.file, plain->prompt, "ys"));
+        EXPECT_TRUE(inside(caption, plain->box)) << show(caption);
+        EXPECT_GE(caption.top, plain->box.bottom - 50) << show(caption);
+        // The spark trail circles (x + 86, y + 78): the picture's middle.
+        EXPECT_EQ(plain->box.right - plain->box.left, 172);
+        EXPECT_EQ(plain->box.bottom - plain->box.top, 156);
+    }
+}
+
+TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel)
+{
+    const Layout rules = loadLayout(menuFile("helpmenu"));
+    const Box panel = rules.find("panel")->box;
+    int pages = 0;
+    while (pages < 10 && loadLayout("data\\menu\\help" + std::to_string(pages) + ".ini").exists) ++pages;
+    // The game opens pages 2 (cube), 3 (puzzle) and 4 (action) directly.
+    EXPECT_GE(pages, 5);
+    EXPECT_FALSE(loadLayout("data\\menu\\help" + std::to_string(pages + 1) + ".ini").exists)
+        << "a page behind a gap is never shown";
+    for (int n = 0; n < pages; ++n) {
+        SCOPED_TRACE(n);
+        const Layout page = loadLayout("data\\menu\\help" + std::to_string(n) + ".ini");
+        EXPECT_FALSE(page.widgets.empty());
+        for (const Widget& w : page.widgets) {
+            // Pages are drawn at the rules screen's origin.
+            Box at = w.drawn;
+            at.left += rules.x, at.right += rules.x, at.top += rules.y, at.bottom += rules.y;
+            EXPECT_TRUE(inside(at, panel)) << w.name << " " << show(at);
+            for (const Widget& r : rules.widgets)
+                if (!isBackdrop(r)) { EXPECT_FALSE(overlaps(at, r.drawn)) << w.name << " covers " << r.name; }
+            EXPECT_NE(w.type, "button") << "a page is not a screen: its buttons would never answer";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts.
+
+enum class Shown { Plain, WordPicture };
+
+struct TextKey {
+    const char* key;
+    size_t maxLength;  // the field the code copies it into, or what its drawing can hold
+    Shown shown;
+};
+
+// Every text the code looks up in "data\language.ini" [game].
+const std::vector<TextKey> kTextKeys = {
+    {"createnewplayer", 255, Shown::Plain}, {"areyousure1", 200, Shown::Plain},
+    {"start", 31, Shown::Plain},            {"restart", 31, Shown::Plain},
+    {"continue", 31, Shown::Plain},         {"newgame", 31, Shown::Plain},
+    {"pressanykey", 255, Shown::Plain},     {"dontshowtips", 63, Shown::Plain},
+    {"combo", 31, Shown::Plain},            {"supercombo", 31, Shown::Plain},
+    {"ultracombo", 31, Shown::Plain},       {"unbelievable", 31, Shown::Plain},
+    {"gembonus", 31, Shown::Plain},
+    // Word pictures spell letters only; the popping titles hold at most 20 characters, and the
+    // level title adds " 6-8" to the "level" text.
+    {"levelcomplete", 20, Shown::WordPicture}, {"puzzlesolved", 20, Shown::WordPicture},
+    {"level", 16, Shown::WordPicture},         {"go", 20, Shown::WordPicture},
+    {"bonus", 20, Shown::WordPicture},         {"timeup", 20, Shown::WordPicture},
+    {"nomoves", 20, Shown::WordPicture},
+};
+
+std::string text(const char* key) { return iniGetString(kLanguage, "game", key); }
+
+TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp)
+{
+    for (const TextKey& k : kTextKeys) {
+        SCOPED_TRACE(k.key);
+        const std::string t = text(k.key);
+        ASSERT_FALSE(t.empty());
+        EXPECT_LE(t.size(), k.maxLength);
+        EXPECT_NE(t.back(), ' ') << "trailing blanks belong to the value";
+        if (k.shown == Shown::WordPicture) {
+            for (char c : lower(t)) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == ' ') << "no letter picture for " << c;
+        }
+    }
+    EXPECT_EQ(text("areyousure1").find('%'), std::string::npos) << "it is an argument, not a format";
+}
+
+// Every text file that carries visible text: bytes 0x20..0x7E and 0xA0..0xFF between CR LF line
+// ends; a UTF-8 sequence (which would show as two odd characters) is refused too.
+TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds)
+{
+    std::vector<fs::path> files = {fs::path(kSourceTree) / "game.ini", fs::path(kSourceTree) / "data/common.ini",
+                                   fs::path(kSourceTree) / "data/language.ini"};
+    for (const auto& entry : fs::directory_iterator(fs::path(kSourceTree) / "data/menu"))
+        if (entry.path().extension() == ".ini") files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::vector<uint8_t> b = readBytes(file.string());
+        ASSERT_FALSE(b.empty());
+        EXPECT_TRUE(b.size() >= 2 && b[b.size() - 2] == '\r' && b.back() == '\n') << "last line unended";
+        for (size_t i = 0; i < b.size(); ++i) {
+            const uint8_t c = b[i];
+            if (c == '\r') {
+                ASSERT_TRUE(i + 1 < b.size() && b[i + 1] == '\n') << "bare CR at byte " << i;
+                ++i;
+                continue;
+            }
+            ASSERT_NE(c, '\n') << "bare LF at byte " << i;
+            ASSERT_TRUE((c >= 0x20 && c < 0x7F) || c >= 0xA0) << "byte " << int(c) << " at " << i;
+            if (c >= 0xC2 && c <= 0xF4 && i + 1 < b.size()) {
+                ASSERT_FALSE(b[i + 1] >= 0x80 && b[i + 1] <= 0xBF) << "UTF-8 sequence at byte " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType)
+{
+    // Types 0 first move, 1 time running out, 2 a broken tile, 3 a swap that made no row.
+    for (const char* file : {"data\\menu\\tutorial.ini", "data\\menu\\tutpuzzle.ini", "data\\menu\\tutcube.ini"}) {
+        for (int type = 0; type <= 3; ++type)
+            for (int line = 0; line < 5; ++line) {
+                const std::string t = get(file, std::to_string(type), "str" + std::to_string(line));
+                EXPECT_FALSE(t.empty()) << file << " [" << type << "] str" << line;
+                // The bubble is 300 pixels wide and its text starts 13 pixels in.
+                EXPECT_LE(t.size(), 26u) << file << " [" << type << "] str" << line << ": " << t;
+            }
+    }
+}
+
+TEST_F(Layouts, DefaultSettingsUseTheKeysTheShellReads)
+{
+    const char* game = "game.ini";
+    EXPECT_STREQ(iniGetString(game, "main", "name"), "Giftfall");
+    const std::pair<const char*, int> ints[] = {{"x", -1}, {"y", -1},          {"xs", 800},       {"ys", 600},
+                                                {"FullScreen", 0}, {"NOTCustom", 0}, {"Color32", 0}};
+    for (const auto& [key, value] : ints) EXPECT_EQ(iniGetInt(game, "main", key), value) << key;
+    EXPECT_DOUBLE_EQ(iniGetFloat(game, "main", "music"), 0.6);
+    EXPECT_DOUBLE_EQ(iniGetFloat(game, "main", "sound"), 0.8);
+
+    // The table is kept best first: a new score goes in above the first entry it reaches.
+    int previous = INT32_MAX;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = iniGetString(game, "highscores", ("name" + std::to_string(i)).c_str());
+        const int score = iniGetInt(game, "highscores", ("score" + std::to_string(i)).c_str());
+        EXPECT_LE(name.size(), 15u) << i;
+        EXPECT_LE(score, previous) << i;
+        previous = score;
+    }
+
+    // Board speeds in pixels per ms on 48-pixel cells and 20 ms steps: a swap takes a handful of
+    // steps; a fall starts below the board's 0.7 px/ms cap.
+    const double swap = iniGetFloat("data\\common.ini", "properties", "gift_velocity");
+    const double fall = iniGetFloat("data\\common.ini", "properties", "fall_velocity");
+    EXPECT_TRUE(48.0 / (swap * 20) >= 4 && 48.0 / (swap * 20) <= 16) << swap;
+    EXPECT_TRUE(fall > 0.05 && fall < 0.7) << fall;
+}
+
+// ---------------------------------------------------------------------------------------------
+// With the generated fonts: captions fit their boxes and every character has a glyph.
+
+void expectFits(const FontMetrics& font, const std::string& what, const std::string& t, int room, int height = 0)
+{
+    std::string missing;
+    const int w = font.width(t, &missing);
+    EXPECT_TRUE(missing.empty()) << what << ": no glyph for \"" << missing << "\"";
+    EXPECT_LE(w, room) << what << ": \"" << t << "\"";
+    if (height) { EXPECT_LE(font.cellHeight, height) << what; }
+}
+
+TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
+{
+    if (!fonts().all()) GTEST_SKIP() << "the art has not been generated into " << kGeneratedTree;
+    const FontMetrics& menu = *fonts().menu;
+    const FontMetrics& plain = *fonts().plain;
+
+    // What the code writes into statics, at its widest.
+    const std::map<std::string, std::string> samples = {
+        {"name", "Christina"}, {"levelscore", "1234567"}, {"time", "59 : 59"}, {"gifts", "99"},
+        {"score", "12,345,678"}, {"level", "6-8"}, {"lifes", "99"}, {"mw", "99"}};
+
+    std::vector<std::string> files;
+    for (const std::string& s : allScreens()) files.push_back(menuFile(s));
+    for (int n = 0; n < 10; ++n) files.push_back("data\\menu\\help" + std::to_string(n) + ".ini");
+    for (const std::string& file : files) {
+        const Layout layout = loadLayout(file);
+        const FontMetrics& statics = file == menuFile("nomovespuzzle") ? *fonts().dark : plain;
+        for (const Widget& w : layout.widgets) {
+            const int room = w.box.right - w.box.left, height = w.box.bottom - w.box.top;
+            std::string t = w.caption;
+            if (t.empty() && samples.count(w.name) && w.type == "static") t = samples.at(w.name);
+            if (t.empty()) continue;
+            if (w.type == "button")
+                expectFits(menu, file + " " + w.name, t, w.imageLess ? room : room - 16, height);
+            else
+                expectFits(statics, file + " " + w.name, t, room, height);
+        }
+    }
+
+    // Language texts where the code draws them.
+    const Layout map = loadLayout(menuFile("questmap"));
+    for (const char* key : {"start", "restart"})
+        expectFits(menu, key, text(key), getInt(map.file, "label1", "xs"));
+    for (const char* key : {"continue", "newgame"})
+        expectFits(menu, key, text(key), map.find("continue")->box.right - map.find("continue")->box.left - 16);
+    expectFits(plain, "createnewplayer", text("createnewplayer"), 228);
+    expectFits(*fonts().dark, "pressanykey", text("pressanykey"), 760);
+    for (const char* key : {"combo", "supercombo", "ultracombo", "unbelievable", "gembonus"})
+        expectFits(*fonts().combo, key, text(key), 2 * (800 - 416) - 16);
+    const Layout remove = loadLayout(menuFile("deletedialog"));
+    const Widget* question = remove.find("question");
+    ASSERT_NE(question, nullptr);
+    expectFits(plain, "areyousure1", text("areyousure1") + " \"Christina\"?", question->box.right - question->box.left);
+    for (const std::string& tip : kTips) {
+        const Layout layout = loadLayout(menuFile(tip));
+        const int half = fonts().help->width(text("dontshowtips")) / 2;
+        EXPECT_GE(436 - half, layout.find("show")->box.right + 4) << tip << ": the caption runs into its box";
+        EXPECT_LE(436 + half, layout.find("panel")->box.right - 10) << tip;
+    }
+    for (const char* file : {"data\\menu\\tutorial.ini", "data\\menu\\tutpuzzle.ini", "data\\menu\\tutcube.ini"})
+        for (int type = 0; type <= 3; ++type)
+            for (int line = 0; line < 5; ++line)
+                expectFits(plain, file, get(file, std::to_string(type), "str" + std::to_string(line)), 300 - 26);
+}
+
+} // namespace
