@@ -91,6 +91,7 @@ int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes)
 
 int fileSaveWhole(const char* path, const void* bytes, size_t size)
 {
+    if (!bytes && size > 0) return -1;
     std::string target;
     if (!gamepath::resolveWrite(path, target)) return -1;
     std::string tempPath;
