@@ -1,0 +1,216 @@
+// The five bitmap fonts and the word-picture letters. A font sheet holds every character of the
+// game's code page (bytes 33-255) in one row of glyph boxes per colour variant; the metrics
+// file beside it gives each byte's box (x, y, blank before, width, blank after).
+#include "art.h"
+#include "tests/content/manifest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace art {
+namespace {
+
+struct Style {
+    Rgb top, bottom;         // fill gradient
+    Rgb outline;
+    double outlineWidth;     // 0 for none
+    double outlineAlpha;
+    Rgb glow;
+    double glowAlpha;        // 0 for none
+    double shadowAlpha;      // soft shadow down-right
+    double highlight;        // white sheen on the upper half
+};
+
+struct FontDesign {
+    std::string path;
+    Face face;
+    double size;
+    int pad;      // room around the ink for outline and glow
+    double extra; // extra advance between letters
+    double capShift; // moves the caps up from the cell's middle
+    std::vector<Style> variants;
+    Format format;
+    Rgb matte;
+};
+
+constexpr int kGap = 8; // blank columns between glyph boxes, so glows never touch a neighbour
+
+struct Glyph {
+    int code;
+    std::string utf8;
+    int x, width, pre, post;
+};
+
+void drawStyled(cairo_t* cr, const std::string& s, double x, double y, const Style& st,
+                cairo_surface_t* glowLayer, cairo_t* glowCr, double dy) {
+    if (st.glowAlpha > 0 && glowCr) {
+        cairo_move_to(glowCr, x, y + dy);
+        cairo_text_path(glowCr, s.c_str());
+        setRgb(glowCr, st.glow, st.glowAlpha);
+        cairo_set_line_width(glowCr, st.outlineWidth * 2 + 3);
+        cairo_set_line_join(glowCr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(glowCr);
+        cairo_fill(glowCr);
+    }
+    (void)glowLayer;
+    if (st.shadowAlpha > 0) {
+        cairo_move_to(cr, x + 1.2, y + dy + 1.6);
+        cairo_text_path(cr, s.c_str());
+        setRgb(cr, {0, 0, 0.04}, st.shadowAlpha);
+        if (st.outlineWidth > 0) {
+            cairo_set_line_width(cr, st.outlineWidth * 2);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, x, y + dy);
+    cairo_text_path(cr, s.c_str());
+    if (st.outlineWidth > 0) {
+        setRgb(cr, st.outline, st.outlineAlpha);
+        cairo_set_line_width(cr, st.outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_matrix_t fm;
+    cairo_get_font_matrix(cr, &fm);
+    double ascent = fm.yy * 0.75;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + dy - ascent, 0, y + dy);
+    cairo_pattern_add_color_stop_rgb(p, 0, st.top.r, st.top.g, st.top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, st.bottom.r, st.bottom.g, st.bottom.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    if (st.highlight > 0) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_rectangle(cr, x - 50, y + dy - ascent, 200, ascent * 0.42);
+        setRgb(cr, {1, 1, 1}, st.highlight);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void makeFont(const Output& out, const FontDesign& d) {
+    // Measure with a scratch context.
+    Canvas scratch(8, 8);
+    setFace(scratch.cr, d.face, d.size);
+    cairo_font_extents_t fe;
+    cairo_font_extents(scratch.cr, &fe);
+    cairo_text_extents_t capE;
+    cairo_text_extents(scratch.cr, "H", &capE);
+    double capH = -capE.y_bearing;
+    int cellH = int(std::ceil(d.size * 1.4)) + 2 * d.pad;
+    double baseline = std::round(cellH / 2.0 + capH / 2.0 - d.capShift);
+
+    std::vector<Glyph> glyphs;
+    int x = 2; // columns 0-1 stay blank: the box of characters without ink
+    for (int code = 33; code < 256; ++code) {
+        std::string s = latin1ToUtf8(code);
+        Glyph g{code, s, 0, 1, 0, 0};
+        cairo_text_extents_t e{};
+        if (!s.empty())
+            cairo_text_extents(scratch.cr, s.c_str(), &e);
+        if (s.empty() || e.width <= 0) {
+            g.post = s.empty() ? int(d.size / 3) : int(std::lround(e.x_advance)) - 1;
+            glyphs.push_back(g);
+            continue;
+        }
+        int left = int(std::floor(e.x_bearing)) - d.pad;
+        int right = int(std::ceil(e.x_bearing + e.width)) + d.pad;
+        g.x = x;
+        g.width = right - left;
+        g.pre = left;
+        g.post = int(std::lround(e.x_advance + d.extra)) - right;
+        x += g.width + kGap;
+        glyphs.push_back(g);
+    }
+    int sheetW = x;
+    int variants = int(d.variants.size());
+    Canvas sheet(sheetW, cellH * variants);
+    Canvas glow(sheetW, cellH * variants);
+    for (cairo_t* cr : {sheet.cr, glow.cr})
+        setFace(cr, d.face, d.size);
+    for (int v = 0; v < variants; ++v)
+        for (const Glyph& g : glyphs)
+            if (g.x > 0)
+                drawStyled(sheet.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.surface,
+                           glow.cr, v * cellH);
+    blurSurface(glow.surface, 2);
+    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_set_source_surface(sheet.cr, glow.surface, 0, 0);
+    cairo_paint(sheet.cr);
+    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_OVER);
+    // Keep every box to itself: clear the gaps between boxes.
+    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_CLEAR);
+    int prevEnd = 0;
+    for (const Glyph& g : glyphs)
+        if (g.x > 0) {
+            cairo_rectangle(sheet.cr, prevEnd, 0, g.x - prevEnd, cellH * variants);
+            prevEnd = g.x + g.width;
+        }
+    cairo_rectangle(sheet.cr, prevEnd, 0, sheetW - prevEnd, cellH * variants);
+    cairo_fill(sheet.cr);
+    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_OVER);
+    out.write(d.path, sheet, d.format, d.matte);
+
+    // metrics: (unused) blank advance, cell height, record count, then code x y pre width post
+    std::ostringstream m;
+    m << cellH / 2 << "\r\n" << cellH << "\r\n" << glyphs.size() << "\r\n";
+    for (const Glyph& g : glyphs)
+        m << g.code << ' ' << g.x << " 0 " << g.pre << ' ' << g.width << ' ' << g.post << "\r\n";
+    std::string text = m.str();
+    out.writeBytes(content::fontMetricsPath(d.path), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+const Rgb kInk = hex(0x0C1230);
+
+std::vector<FontDesign> designs() {
+    Style cream{hex(0xFFF8E6), hex(0xF0D49A), hex(0x4A140C), 1.8, 1, {}, 0, 0.5, 0.0};
+    Style hover{hex(0xFFFCE8), hex(0xFFC42E), hex(0x5A1A06), 1.8, 1, hex(0xFFD060), 0.85, 0.4, 0.2};
+    Style pressed{hex(0xF0B040), hex(0xB86A12), hex(0x3A0E04), 1.8, 1, {}, 0, 0.3, 0.0};
+    Style stat{hex(0xFFFFFF), hex(0xF2E6C8), kInk, 1.4, 0.95, {}, 0, 0.45, 0};
+    Style dark{hex(0x1E2C62), hex(0x0C1434), hex(0xFFF4DC), 1.2, 0.55, {}, 0, 0, 0};
+    Style help{hex(0xF6F8FF), hex(0xDCE4FF), kInk, 1.1, 0.8, {}, 0, 0.35, 0};
+    Style combo{hex(0xFFF6B0), hex(0xFF8A10), hex(0x5A0A08), 3.0, 1, {}, 0, 0.0, 0.3};
+    return {
+        {"DATA\\fonts\\fontmenu.tga", Face::Display, 25, 4, 1, 2, {cream, hover, pressed},
+         Format::Tga32, {}},
+        {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, {stat}, Format::Tga32, {}},
+        {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, {dark}, Format::Tga32, {}},
+        {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, {help}, Format::Tga32, {}},
+        {"DATA\\fonts\\combo.jpg", Face::SansBold, 40, 4, 1, 0, {combo}, Format::JpegAlpha,
+         hex(0x5A0A08)},
+    };
+}
+
+// Word-picture letters: large gold capitals with a red outline, all of one height.
+void letter(const Output& out, char c) {
+    const int h = 64;
+    std::string s(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    Canvas scratch(8, 8);
+    setFace(scratch.cr, Face::Display, 54);
+    cairo_text_extents_t e;
+    cairo_text_extents(scratch.cr, s.c_str(), &e);
+    int w = std::max(12, int(std::ceil(e.x_advance)) + 8);
+    Canvas cv(w, h);
+    double x = (w - e.x_advance) / 2;
+    fancyText(cv.cr, s, x + e.x_advance / 2, 50, 54, hex(0xFFF6C0), hex(0xF0A020), hex(0x7A1010), 2.6);
+    std::string path = std::string("data\\letters\\") + c + ".tga";
+    out.write(path, cv, Format::Tga32);
+}
+
+} // namespace
+
+void addFontJobs(std::vector<Job>& jobs) {
+    for (const FontDesign& d : designs())
+        jobs.push_back({d.path, [d](const Output& out) { makeFont(out, d); }});
+    jobs.push_back({"letters", [](const Output& out) {
+        for (char c : content::letterCharacters())
+            letter(out, c);
+    }});
+}
+
+} // namespace art

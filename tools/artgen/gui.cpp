@@ -1,0 +1,481 @@
+// Pictures of the screen layouts, drawn from the list the layouts share with this generator:
+// each line names a game path, a kind and a size. Backdrops, pop-up panels, buttons and check
+// boxes in their states, entry fields, slider tracks and knobs, icon buttons, illustrations and
+// titles; a kind this generator does not know still gets a decorated plate, so no layout ever
+// points at a missing picture.
+#include "art.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace art {
+namespace {
+
+const Rgb kGold = hex(0xF2C64A), kDeepGold = hex(0x8A5A10), kRedV = hex(0xB01C28),
+          kNavyP = hex(0x14204A);
+
+struct Item {
+    std::string path, kind;
+    int w, h;
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The state a picture shows, from its kind, or for icons from the "_a" / "_p" name ending.
+int stateOf(const Item& it) {
+    std::string stem = it.path.substr(0, it.path.find_last_of('.'));
+    if (endsWith(it.kind, "_hover") || endsWith(stem, "_a"))
+        return 1;
+    if (endsWith(it.kind, "_pressed") || endsWith(stem, "_p"))
+        return 2;
+    return 0;
+}
+
+uint32_t seedOf(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (char c : s)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
+}
+
+void softShadow(Canvas& c, const std::function<void(cairo_t*)>& shape, double dx, double dy,
+                int blur, double alpha) {
+    Canvas s(c.width, c.frameHeight);
+    shape(s.cr);
+    setRgb(s.cr, {0, 0, 0.05}, alpha);
+    cairo_fill(s.cr);
+    blurSurface(s.surface, blur);
+    cairo_set_source_surface(c.cr, s.surface, dx, dy);
+    cairo_paint(c.cr);
+}
+
+void panel(Canvas& c) {
+    double w = c.width, h = c.frameHeight, m = 8;
+    auto shape = [&](cairo_t* cr) { roundedRect(cr, m, m, w - 2 * m, h - 2 * m, 22); };
+    softShadow(c, shape, 3, 5, 4, 0.55);
+    cairo_t* cr = c.cr;
+    shape(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.17, 0.27, 0.58, 0.97);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.05, 0.08, 0.24, 0.97);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    roundedRect(cr, m + 7, m + 7, w - 2 * m - 14, h - 2 * m - 14, 16);
+    setRgb(cr, kGold, 0.4);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    Random rnd(seedOf("panel") + unsigned(w));
+    cairo_save(cr);
+    roundedRect(cr, m + 8, m + 8, w - 2 * m - 16, h - 2 * m - 16, 15);
+    cairo_clip(cr);
+    snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 1.4, 0.22);
+    cairo_restore(cr);
+    // snow resting on the top edge
+    cairo_move_to(cr, m + 16, m + 1);
+    for (int i = 0; i <= 12; ++i)
+        cairo_line_to(cr, m + 16 + (w - 2 * m - 32) * i / 12.0, m - 3 + ((i % 2) ? 2.5 : 0));
+    cairo_line_to(cr, w - m - 16, m + 2);
+    setRgb(cr, {0.96, 0.98, 1});
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    // holly in the two top corners
+    for (double cx : {m + 20.0, w - m - 20.0}) {
+        for (int i = 0; i < 2; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + (i ? 8 : -8), m + 8);
+            cairo_rotate(cr, i ? 0.5 : -0.5);
+            cairo_scale(cr, 11, 5);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+            fillLit(cr, hex(0x2E8C3A), cx - 20, m, cx + 20, m + 16);
+            setRgb(cr, hex(0x0F3A18));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        for (int i = -1; i <= 1; ++i) {
+            cairo_arc(cr, cx + i * 4.5, m + 9 + (i == 0 ? -3 : 0), 3.6, 0, 2 * kPi);
+            fillLit(cr, hex(0xD81E2A), cx - 5, m + 4, cx + 5, m + 14);
+            cairo_new_path(cr);
+        }
+    }
+}
+
+// A rounded festive plate: red velvet with a gold rim; hover glows, pressed sinks.
+void button(Canvas& c, int state) {
+    double w = c.width, h = c.frameHeight, m = 3;
+    cairo_t* cr = c.cr;
+    double r = (h - 2 * m) / 2;
+    auto shape = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, r); };
+    if (state != 2)
+        softShadow(c, shape, 1.5, 2.5, 2, 0.5);
+    if (state == 1) {
+        Canvas g(c.width, c.frameHeight);
+        shape(g.cr);
+        setRgb(g.cr, hex(0xFFD860), 0.9);
+        cairo_set_line_width(g.cr, 5);
+        cairo_stroke(g.cr);
+        blurSurface(g.surface, 2);
+        cairo_set_source_surface(cr, g.surface, 0, 0);
+        cairo_paint(cr);
+    }
+    shape(cr);
+    Rgb base = state == 1 ? lighter(kRedV, 0.12) : state == 2 ? darker(kRedV, 0.25) : kRedV;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, m, 0, h - m);
+    Rgb top = state == 2 ? darker(base, 0.25) : lighter(base, 0.3);
+    Rgb bottom = state == 2 ? lighter(base, 0.1) : darker(base, 0.35);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, state == 1 ? hex(0xFFE890) : kGold);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    roundedRect(cr, m + 4, m + 4, w - 2 * m - 8, h - 2 * m - 8, r - 4);
+    setRgb(cr, kGold, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (state != 2) { // gloss on the upper half
+        roundedRect(cr, m + 6, m + 3, w - 2 * m - 12, (h - 2 * m) * 0.42, r * 0.7);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, m, 0, m + (h - 2 * m) * 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.02);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    for (double x : {m + r * 0.9, w - m - r * 0.9}) {
+        starPath(cr, x, h / 2 + (state == 2 ? 1 : 0), 4.5, 1.8, 4);
+        setRgb(cr, hex(0xFFE8A0), state == 1 ? 1.0 : 0.75);
+        cairo_fill(cr);
+    }
+}
+
+void checkbox(Canvas& c, int look) { // 0 normal, 1 hover, 2 checked, 3 disabled
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    auto shape = [&](cairo_t* k) { roundedRect(k, 4, 4, w - 8, h - 8, 7); };
+    softShadow(c, shape, 1, 2, 1, 0.45);
+    shape(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, h - 4);
+    double dim = look == 3 ? 0.45 : 1.0;
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.05 * dim, 0.08 * dim, 0.22 * dim);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.16 * dim, 0.24 * dim, 0.5 * dim);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, look == 3 ? hex(0x707480) : look == 1 ? hex(0xFFE890) : kGold);
+    cairo_set_line_width(cr, look == 1 ? 2.6 : 2);
+    cairo_stroke(cr);
+    if (look == 2) {
+        cairo_move_to(cr, w * 0.26, h * 0.52);
+        cairo_line_to(cr, w * 0.44, h * 0.7);
+        cairo_line_to(cr, w * 0.78, h * 0.24);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        setRgb(cr, hex(0x3A1A04));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke_preserve(cr);
+        setRgb(cr, hex(0xFFD640));
+        cairo_set_line_width(cr, 3.6);
+        cairo_stroke(cr);
+    }
+    if (look == 3) {
+        cairo_move_to(cr, 10, h / 2);
+        cairo_line_to(cr, w - 10, h / 2);
+        setRgb(cr, hex(0x9098A8), 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+}
+
+void field(Canvas& c) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    roundedRect(cr, 2, 2, w - 4, h - 4, 9);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, h - 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.01, 0.02, 0.08, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.08, 0.12, 0.30, 0.95);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, kGold, 0.9);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 8, 5);
+    cairo_line_to(cr, w - 8, 5);
+    setRgb(cr, {0, 0, 0}, 0.5);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void track(Canvas& c, bool filled) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    double th = h * 0.62, y = (h - th) / 2;
+    roundedRect(cr, 1, y, w - 2, th, th / 2);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + th);
+    if (filled) {
+        cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.95, 0.7);
+        cairo_pattern_add_color_stop_rgb(p, 0.5, 0.96, 0.72, 0.2);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.7, 0.38, 0.05);
+    } else {
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.02, 0.03, 0.1);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.14, 0.2, 0.42);
+    }
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, filled ? hex(0x6A3A08) : hex(0x8898C8), 0.9);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    if (filled)
+        for (double x = 10; x < w - 6; x += 22)
+            radialGlow(cr, x, h / 2 - th * 0.15, th * 0.35, {1, 1, 1}, 0.4);
+}
+
+void knob(Canvas& c, int state) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    if (state == 1)
+        radialGlow(cr, w / 2, h / 2, std::max(w, h) / 2, hex(0xFFE070), 0.7);
+    double m = std::min(3.0, w * 0.15);
+    roundedRect(cr, m, m, w - 2 * m, h - 2 * m, std::min(w, h) / 2 - m);
+    Rgb base = state == 2 ? hex(0xC89028) : state == 1 ? hex(0xFFE070) : hex(0xF2C64A);
+    fillLit(cr, base, m, m, w - m, h - m, 0.5, 0.35);
+    setRgb(cr, kDeepGold);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    if (w >= 16) {
+        cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.18, 0, 2 * kPi);
+        fillLit(cr, kRedV, w / 2 - 4, h / 2 - 4, w / 2 + 4, h / 2 + 4);
+        cairo_new_path(cr);
+    }
+}
+
+void iconSymbol(cairo_t* cr, const std::string& name, double cx, double cy, double s) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    double angle = name == "up" ? -kPi / 2 : name == "down" ? kPi / 2 : name == "prev" ? kPi : 0;
+    if (name == "up" || name == "down" || name == "prev" || name == "next") {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        cairo_move_to(cr, s * 0.55, 0);
+        cairo_line_to(cr, -s * 0.35, -s * 0.5);
+        cairo_line_to(cr, -s * 0.35, s * 0.5);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+    } else if (name == "close") {
+        cairo_move_to(cr, cx - s * 0.4, cy - s * 0.4);
+        cairo_line_to(cr, cx + s * 0.4, cy + s * 0.4);
+        cairo_move_to(cr, cx + s * 0.4, cy - s * 0.4);
+        cairo_line_to(cr, cx - s * 0.4, cy + s * 0.4);
+    } else if (name == "ok") {
+        cairo_move_to(cr, cx - s * 0.45, cy);
+        cairo_line_to(cr, cx - s * 0.1, cy + s * 0.38);
+        cairo_line_to(cr, cx + s * 0.5, cy - s * 0.4);
+    } else {
+        starPath(cr, cx, cy, s * 0.6, s * 0.25, 5);
+    }
+    setRgb(cr, hex(0x3A1004));
+    cairo_set_line_width(cr, s * 0.34);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, hex(0xFFF0C0));
+    cairo_set_line_width(cr, s * 0.2);
+    bool filled = name != "close" && name != "ok";
+    if (filled)
+        cairo_fill(cr);
+    else
+        cairo_stroke(cr);
+}
+
+void icon(Canvas& c, const std::string& name, int state) {
+    double w = c.width, h = c.frameHeight, r = std::min(w, h) / 2 - 3;
+    cairo_t* cr = c.cr;
+    auto shape = [&](cairo_t* k) { cairo_arc(k, w / 2, h / 2, r, 0, 2 * kPi); };
+    softShadow(c, shape, 1.5, 2, 2, 0.5);
+    if (state == 1)
+        radialGlow(cr, w / 2, h / 2, r + 3, hex(0xFFE070), 0.8);
+    shape(cr);
+    Rgb base = state == 1 ? lighter(kRedV, 0.15) : state == 2 ? darker(kRedV, 0.25) : kRedV;
+    fillLit(cr, base, 0, 0, w, h, 0.35, 0.4);
+    setRgb(cr, state == 1 ? hex(0xFFE890) : kGold);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    iconSymbol(cr, name, w / 2, h / 2 + (state == 2 ? 1 : 0), r * 0.9);
+}
+
+void title(Canvas& c, const std::string& text) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    radialGlow(cr, w / 2, h / 2, std::min(w, h * 2) / 2, hex(0xFFE0A0), 0.25);
+    double size = h * 0.6;
+    setFace(cr, Face::Display, size);
+    while (textWidth(cr, text) > w * 0.86 && size > 8) {
+        size *= 0.92;
+        setFace(cr, Face::Display, size);
+    }
+    fancyText(cr, text, w / 2, h / 2 + size * 0.33, size, hex(0xFFF8D0), hex(0xF0A020),
+              hex(0x6A0E0E), std::max(2.0, size * 0.045));
+    // snow caps and stars around the caption
+    Random rnd(seedOf(text));
+    for (int i = 0; i < 7; ++i) {
+        double x = w * (0.08 + 0.84 * rnd.unit()), y = h * (0.08 + 0.2 * rnd.unit());
+        starPath(cr, x, y, 3 + 4 * rnd.unit(), 1.2, 4);
+        setRgb(cr, {1, 1, 0.9}, 0.9);
+        cairo_fill(cr);
+    }
+    double tw = textWidth(cr, text);
+    for (int s : {-1, 1}) {
+        double x = w / 2 + s * (tw / 2 + 14);
+        if (x > 10 && x < w - 10) {
+            starPath(cr, x, h / 2, 10, 4, 5);
+            fillLit(cr, hex(0xFFD040), x - 10, h / 2 - 10, x + 10, h / 2 + 10, 0.6, 0.3);
+            cairo_new_path(cr);
+        }
+    }
+}
+
+// A decorated plate for illustrations the generator has no special drawing for.
+void plate(Canvas& c, const std::string& label) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    double m = std::min(4.0, std::min(w, h) * 0.1);
+    roundedRect(cr, m, m, w - 2 * m, h - 2 * m, std::min(w, h) * 0.18);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.2, 0.3, 0.62);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.06, 0.09, 0.28);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, kGold);
+    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) * 0.04));
+    cairo_stroke(cr);
+    double s = std::min(w, h) * 0.28;
+    radialGlow(cr, w / 2, h / 2, s * 1.6, hex(0xFFE080), 0.45);
+    starPath(cr, w / 2, h / 2, s, s * 0.42, 5);
+    fillLit(cr, hex(0xFFD040), w / 2 - s, h / 2 - s, w / 2 + s, h / 2 + s, 0.6, 0.3);
+    cairo_new_path(cr);
+    (void)label;
+}
+
+// An episode medallion for the quest map: a round window onto that episode's scene, its number
+// on a ribbon; the finished look wears a gold seal.
+void episodeMedallion(Canvas& c, int episode, bool finished) {
+    double w = c.width, h = c.frameHeight, r = std::min(w, h) / 2 - 6;
+    double cx = w / 2, cy = h / 2 - 4;
+    cairo_t* cr = c.cr;
+    auto shape = [&](cairo_t* k) { cairo_arc(k, cx, cy, r, 0, 2 * kPi); };
+    softShadow(c, shape, 2, 3, 3, 0.5);
+    cairo_save(cr);
+    shape(cr);
+    cairo_clip(cr);
+    cairo_translate(cr, cx - r, cy - r);
+    winterScene(cr, 2 * r, 2 * r, episode - 1, 500u + unsigned(episode), false);
+    cairo_restore(cr);
+    shape(cr);
+    setRgb(cr, kGold);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // ribbon with the episode number
+    double ry = cy + r * 0.55;
+    roundedRect(cr, cx - r * 0.7, ry - 13, r * 1.4, 26, 6);
+    fillLit(cr, kRedV, cx - r, ry - 13, cx + r, ry + 13);
+    setRgb(cr, kGold);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    std::string num = std::to_string(episode);
+    fancyText(cr, num, cx, ry + 9, 24, hex(0xFFF8D0), hex(0xF0B030), hex(0x4A0A0A), 1.5);
+    if (finished) {
+        radialGlow(cr, cx + r * 0.7, cy - r * 0.7, 24, hex(0xFFE080), 0.8);
+        starPath(cr, cx + r * 0.7, cy - r * 0.7, 20, 9, 5);
+        fillLit(cr, hex(0xFFD040), cx + r * 0.7 - 20, cy - r * 0.7 - 20, cx + r * 0.7 + 20,
+                cy - r * 0.7 + 20, 0.6, 0.3);
+        setRgb(cr, kDeepGold);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+    }
+}
+
+void drawItem(const Output& out, const Item& it) {
+    Canvas c(it.w, it.h);
+    int state = stateOf(it);
+    const std::string& k = it.kind;
+    bool opaque = false;
+    if (k == "backdrop") {
+        winterScene(c.cr, it.w, it.h, int(seedOf(it.path) % 8), seedOf(it.path), false);
+        opaque = true;
+    } else if (k == "panel") {
+        panel(c);
+    } else if (k.rfind("button", 0) == 0) {
+        button(c, state);
+    } else if (k == "check" || k == "check_hover" || k == "check_checked" || k == "check_disabled") {
+        checkbox(c, k == "check" ? 0 : k == "check_hover" ? 1 : k == "check_checked" ? 2 : 3);
+    } else if (k == "field") {
+        field(c);
+    } else if (k == "track_left" || k == "track_right") {
+        track(c, k == "track_left");
+    } else if (k.rfind("knob", 0) == 0) {
+        knob(c, state);
+    } else if (k.rfind("icon:", 0) == 0) {
+        icon(c, k.substr(5), state);
+    } else if (k.rfind("title:", 0) == 0) {
+        title(c, k.substr(6));
+    } else if (k.rfind("picture:", 0) == 0) {
+        std::string name = k.substr(8);
+        if (name.find("map") != std::string::npos || name.find("back") != std::string::npos) {
+            winterScene(c.cr, it.w, it.h, int(seedOf(name) % 8), seedOf(name), false);
+            opaque = true;
+        } else if (name.rfind("episode", 0) == 0 && name.size() >= 8 && name[7] >= '1' &&
+                   name[7] <= '6') {
+            episodeMedallion(c, name[7] - '0', endsWith(name, "_f"));
+        } else {
+            plate(c, name);
+        }
+    } else {
+        plate(c, k);
+    }
+    bool jpeg = endsWith(it.path, ".jpg") || endsWith(it.path, ".JPG");
+    Format f = jpeg ? (opaque ? Format::Jpeg : Format::JpegAlpha) : Format::Tga32;
+    out.write(it.path, c, f, kNavyP);
+}
+
+} // namespace
+
+void addGuiJobs(std::vector<Job>& jobs, const std::string& listPath) {
+    if (listPath.empty())
+        return;
+    std::ifstream in(listPath);
+    if (!in) {
+        std::fprintf(stderr, "artgen: cannot read %s\n", listPath.c_str());
+        std::exit(1);
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        Item it;
+        if (!(ls >> it.path >> it.kind >> it.w >> it.h) || it.w <= 0 || it.h <= 0 ||
+            it.w > 4096 || it.h > 4096) {
+            if (line.find_first_not_of(" \t\r") != std::string::npos)
+                std::fprintf(stderr, "artgen: skipping malformed layout picture line: %s\n",
+                             line.c_str());
+            continue;
+        }
+        jobs.push_back({it.path, [it](const Output& out) { drawItem(out, it); }});
+    }
+}
+
+} // namespace art
