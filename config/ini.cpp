@@ -3,7 +3,6 @@
 #include "config/fileio.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,7 +211,7 @@ bool IniDocument::set(const char* section, const char* key, const char* value)
 
 void IniDocument::sectionNames(char* names, size_t size) const
 {
-    if (size == 0) return;
+    if (!names || size == 0) return;
     const Scan scan = scanOf(bytes);
     static const char kLead[] = {' ', '\t', '\0'};
     size_t used = 0;
