@@ -195,16 +195,24 @@ Signal pluck(double hz, double seconds, double brightness, Rng& rng) {
     frac += 1.0;
   }
   double apc = (1.0 - frac) / (1.0 + frac);
+  // The string starts as noise through two low-pass stages: the darker, the softer the pick.
   std::vector<double> line(n);
-  double low = 0, mean = 0;
-  double smooth = 0.15 + 0.8 * std::clamp(brightness, 0.0, 1.0);
+  double smooth = 0.03 + 0.7 * std::pow(std::clamp(brightness, 0.0, 1.0), 2.0);
+  double low1 = 0, low2 = 0, mean = 0;
+  auto next = [&] {
+    low1 += smooth * (rng.bipolar() - low1);
+    low2 += smooth * (low1 - low2);
+    return low2;
+  };
+  for (int settle = 0; settle < 64; ++settle) next();
   for (double& v : line) {
-    low += smooth * (rng.bipolar() - low);
-    v = low;
-    mean += low;
+    v = next();
+    mean += v;
   }
   mean /= n;
-  for (double& v : line) v -= mean;
+  double peak = 1e-9;
+  for (double& v : line) peak = std::max(peak, std::fabs(v -= mean));
+  for (double& v : line) v /= peak;
   // Loss per period: higher notes pass the filter more often, so they need less.
   double loss = std::pow(0.5, 1.0 / (hz * (0.35 + 1.2 * brightness)));
   double prev = 0, apIn = 0, apOut = 0;
@@ -244,13 +252,18 @@ Signal glide(double f0, double f1, double seconds, double attack, double decay, 
 
 Signal noiseSweep(double f0, double f1, double q, double seconds, double attack, double release, Rng& rng) {
   Signal s(samplesOf(seconds));
-  Svf filter;
+  // Two band-pass stages: the skirts fall at 12 dB per octave, so the hiss stays soft.
+  Svf first, second;
   double ratio = std::log(f1 / f0), low;
   size_t rise = std::max<size_t>(1, size_t(attack * kRate));
   size_t fall = std::min(s.size(), std::max<size_t>(1, size_t(release * kRate)));
   for (size_t i = 0; i < s.size(); ++i) {
-    if ((i & 15) == 0) filter.tune(f0 * std::exp(ratio * double(i) / s.size()), q);
-    double v = filter.run(rng.bipolar(), low);
+    if ((i & 15) == 0) {
+      double hz = f0 * std::exp(ratio * double(i) / s.size());
+      first.tune(hz, q);
+      second.tune(hz, q);
+    }
+    double v = second.run(first.run(rng.bipolar(), low), low);
     double gain = i < rise ? double(i) / rise : 1.0;
     size_t left = s.size() - i;
     if (left <= fall) gain *= riseCos(left, fall);
