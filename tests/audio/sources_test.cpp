@@ -13,6 +13,7 @@
 
 namespace {
 
+// The source reads `bytes` in place: they must outlive it.
 std::unique_ptr<SoundSource> openWave(const std::vector<uint8_t>& bytes, int* result) {
     auto source = std::make_unique<WaveSource>();
     *result = source->openStream(ByteStream::openMemory(bytes.data(), bytes.size()));
@@ -48,7 +49,8 @@ TEST(WaveSource, ReadsEveryPlayableLayout) {
     for (const SineSpec& spec : layouts) {
         const std::vector<uint8_t> pcm = sinePcm(spec);
         int result = -1;
-        auto s = openWave(waveFile(spec), &result);
+        const auto bytes = waveFile(spec);
+        auto s = openWave(bytes, &result);
         ASSERT_EQ(result, 0);
         EXPECT_EQ(s->format.formatTag, 1);
         EXPECT_EQ(s->format.channels, spec.channels);
@@ -130,7 +132,8 @@ TEST(WaveSource, LoopingReadRewinds) {
     const SineSpec spec{1, 16, 8000, 440, 10000, 0, 0.01};
     const std::vector<uint8_t> pcm = sinePcm(spec);
     int result = -1;
-    auto s = openWave(waveFile(spec), &result);
+    const auto bytes = waveFile(spec);
+    auto s = openWave(bytes, &result);
     ASSERT_EQ(result, 0);
     std::vector<uint8_t> out(pcm.size() * 2 + 10);
     EXPECT_EQ(s->readPcm(out.data(), static_cast<int32_t>(out.size()), true), static_cast<int32_t>(out.size()));
