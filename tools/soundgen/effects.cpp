@@ -11,117 +11,122 @@ namespace {
 // Most effects speak in C major pentatonic, so any two of them heard together agree.
 constexpr int kPentatonic[5] = {0, 2, 4, 7, 9};
 double penta(int step, int base = 72) {
-  int octave = step >= 0 ? step / 5 : -((4 - step) / 5);
-  return base + 12 * octave + kPentatonic[step - 5 * octave];
+    int octave = step >= 0 ? step / 5 : -((4 - step) / 5);
+    return base + 12 * octave + kPentatonic[step - 5 * octave];
 }
 
 void glock(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.4) {
-  m.add(t, bell(midiHz(note), seconds, kGlockenspiel), gain, pan);
+    m.add(t, bell(midiHz(note), seconds, kGlockenspiel), gain, pan);
 }
 
 void tube(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 2.2) {
-  m.add(t, bell(midiHz(note), seconds, kTubular), gain, pan);
+    m.add(t, bell(midiHz(note), seconds, kTubular), gain, pan);
 }
 
 void celesta(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
-  m.add(t, bell(midiHz(note), seconds, kCelesta), gain, pan);
+    m.add(t, bell(midiHz(note), seconds, kCelesta), gain, pan);
 }
 
 // Short glassy strike: a glockenspiel cut to `decay` seconds.
 void tink(Mix& m, double t, double note, double gain, double decay, double pan = 0) {
-  Signal s = bell(midiHz(note), decay * 5, kGlockenspiel);
-  envelope(s, 0.001, decay);
-  m.add(t, s, gain, pan);
+    Signal s = bell(midiHz(note), decay * 5, kGlockenspiel);
+    envelope(s, 0.001, decay);
+    m.add(t, s, gain, pan);
 }
 
 // Soft electric-piano pluck for the body of a chord.
 void keys(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
-  FmShape shape;
-  shape.ratio = 1.0;
-  shape.index = 1.8;
-  shape.sustainIndex = 0.15;
-  shape.indexDecay = 0.08;
-  shape.decay = seconds * 0.35;
-  m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
+    FmShape shape;
+    shape.ratio = 1.0;
+    shape.index = 1.8;
+    shape.sustainIndex = 0.15;
+    shape.indexDecay = 0.08;
+    shape.decay = seconds * 0.35;
+    m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
 }
 
 // A bright bell from FM at a non-integer ratio.
 void fmBell(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
-  FmShape shape;
-  shape.ratio = 3.5;
-  shape.index = 1.6;
-  shape.sustainIndex = 0.1;
-  shape.indexDecay = 0.12;
-  shape.attack = 0.001;
-  shape.decay = seconds * 0.3;
-  m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
+    FmShape shape;
+    shape.ratio = 3.5;
+    shape.index = 1.6;
+    shape.sustainIndex = 0.1;
+    shape.indexDecay = 0.12;
+    shape.attack = 0.001;
+    shape.decay = seconds * 0.3;
+    m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
 }
 
 // High airy hiss, like frost glittering.
 void shimmer(Mix& m, Rng& rng, double t, double seconds, double gain, double from = 5000, double to = 9000) {
-  m.add(t, noiseSweep(from, to, 3.0, seconds, seconds * 0.3, seconds * 0.6, rng), gain);
+    m.add(t, noiseSweep(from, to, 3.0, seconds, seconds * 0.3, seconds * 0.6, rng), gain);
 }
 
 // `count` quiet random high pentatonic notes spread over `span` seconds, drifting upwards.
 void sparkle(Mix& m, Rng& rng, double t, double span, int count, double gain, int lowStep = 10) {
-  for (int i = 0; i < count; ++i) {
-    double at = t + span * (i + 0.5 * rng.uniform()) / count;
-    int step = lowStep + i * 6 / count + rng.below(4);
-    tink(m, at, penta(step), gain * rng.around(0.25), 0.12 + 0.1 * rng.uniform(), m.channels == 2 ? rng.bipolar() * 0.7 : 0);
-  }
+    for (int i = 0; i < count; ++i) {
+        double at = t + span * (i + 0.5 * rng.uniform()) / count;
+        int step = lowStep + i * 6 / count + rng.below(4);
+        tink(m, at, penta(step), gain * rng.around(0.25), 0.12 + 0.1 * rng.uniform(),
+             m.channels == 2 ? rng.bipolar() * 0.7 : 0);
+    }
 }
 
 void whoosh(Mix& m, Rng& rng, double t, double f0, double f1, double seconds, double gain, double q = 1.2) {
-  m.add(t, noiseSweep(f0, f1, q, seconds, seconds * 0.4, seconds * 0.6, rng), gain);
+    m.add(t, noiseSweep(f0, f1, q, seconds, seconds * 0.4, seconds * 0.6, rng), gain);
 }
 
 void pop(Mix& m, double t, double f0, double f1, double seconds, double gain) {
-  m.add(t, glide(f0, f1, seconds, 0.002, seconds * 0.3, 0.2), gain);
+    m.add(t, glide(f0, f1, seconds, 0.002, seconds * 0.3, 0.2), gain);
 }
 
-void sleigh(Mix& m, Rng& rng, double t, double gain, double pan = 0) { m.add(t, sleighBell(0.3, rng), gain, pan); }
+void sleigh(Mix& m, Rng& rng, double t, double gain, double pan = 0) {
+    m.add(t, sleighBell(0.3, rng), gain, pan);
+}
 
 // A pad chord for the big jingles.
 void padChord(Mix& m, Rng& rng, double t, const std::vector<double>& notes, double seconds, double gain) {
-  for (size_t i = 0; i < notes.size(); ++i)
-    m.add(t, pad(midiHz(notes[i]), seconds, 1800, 0.15, seconds * 0.6, rng), gain,
-          m.channels == 2 ? (double(i) / (notes.size() - 1) - 0.5) : 0);
+    for (size_t i = 0; i < notes.size(); ++i)
+        m.add(t, pad(midiHz(notes[i]), seconds, 1800, 0.15, seconds * 0.6, rng), gain,
+              m.channels == 2 ? (double(i) / (notes.size() - 1) - 0.5) : 0);
 }
 
-void room(Mix& m, double size, double wet) { reverb(m, m, {size, 0.35, wet}); }
+void room(Mix& m, double size, double wet) {
+    reverb(m, m, {size, 0.35, wet});
+}
 
 // Match waves: a soft pop, then a chord struck as a quick arpeggio; each later wave of a
 // cascade starts higher and adds a note, so the chimes climb with the chain.
 void matchWave(Mix& m, Rng& rng, int wave, int variant) {
-  static constexpr int kRoots[4] = {72, 76, 79, 84};
-  static constexpr int kShapes[3][5] = {{0, 4, 7, 12, 16}, {0, 7, 4, 12, 19}, {4, 0, 7, 16, 12}};
-  int root = kRoots[wave];
-  pop(m, 0, 900, 320, 0.06, 0.35);
-  int notes = 3 + std::min(wave, 2);
-  double step = variant == 1 ? 0.012 : 0.035;
-  for (int i = 0; i < notes; ++i) {
-    double note = root + kShapes[variant % 3][i];
-    glock(m, 0.02 + step * i, note, 0.45 * rng.around(0.08), 0, 1.0);
-    keys(m, 0.02 + step * i, note - 12, 0.2, 0, 0.5);
-  }
-  if (wave == 3) sparkle(m, rng, 0.12, 0.3, 4, 0.12, 14);
-  room(m, 0.7, 0.12);
+    static constexpr int kRoots[4] = {72, 76, 79, 84};
+    static constexpr int kShapes[3][5] = {{0, 4, 7, 12, 16}, {0, 7, 4, 12, 19}, {4, 0, 7, 16, 12}};
+    int root = kRoots[wave];
+    pop(m, 0, 900, 320, 0.06, 0.35);
+    int notes = 3 + std::min(wave, 2);
+    double step = variant == 1 ? 0.012 : 0.035;
+    for (int i = 0; i < notes; ++i) {
+        double note = root + kShapes[variant % 3][i];
+        glock(m, 0.02 + step * i, note, 0.45 * rng.around(0.08), 0, 1.0);
+        keys(m, 0.02 + step * i, note - 12, 0.2, 0, 0.5);
+    }
+    if (wave == 3) sparkle(m, rng, 0.12, 0.3, 4, 0.12, 14);
+    room(m, 0.7, 0.12);
 }
 
 // Rising chimes for combo captions: more notes and a higher start with each level.
 void comboChimes(Mix& m, Rng& rng, int level) {
-  int notes = level + 1;
-  int start = 5 + 2 * level;
-  for (int i = 0; i < notes; ++i) {
-    double at = 0.07 * i;
-    glock(m, at, penta(start + i), 0.5, 0, 1.2);
-    if (i == notes - 1) {
-      tube(m, at, penta(start + i) - 12, 0.35, 0, 1.6);
-      fmBell(m, at, penta(start + i) + 12, 0.12, 0, 0.6);
+    int notes = level + 1;
+    int start = 5 + 2 * level;
+    for (int i = 0; i < notes; ++i) {
+        double at = 0.07 * i;
+        glock(m, at, penta(start + i), 0.5, 0, 1.2);
+        if (i == notes - 1) {
+            tube(m, at, penta(start + i) - 12, 0.35, 0, 1.6);
+            fmBell(m, at, penta(start + i) + 12, 0.12, 0, 0.6);
+        }
     }
-  }
-  if (level >= 3) sparkle(m, rng, 0.1, 0.5, 6, 0.1, 16);
-  room(m, 0.8, 0.18);
+    if (level >= 3) sparkle(m, rng, 0.1, 0.5, 6, 0.1, 16);
+    room(m, 0.8, 0.18);
 }
 
 const std::vector<Recipe> kRecipes = {
@@ -356,20 +361,22 @@ const std::vector<Recipe> kRecipes = {
 
 } // namespace
 
-const std::vector<Recipe>& recipes() { return kRecipes; }
+const std::vector<Recipe>& recipes() {
+    return kRecipes;
+}
 
 std::string variantPath(const Recipe& recipe, int variant) {
-  std::string stem = std::string("data/sound/") + recipe.name;
-  if (recipe.variants > 1) stem += "_" + std::to_string(variant + 1);
-  return stem + ".wav";
+    std::string stem = std::string("data/sound/") + recipe.name;
+    if (recipe.variants > 1) stem += "_" + std::to_string(variant + 1);
+    return stem + ".wav";
 }
 
 Mix renderVariant(const Recipe& recipe, int variant) {
-  Mix mix(recipe.channels, recipe.seconds);
-  Rng rng(seedOf(recipe.name, variant));
-  recipe.render(mix, rng, variant);
-  finishEffect(mix, recipe.peakDb);
-  return mix;
+    Mix mix(recipe.channels, recipe.seconds);
+    Rng rng(seedOf(recipe.name, variant));
+    recipe.render(mix, rng, variant);
+    finishEffect(mix, recipe.peakDb);
+    return mix;
 }
 
 } // namespace effects

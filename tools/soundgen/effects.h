@@ -9,12 +9,12 @@
 namespace effects {
 
 struct Recipe {
-  const char* name;  // file stem under data/sound/
-  int variants;      // files <name>.wav, or <name>_1.wav .. <name>_N.wav
-  int channels;
-  double seconds;    // render length, ringing included; silence is trimmed afterwards
-  double peakDb;
-  void (*render)(synth::Mix& mix, synth::Rng& rng, int variant);
+    const char* name; // file stem under data/sound/
+    int variants;     // files <name>.wav, or <name>_1.wav .. <name>_N.wav
+    int channels;
+    double seconds; // render length, ringing included; silence is trimmed afterwards
+    double peakDb;
+    void (*render)(synth::Mix& mix, synth::Rng& rng, int variant);
 };
 
 const std::vector<Recipe>& recipes();

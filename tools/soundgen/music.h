@@ -9,8 +9,8 @@
 namespace music {
 
 struct Track {
-  const char* name;  // data/sound/music/<name>.ogg
-  synth::Mix (*compose)();
+    const char* name; // data/sound/music/<name>.ogg
+    synth::Mix (*compose)();
 };
 
 const std::vector<Track>& tracks();

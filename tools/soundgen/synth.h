@@ -16,15 +16,15 @@ using Signal = std::vector<float>;
 // Same seed, same numbers on every build and machine (no library distributions).
 class Rng {
 public:
-  explicit Rng(uint64_t seed);
-  double uniform();   // [0, 1)
-  double bipolar();   // [-1, 1)
-  int below(int n);   // 0 .. n-1
-  // A small random spread around 1 (for velocities and detunes).
-  double around(double spread) { return 1.0 + spread * bipolar(); }
+    explicit Rng(uint64_t seed);
+    double uniform(); // [0, 1)
+    double bipolar(); // [-1, 1)
+    int below(int n); // 0 .. n-1
+    // A small random spread around 1 (for velocities and detunes).
+    double around(double spread) { return 1.0 + spread * bipolar(); }
 
 private:
-  uint64_t state;
+    uint64_t state;
 };
 
 // A stable seed for a named piece of content.
@@ -35,22 +35,22 @@ int samplesOf(double seconds);
 
 // One or two channels of float samples at kRate, all the same length.
 struct Mix {
-  Mix(int channels, double seconds);
-  int channels;
-  Signal ch[2];
-  size_t frames() const { return ch[0].size(); }
-  // Adds a mono voice starting at `seconds`; pan -1 (left) .. 1 (right) on a stereo mix
-  // (constant-power), ignored on a mono one. Samples past the end are dropped.
-  void add(double seconds, const Signal& voice, double gain, double pan = 0.0);
+    Mix(int channels, double seconds);
+    int channels;
+    Signal ch[2];
+    size_t frames() const { return ch[0].size(); }
+    // Adds a mono voice starting at `seconds`; pan -1 (left) .. 1 (right) on a stereo mix
+    // (constant-power), ignored on a mono one. Samples past the end are dropped.
+    void add(double seconds, const Signal& voice, double gain, double pan = 0.0);
 };
 
 // --- voices: each returns one mono note, already enveloped ---
 
 // Struck bell or glockenspiel: inharmonic partials, the higher ones dying sooner.
 struct Partial {
-  double ratio;
-  double level;
-  double decay;  // seconds for the partial to fall by 1/e
+    double ratio;
+    double level;
+    double decay; // seconds for the partial to fall by 1/e
 };
 Signal bell(double hz, double seconds, const std::vector<Partial>& partials, double attack = 0.002);
 extern const std::vector<Partial> kGlockenspiel;
@@ -60,12 +60,12 @@ extern const std::vector<Partial> kCelesta;
 // Two-operator FM: the modulation index falls from `index` to `index * sustainIndex`
 // with time constant `indexDecay`; the amplitude rises over `attack` and decays with `decay`.
 struct FmShape {
-  double ratio = 1.0;
-  double index = 2.0;
-  double sustainIndex = 0.2;
-  double indexDecay = 0.15;
-  double attack = 0.004;
-  double decay = 0.6;
+    double ratio = 1.0;
+    double index = 2.0;
+    double sustainIndex = 0.2;
+    double indexDecay = 0.15;
+    double attack = 0.004;
+    double decay = 0.6;
 };
 Signal fmTone(double hz, double seconds, const FmShape& shape);
 
@@ -94,9 +94,9 @@ Signal sleighBell(double seconds, Rng& rng);
 // Room reverb of `in` added onto `out` (same length and channels; may be the same mix):
 // a comb and all-pass network per channel.
 struct RoomShape {
-  double size = 0.8;  // comb feedback 0.7 .. 0.98
-  double damp = 0.3;
-  double wet = 0.25;
+    double size = 0.8; // comb feedback 0.7 .. 0.98
+    double damp = 0.3;
+    double wet = 0.25;
 };
 void reverb(const Mix& in, Mix& out, const RoomShape& room);
 
