@@ -136,15 +136,30 @@ const std::map<std::string, Size>& guiPictures()
     return list;
 }
 
-// Size of a picture a layout names: from the list, else from a generated TGA's header.
+// Size of a generated picture: a TGA's header, or a JPEG's frame header.
+std::optional<Size> generatedSize(const std::string& gamePath)
+{
+    auto real = generatedFile(gamePath);
+    if (!real) return std::nullopt;
+    const std::vector<uint8_t> b = readBytes(*real);
+    if (lower(gamePath).ends_with(".tga")) {
+        if (b.size() >= 18) return Size{b[12] | (b[13] << 8), b[14] | (b[15] << 8)};
+        return std::nullopt;
+    }
+    for (size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF) return std::nullopt;
+        const uint8_t marker = b[i + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) return Size{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        i += 2 + ((b[i + 2] << 8) | b[i + 3]);
+    }
+    return std::nullopt;
+}
+
+// Size of a picture a layout names: from the list, else from the generated tree.
 std::optional<Size> pictureSize(const std::string& gamePath)
 {
     if (auto it = guiPictures().find(lower(gamePath)); it != guiPictures().end()) return it->second;
-    if (auto real = generatedFile(gamePath); real && lower(gamePath).ends_with(".tga")) {
-        std::vector<uint8_t> b = readBytes(*real);
-        if (b.size() >= 18) return Size{b[12] | (b[13] << 8), b[14] | (b[15] << 8)};
-    }
-    return std::nullopt;
+    return generatedSize(gamePath);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -555,6 +570,12 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
     EXPECT_EQ(game.find("timebar")->box.left, 268);
     EXPECT_EQ(game.find("timebar")->box.top, 535);
     EXPECT_FALSE(game.find("timebar")->tabStop) << "a click must not set the time bar";
+    // The lit bar that flashes when time runs short lies exactly on the time bar.
+    if (auto lit = generatedSize("data\\timebar_n.jpg")) {
+        const Box bar = game.find("timebar")->box;
+        EXPECT_EQ(lit->w, bar.right - bar.left);
+        EXPECT_EQ(lit->h, bar.bottom - bar.top);
+    }
     EXPECT_FALSE(loadLayout(menuFile("logo")).find("loading")->tabStop) << "a click must not set the loading bar";
     EXPECT_TRUE(inside(game.find("back")->box, kScreen) && game.find("back")->box.right == 800);
     for (const Widget& w : game.widgets)
