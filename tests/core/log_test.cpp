@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,6 +115,15 @@ TEST_F(LogTest, CheckSiteRecordsItsOwnFileAndLine)
                         "  -  !( gb_hWnd = CreateWindow( ... ) ) = -1\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(LogTest, RealClockWritesLocalTimeWithoutLeadingZeros)
+{
+    logSetClock(nullptr);
+    logCheck(1, "a", "m.cpp", 1, "Jul  2 2008", "13:43:02");
+    const std::regex runLine("------------------- Run data: ([1-9]|[12][0-9]|3[01]):([1-9]|1[0-2]):20[0-9]{2} "
+                             "time: ([0-9]|1[0-9]|2[0-3]):([0-9]|[1-5][0-9]):([0-9]|[1-5][0-9]|60) -------------------\n");
+    EXPECT_TRUE(std::regex_search(logText(), runLine)) << logText();
 }
 
 TEST_F(LogTest, UnopenableFileLosesTheRecordAndRetriesLater)
