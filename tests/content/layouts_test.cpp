@@ -303,7 +303,9 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
     const Size pathP = imageSize(get(f, section, "path_p"), layout, section);
     if (type == "static") {
         if (path.w) {
-            const int frames = std::max(1, getInt(f, section, "length"));
+            // "length" frames stacked top to bottom make an animation only with a "period".
+            const int length = getInt(f, section, "length");
+            const int frames = length > 0 && getInt(f, section, "period") ? length : 1;
             if (!xs) xs = path.w;
             if (!ys) ys = path.h / frames;
         }
@@ -401,6 +403,26 @@ std::vector<std::string> allScreens()
     return s;
 }
 
+std::string helpFile(int page) { return "data\\menu\\help" + std::to_string(page) + ".ini"; }
+
+// Every screen's layout and every possible help page (up to ten).
+std::vector<std::string> layoutFiles()
+{
+    std::vector<std::string> files;
+    for (const std::string& s : allScreens()) files.push_back(menuFile(s));
+    for (int n = 0; n < 10; ++n) files.push_back(helpFile(n));
+    return files;
+}
+
+const char* const kTutorialFiles[] = {"data\\menu\\tutorial.ini", "data\\menu\\tutpuzzle.ini",
+                                      "data\\menu\\tutcube.ini"};
+
+// Tutorial types: 0 the first move, 1 time running out, 2 a broken tile, 3 a swap without a row.
+std::string tutorialLine(const char* file, int type, int line)
+{
+    return get(file, std::to_string(type), "str" + std::to_string(line));
+}
+
 struct Lookup {
     std::string name, type;
 };
@@ -483,10 +505,7 @@ TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind)
 
 TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt)
 {
-    std::vector<std::string> files;
-    for (const std::string& s : allScreens()) files.push_back(menuFile(s));
-    for (int n = 0; n < 10; ++n) files.push_back("data\\menu\\help" + std::to_string(n) + ".ini");
-    for (const std::string& file : files) {
+    for (const std::string& file : layoutFiles()) {
         SCOPED_TRACE(file);
         const Layout layout = loadLayout(file);
         if (!layout.exists) continue;  // missing help pages are the pages test's business
@@ -611,14 +630,14 @@ TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel)
     const Layout rules = loadLayout(menuFile("helpmenu"));
     const Box panel = rules.find("panel")->box;
     int pages = 0;
-    while (pages < 10 && loadLayout("data\\menu\\help" + std::to_string(pages) + ".ini").exists) ++pages;
+    while (pages < 10 && loadLayout(helpFile(pages)).exists) ++pages;
     // The game opens pages 2 (cube), 3 (puzzle) and 4 (action) directly.
     EXPECT_GE(pages, 5);
-    EXPECT_FALSE(loadLayout("data\\menu\\help" + std::to_string(pages + 1) + ".ini").exists)
+    EXPECT_FALSE(loadLayout(helpFile(pages + 1)).exists)
         << "a page behind a gap is never shown";
     for (int n = 0; n < pages; ++n) {
         SCOPED_TRACE(n);
-        const Layout page = loadLayout("data\\menu\\help" + std::to_string(n) + ".ini");
+        const Layout page = loadLayout(helpFile(n));
         EXPECT_FALSE(page.widgets.empty());
         for (const Widget& w : page.widgets) {
             // Pages are drawn at the rules screen's origin.
@@ -708,11 +727,10 @@ TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds)
 
 TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType)
 {
-    // Types 0 first move, 1 time running out, 2 a broken tile, 3 a swap that made no row.
-    for (const char* file : {"data\\menu\\tutorial.ini", "data\\menu\\tutpuzzle.ini", "data\\menu\\tutcube.ini"}) {
+    for (const char* file : kTutorialFiles) {
         for (int type = 0; type <= 3; ++type)
             for (int line = 0; line < 5; ++line) {
-                const std::string t = get(file, std::to_string(type), "str" + std::to_string(line));
+                const std::string t = tutorialLine(file, type, line);
                 EXPECT_FALSE(t.empty()) << file << " [" << type << "] str" << line;
                 // The bubble is 300 pixels wide and its text starts 13 pixels in.
                 EXPECT_LE(t.size(), 26u) << file << " [" << type << "] str" << line << ": " << t;
@@ -771,10 +789,7 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
         {"name", "Christina"}, {"levelscore", "1234567"}, {"time", "59 : 59"}, {"gifts", "99"},
         {"score", "12,345,678"}, {"level", "6-8"}, {"lifes", "99"}, {"mw", "99"}};
 
-    std::vector<std::string> files;
-    for (const std::string& s : allScreens()) files.push_back(menuFile(s));
-    for (int n = 0; n < 10; ++n) files.push_back("data\\menu\\help" + std::to_string(n) + ".ini");
-    for (const std::string& file : files) {
+    for (const std::string& file : layoutFiles()) {
         const Layout layout = loadLayout(file);
         const FontMetrics& statics = file == menuFile("nomovespuzzle") ? *fonts().dark : plain;
         for (const Widget& w : layout.widgets) {
@@ -809,10 +824,9 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
         EXPECT_GE(436 - half, layout.find("show")->box.right + 4) << tip << ": the caption runs into its box";
         EXPECT_LE(436 + half, layout.find("panel")->box.right - 10) << tip;
     }
-    for (const char* file : {"data\\menu\\tutorial.ini", "data\\menu\\tutpuzzle.ini", "data\\menu\\tutcube.ini"})
+    for (const char* file : kTutorialFiles)
         for (int type = 0; type <= 3; ++type)
-            for (int line = 0; line < 5; ++line)
-                expectFits(plain, file, get(file, std::to_string(type), "str" + std::to_string(line)), 300 - 26);
+            for (int line = 0; line < 5; ++line) expectFits(plain, file, tutorialLine(file, type, line), 300 - 26);
 }
 
 } // namespace
