@@ -8,6 +8,7 @@
 
 #include "audio/soundsource.h"
 #include "platform/mixer.h"
+#include "platform/video.h"
 #include "shell/log.h"
 
 Mixer* lpDS = nullptr;
@@ -27,9 +28,7 @@ Registry& registry() {
     return r;
 }
 
-void defaultMessage(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
-
-SoundMessageHook messageHook = defaultMessage;
+SoundMessageHook messageHook = platform::messageBox;
 
 float modeLevel(int mode) { return sndVolume[mode == SOUND_MUSIC ? 1 : 0]; }
 
@@ -58,7 +57,7 @@ std::recursive_mutex& audioLock() {
 
 void setSoundMessageHook(SoundMessageHook hook) {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
-    messageHook = hook ? hook : defaultMessage;
+    messageHook = hook ? hook : platform::messageBox;
 }
 
 int32_t ToDirectVolume(float level) {

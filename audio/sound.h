@@ -46,8 +46,8 @@ int32_t ToDirectVolume(float level);
 // Pan -1..1 to the buffer's pan value on the same curve.
 int32_t ToDirectPan(float pan);
 
-// "sound file is bad" goes through this hook (text = file name, caption); by default it is one
-// line on stderr. The shell points it at the window's message box.
+// "sound file is bad" goes through this hook (text = file name, caption); by default the
+// platform's message box (one line on stderr without a window). Null restores the default.
 using SoundMessageHook = void (*)(const char* text, const char* caption);
 void setSoundMessageHook(SoundMessageHook hook);
 
