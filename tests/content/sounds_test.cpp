@@ -182,12 +182,12 @@ TEST_F(Sounds, VariantsOfAnEffectDiffer)
 }
 
 // Effects that repeat quickly must be over before they pile up: the warning ticks every
-// second, the score ticks every 80 ms, the birth sound restarts itself, buttons click in
-// quick succession.
+// second, the score ticks every 80 ms, the birth sound restarts itself whenever it has ended
+// while gifts grow (300 ms), buttons click in quick succession.
 TEST_F(Sounds, RepeatingEffectsAreShort)
 {
     const std::map<std::string, double> kLongest = {
-        {"warning", 0.6}, {"scoretick", 0.2}, {"birth", 0.25}, {"toggle", 0.15}, {"click", 0.25},
+        {"warning", 0.6}, {"scoretick", 0.2}, {"birth", 0.4}, {"toggle", 0.15}, {"click", 0.25},
         {"fall", 0.5},    {"swap", 0.6},      {"swapback", 0.8}, {"select_gift", 0.8},
     };
     for (const auto& [section, longest] : kLongest) {

@@ -63,10 +63,10 @@ void shimmer(Mix& m, Rng& rng, double t, double seconds, double gain, double fro
 }
 
 // `count` quiet random high pentatonic notes spread over `span` seconds, drifting upwards.
-void sparkle(Mix& m, Rng& rng, double t, double span, int count, double gain, int lowStep = 10) {
+void sparkle(Mix& m, Rng& rng, double t, double span, int count, double gain, int lowStep = 9) {
     for (int i = 0; i < count; ++i) {
         double at = t + span * (i + 0.5 * rng.uniform()) / count;
-        int step = lowStep + i * 6 / count + rng.below(4);
+        int step = lowStep + i * 4 / count + rng.below(3);
         tink(m, at, penta(step), gain * rng.around(0.25), 0.12 + 0.1 * rng.uniform(),
              m.channels == 2 ? rng.bipolar() * 0.7 : 0);
     }
@@ -109,23 +109,23 @@ void matchWave(Mix& m, Rng& rng, int wave, int variant) {
         glock(m, 0.02 + step * i, note, 0.45 * rng.around(0.08), 0, 1.0);
         keys(m, 0.02 + step * i, note - 12, 0.2, 0, 0.5);
     }
-    if (wave == 3) sparkle(m, rng, 0.12, 0.3, 4, 0.12, 14);
+    if (wave == 3) sparkle(m, rng, 0.12, 0.3, 4, 0.12, 9);
     room(m, 0.7, 0.12);
 }
 
 // Rising chimes for combo captions: more notes and a higher start with each level.
 void comboChimes(Mix& m, Rng& rng, int level) {
     int notes = level + 1;
-    int start = 5 + 2 * level;
+    int start = 3 + level;
     for (int i = 0; i < notes; ++i) {
         double at = 0.07 * i;
         glock(m, at, penta(start + i), 0.5, 0, 1.2);
         if (i == notes - 1) {
             tube(m, at, penta(start + i) - 12, 0.35, 0, 1.6);
-            fmBell(m, at, penta(start + i) + 12, 0.12, 0, 0.6);
+            fmBell(m, at, penta(start + i), 0.15, 0, 0.6);
         }
     }
-    if (level >= 3) sparkle(m, rng, 0.1, 0.5, 6, 0.1, 16);
+    if (level >= 3) sparkle(m, rng, 0.1, 0.5, 6, 0.1, 11);
     room(m, 0.8, 0.18);
 }
 
@@ -175,7 +175,7 @@ const std::vector<Recipe> kRecipes = {
        for (int i = 0; i < 6; ++i) glock(m, 0.08 * i, kRun[i], 0.4, -0.6 + 0.24 * i);
        for (int n : {72, 76, 79, 84}) tube(m, 0.55, n, 0.22, (n - 78) / 14.0);
        padChord(m, r, 0.5, {60, 64, 67, 72}, 1.8, 0.1);
-       sparkle(m, r, 0.6, 0.8, 8, 0.1, 15);
+       sparkle(m, r, 0.6, 0.8, 8, 0.1, 10);
        room(m, 0.85, 0.25);
      }},
     {"help", 1, 1, 1.4, -3, [](Mix& m, Rng&, int) {
@@ -184,7 +184,7 @@ const std::vector<Recipe> kRecipes = {
        room(m, 0.75, 0.15);
      }},
     {"magic", 1, 1, 1.8, -2, [](Mix& m, Rng& r, int) {
-       for (int i = 0; i < 11; ++i) glock(m, 0.045 * i, penta(i + 5), 0.32 + 0.02 * i, 0, 0.8);
+       for (int i = 0; i < 11; ++i) glock(m, 0.045 * i, penta(i + 3), 0.32 + 0.02 * i, 0, 0.8);
        shimmer(m, r, 0, 0.8, 0.5, 4000, 9000);
        fmBell(m, 0.5, 96, 0.2, 0, 0.8);
        room(m, 0.85, 0.25);
@@ -235,8 +235,11 @@ const std::vector<Recipe> kRecipes = {
        shimmer(m, r, 0.05, 0.6, 0.35, 6000, 10000);
        room(m, 0.82, 0.22);
      }},
-    {"birth", 3, 1, 0.15, -6, [](Mix& m, Rng&, int v) {
-       m.add(0, glide(500 + 60 * v, 900 + 80 * v, 0.07, 0.003, 0.025, 0.1), 1.0);
+    // New gifts grow for 300 ms and the board restarts this sound whenever it has ended, so it
+    // lasts about as long as the growth: a soft rising bloom rather than a chattering pop.
+    {"birth", 3, 1, 0.34, -7, [](Mix& m, Rng&, int v) {
+       m.add(0, glide(420 + 40 * v, 840 + 80 * v, 0.26, 0.03, 0.1, 0.15), 1.0);
+       tink(m, 0.16, 96 + 2 * v, 0.12, 0.04);
      }},
     // --- menus and pop-ups ---
     {"dialog", 1, 1, 1.1, -3, [](Mix& m, Rng& r, int) {
@@ -260,7 +263,7 @@ const std::vector<Recipe> kRecipes = {
        padChord(m, r, 0.5, {55, 60, 64, 67, 72}, 2.6, 0.08);
        sleigh(m, r, 0.55, 0.35, -0.5);
        sleigh(m, r, 0.8, 0.3, 0.5);
-       sparkle(m, r, 0.7, 1.2, 10, 0.1, 15);
+       sparkle(m, r, 0.7, 1.2, 10, 0.1, 10);
        room(m, 0.88, 0.28);
      }},
     {"level_complete", 1, 2, 3.4, -1, [](Mix& m, Rng& r, int) {
@@ -273,7 +276,7 @@ const std::vector<Recipe> kRecipes = {
        m.add(0.6, pluck(midiHz(43), 1.2, 0.3, strings), 0.45, -0.2);
        m.add(0.84, pluck(midiHz(48), 1.8, 0.3, strings), 0.5, -0.2);
        padChord(m, r, 0.84, {60, 64, 67, 72}, 1.8, 0.08);
-       sparkle(m, r, 0.9, 0.6, 5, 0.08, 15);
+       sparkle(m, r, 0.9, 0.6, 5, 0.08, 10);
        room(m, 0.85, 0.25);
      }},
     {"levcomppop2", 1, 1, 1.1, -2, [](Mix& m, Rng& r, int) {
@@ -291,7 +294,7 @@ const std::vector<Recipe> kRecipes = {
        glock(m, 0.56, 91, 0.4, 0.3, 1.6);
        glock(m, 0.7, 88, 0.3, 0.1, 1.6);
        for (int n : {60, 67, 72, 76}) tube(m, 0.56, n, 0.18, (n - 68) / 10.0, 2.6);
-       sparkle(m, r, 0.8, 0.8, 6, 0.08, 14);
+       sparkle(m, r, 0.8, 0.8, 6, 0.08, 9);
        room(m, 0.86, 0.26);
      }},
     {"intropop2", 1, 1, 0.9, -2, [](Mix& m, Rng& r, int) {
@@ -309,7 +312,7 @@ const std::vector<Recipe> kRecipes = {
     {"diamond_bonus", 1, 2, 2.6, -1, [](Mix& m, Rng& r, int) {
        for (int n : {84, 88, 91, 96}) glock(m, 0, n, 0.3, (n - 90) / 8.0, 1.6);
        tube(m, 0, 72, 0.3, 0, 2.2);
-       sparkle(m, r, 0.05, 0.6, 12, 0.14, 14);
+       sparkle(m, r, 0.05, 0.6, 12, 0.14, 9);
        shimmer(m, r, 0, 1.0, 0.3, 5000, 10000);
        room(m, 0.86, 0.26);
      }},
