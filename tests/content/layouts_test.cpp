@@ -471,7 +471,7 @@ std::map<std::string, std::vector<Lookup>> lookups()
 bool isBackdrop(const Widget& w)
 {
     static const std::set<std::string> names = {"back", "background", "panel", "plate", "nameplate",
-                                                "live_plate", "puzzle_plat"};
+                                                "field", "live_plate", "puzzle_plat"};
     return names.count(lower(w.name)) > 0;
 }
 
@@ -798,7 +798,8 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
             if (t.empty() && samples.count(w.name) && w.type == "static") t = samples.at(w.name);
             if (t.empty()) continue;
             if (w.type == "button")
-                expectFits(menu, file + " " + w.name, t, w.imageLess ? room : room - 16, height);
+                // Button plates carry ornaments at both ends.
+                expectFits(menu, file + " " + w.name, t, w.imageLess ? room : room - 48, height);
             else
                 expectFits(statics, file + " " + w.name, t, room, height);
         }
@@ -809,7 +810,7 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
     for (const char* key : {"start", "restart"})
         expectFits(menu, key, text(key), getInt(map.file, "label1", "xs"));
     for (const char* key : {"continue", "newgame"})
-        expectFits(menu, key, text(key), map.find("continue")->box.right - map.find("continue")->box.left - 16);
+        expectFits(menu, key, text(key), map.find("continue")->box.right - map.find("continue")->box.left - 48);
     expectFits(plain, "createnewplayer", text("createnewplayer"), 228);
     expectFits(*fonts().dark, "pressanykey", text("pressanykey"), 760);
     for (const char* key : {"combo", "supercombo", "ultracombo", "unbelievable", "gembonus"})
