@@ -549,7 +549,9 @@ void writeContactSheet(const std::string& pngPath) {
         int perRow = std::max(1, int((sheetW - 2 * pad) / ((chunkW * s) + 2)));
         perRow = std::min(perRow, frames);
         int rows = (frames + perRow - 1) / perRow;
-        double bw = perRow * (chunkW * s + 2), bh = rows * (fh * s + 2) + label;
+        // a block is at least as wide as its label, so labels never run into each other
+        double bw = std::max(perRow * (chunkW * s + 2), e.gamePath.size() * 5.6),
+               bh = rows * (fh * s + 2) + label;
         if (x + bw > sheetW - pad) {
             x = pad;
             y += shelf + pad;

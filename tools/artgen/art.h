@@ -118,6 +118,10 @@ void drawGiftIcon(cairo_t* cr, int kind, double x, double y, double size);
 
 // A cell layer picture (0 single ice, 1 double ice, 2 score cell, 3 wand cell) in a 48-pixel cell.
 void drawCellLayer(cairo_t* cr, int layer);
+// A 48-pixel board cell: the plate and, for layer 0-3, that layer over it (-1 for none).
+void drawBoardCell(cairo_t* cr, int layer);
+// The chain and padlock over a locked gift (twice: two chains).
+void drawLockOverlay(cairo_t* cr, bool twice);
 // A cut gem of radius r centred at (cx, cy), turned by an angle (facets shift as it turns).
 void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn);
 

@@ -196,11 +196,7 @@ void padlock(cairo_t* cr, double cx, double cy, Rgb body) {
 
 void lockOverlay(const Output& out, const std::string& path, bool twice) {
     Canvas c(kCell, kCell);
-    Rgb steel = hex(0xB8C4D4);
-    chain(c.cr, 3, 5, 45, 43, steel);
-    if (twice)
-        chain(c.cr, 45, 5, 3, 43, steel);
-    padlock(c.cr, 24, 31, twice ? hex(0xC0202C) : hex(0xE0A92A));
+    drawLockOverlay(c.cr, twice);
     out.write(path, c, Format::Tga32);
 }
 
@@ -413,12 +409,13 @@ void hintBubble(const Output& out) {
 }
 
 void timeBarLit(const Output& out) {
-    Canvas c(264, 24);
+    // the same size as the layout's time bar track, drawn over it while it flashes
+    Canvas c(360, 20);
     cairo_t* cr = c.cr;
     setRgb(cr, kNavy);
     cairo_paint(cr);
-    roundedRect(cr, 1, 1, 262, 22, 11);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 24);
+    roundedRect(cr, 1, 1, 358, 18, 9);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 20);
     cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.98, 0.85);
     cairo_pattern_add_color_stop_rgb(p, 0.45, 1.0, 0.82, 0.3);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.45, 0.05);
@@ -428,8 +425,8 @@ void timeBarLit(const Output& out) {
     setRgb(cr, {1, 1, 0.9});
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    for (int i = 0; i < 9; ++i)
-        radialGlow(cr, 16 + i * 29, 12, 9, {1, 1, 1}, 0.55);
+    for (int i = 0; i < 13; ++i)
+        radialGlow(cr, 12 + i * 28, 10, 8, {1, 1, 1}, 0.55);
     out.write("data\\timebar_n.jpg", c, Format::Jpeg);
 }
 
@@ -497,6 +494,19 @@ void collector(const Output& out) {
 void drawCellLayer(cairo_t* cr, int layer) { drawLayer(cr, layer); }
 void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn) {
     gemShape(cr, cx, cy, r, col, turn);
+}
+
+void drawBoardCell(cairo_t* cr, int layer) {
+    field(cr);
+    if (layer >= 0)
+        drawLayer(cr, layer);
+}
+void drawLockOverlay(cairo_t* cr, bool twice) {
+    Rgb steel = hex(0xB8C4D4);
+    chain(cr, 3, 5, 45, 43, steel);
+    if (twice)
+        chain(cr, 45, 5, 3, 43, steel);
+    padlock(cr, 24, 31, twice ? hex(0xC0202C) : hex(0xE0A92A));
 }
 
 void addBoardJobs(std::vector<Job>& jobs) {

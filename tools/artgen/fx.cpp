@@ -75,7 +75,7 @@ void glows(const Output& out) {
 void splash(const Output& out) {
     Canvas c(64, 64, 8);
     for (int f = 0; f < 8; ++f) {
-        double t = f / 7.0, fade = 1 - t;
+        double t = f / 7.0, fade = 1 - 0.85 * t;
         c.beginFrame(f);
         radialGlow(c.cr, 32, 32, 10 + 12 * t, hex(0xCFE8FF), 0.7 * fade);
         cairo_arc(c.cr, 32, 32, 6 + 24 * t, 0, 2 * kPi);

@@ -86,7 +86,7 @@ void tallBox(cairo_t* cr) {
 
 // 2: green drum with a gold zigzag band.
 void drum(cairo_t* cr) {
-    const double cx = 24, rx = 17, ry = 5.5, top = 15, bottom = 39;
+    const double cx = 24, rx = 20, ry = 6, top = 19, bottom = 35; // squat: unlike the boxes
     cairo_move_to(cr, cx - rx, top);
     cairo_line_to(cr, cx - rx, bottom);
     cairo_save(cr);
@@ -99,9 +99,9 @@ void drum(cairo_t* cr) {
     fillLit(cr, kGreen, cx - rx, 0, cx + rx, 0, 0.4, 0.5);
     outline(cr, kGreen);
     // zigzag band
-    cairo_move_to(cr, cx - rx, 27);
+    cairo_move_to(cr, cx - rx, 29);
     for (int i = 0; i <= 8; ++i)
-        cairo_line_to(cr, cx - rx + i * rx / 4, (i % 2) ? 23 : 31);
+        cairo_line_to(cr, cx - rx + i * rx / 4, (i % 2) ? 25.5 : 32.5);
     setRgb(cr, kGold);
     cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
@@ -367,8 +367,8 @@ void giftFrame(Canvas& out, int frame, int kind, double t, double angle, double 
     out.beginFrame(frame);
     cairo_t* o = out.cr;
     if (halo > 0) {
-        radialGlow(o, 24, 25, 24, hex(0xFFF2B0), 0.75 * halo);
-        radialGlow(o, 24, 25, 15, {1, 1, 1}, 0.5 * halo);
+        radialGlow(o, 24, 25, 24, hex(0xFFC830), 0.95 * halo);
+        radialGlow(o, 24, 25, 14, hex(0xFFF6D0), 0.6 * halo);
     }
     cairo_set_source_rgba(o, 0.02, 0.02, 0.08, 0.4);
     cairo_mask_surface(o, shadow.surface, 0, 0);

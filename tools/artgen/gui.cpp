@@ -348,7 +348,7 @@ void title(Canvas& c, const std::string& text) {
 }
 
 // A decorated plate for illustrations the generator has no special drawing for.
-void plate(Canvas& c, const std::string& label) {
+void plate(Canvas& c, const std::string& label, bool star) {
     double w = c.width, h = c.frameHeight;
     cairo_t* cr = c.cr;
     double m = std::min(4.0, std::min(w, h) * 0.1);
@@ -362,6 +362,8 @@ void plate(Canvas& c, const std::string& label) {
     setRgb(cr, kGold);
     cairo_set_line_width(cr, std::max(1.0, std::min(w, h) * 0.04));
     cairo_stroke(cr);
+    if (!star)
+        return;
     double s = std::min(w, h) * 0.28;
     radialGlow(cr, w / 2, h / 2, s * 1.6, hex(0xFFE080), 0.45);
     starPath(cr, w / 2, h / 2, s, s * 0.42, 5);
@@ -370,42 +372,203 @@ void plate(Canvas& c, const std::string& label) {
     (void)label;
 }
 
-// An episode medallion for the quest map: a round window onto that episode's scene, its number
-// on a ribbon; the finished look wears a gold seal.
-void episodeMedallion(Canvas& c, int episode, bool finished) {
-    double w = c.width, h = c.frameHeight, r = std::min(w, h) / 2 - 6;
-    double cx = w / 2, cy = h / 2 - 4;
+// A quest episode: its scene in a gold frame, a plain ribbon band in the bottom 50 pixels where
+// the layout writes the caption; the finished look is gilded and wears a gold seal.
+void episodePicture(Canvas& c, int episode, bool finished) {
+    static const int looks[7] = {0, 0, 5, 1, 2, 1, 4};
+    double w = c.width, h = c.frameHeight, m = 4, band = 50;
     cairo_t* cr = c.cr;
-    auto shape = [&](cairo_t* k) { cairo_arc(k, cx, cy, r, 0, 2 * kPi); };
-    softShadow(c, shape, 2, 3, 3, 0.5);
+    auto frame = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, 14); };
+    softShadow(c, frame, 2, 3, 3, 0.5);
     cairo_save(cr);
-    shape(cr);
+    frame(cr);
     cairo_clip(cr);
-    cairo_translate(cr, cx - r, cy - r);
-    winterScene(cr, 2 * r, 2 * r, episode - 1, 500u + unsigned(episode), false);
+    cairo_save(cr);
+    cairo_translate(cr, m, m);
+    winterScene(cr, w - 2 * m, h - band - m + 10, looks[episode], 500u + unsigned(episode), false);
     cairo_restore(cr);
-    shape(cr);
+    if (finished) { // a warm golden light over the finished scene
+        cairo_rectangle(cr, 0, 0, w, h - band);
+        setRgb(cr, hex(0xFFC040), 0.22);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, h - band, w, band);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, h - band, 0, h);
+    Rgb a = finished ? hex(0xC8901C) : hex(0xB01C28), b = darker(a, 0.4);
+    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    cairo_move_to(cr, m, h - band);
+    cairo_line_to(cr, w - m, h - band);
     setRgb(cr, kGold);
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // ribbon with the episode number
-    double ry = cy + r * 0.55;
-    roundedRect(cr, cx - r * 0.7, ry - 13, r * 1.4, 26, 6);
-    fillLit(cr, kRedV, cx - r, ry - 13, cx + r, ry + 13);
+    frame(cr);
+    setRgb(cr, finished ? hex(0xFFE890) : kGold);
+    cairo_set_line_width(cr, finished ? 4 : 3);
+    cairo_stroke(cr);
+    // the episode number on a small round badge in the scene's top-left corner
+    cairo_arc(cr, m + 18, m + 18, 13, 0, 2 * kPi);
+    fillLit(cr, kRedV, m + 5, m + 5, m + 31, m + 31);
     setRgb(cr, kGold);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    std::string num = std::to_string(episode);
-    fancyText(cr, num, cx, ry + 9, 24, hex(0xFFF8D0), hex(0xF0B030), hex(0x4A0A0A), 1.5);
+    fancyText(cr, std::to_string(episode), m + 18, m + 26, 21, hex(0xFFF8D0), hex(0xF0B030),
+              hex(0x4A0A0A), 1.2);
     if (finished) {
-        radialGlow(cr, cx + r * 0.7, cy - r * 0.7, 24, hex(0xFFE080), 0.8);
-        starPath(cr, cx + r * 0.7, cy - r * 0.7, 20, 9, 5);
-        fillLit(cr, hex(0xFFD040), cx + r * 0.7 - 20, cy - r * 0.7 - 20, cx + r * 0.7 + 20,
-                cy - r * 0.7 + 20, 0.6, 0.3);
+        double sx = w - m - 22, sy = m + 22;
+        radialGlow(cr, sx, sy, 24, hex(0xFFE080), 0.8);
+        starPath(cr, sx, sy, 18, 8, 5);
+        fillLit(cr, hex(0xFFD040), sx - 18, sy - 18, sx + 18, sy + 18, 0.6, 0.3);
         setRgb(cr, kDeepGold);
         cairo_set_line_width(cr, 1.4);
         cairo_stroke(cr);
     }
+}
+
+// An opaque plate matching the game's right column.
+void columnPlate(Canvas& c) {
+    sidePanel(c.cr, c.width, c.frameHeight, hex(0xC02030), seedOf("plate") + unsigned(c.frameHeight));
+}
+
+// A board cell at (x, y) scaled by s, with a layer (-1 none), a gift kind (-1 none), a lock.
+void cellAt(cairo_t* cr, double x, double y, double s, int layer, int kind, int lock = 0) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, s, s);
+    drawBoardCell(cr, layer);
+    if (kind >= 0)
+        drawGiftIcon(cr, kind, 0, 0, 48);
+    if (lock)
+        drawLockOverlay(cr, lock > 1);
+    cairo_restore(cr);
+}
+
+void curvedArrow(cairo_t* cr, double x0, double y0, double x1, double y1, double bend) {
+    double mx = (x0 + x1) / 2, my = (y0 + y1) / 2 + bend;
+    cairo_move_to(cr, x0, y0);
+    cairo_curve_to(cr, mx, my, mx, my, x1, y1);
+    setRgb(cr, hex(0x3A1004));
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, hex(0xFFD84A));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    double a = std::atan2(y1 - my, x1 - mx);
+    cairo_move_to(cr, x1 + 7 * std::cos(a), y1 + 7 * std::sin(a));
+    cairo_line_to(cr, x1 + 7 * std::cos(a + 2.4), y1 + 7 * std::sin(a + 2.4));
+    cairo_line_to(cr, x1 + 7 * std::cos(a - 2.4), y1 + 7 * std::sin(a - 2.4));
+    cairo_close_path(cr);
+    setRgb(cr, hex(0xFFD84A));
+    cairo_fill_preserve(cr);
+    setRgb(cr, hex(0x3A1004));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+// The help and tip illustrations: each rule shown with the board's own pictures.
+bool illustrate(Canvas& c, const std::string& name) {
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    double s = std::min(w / 200.0, h / 150.0), cx = w / 2, cy = h / 2;
+    double big = 72 * s, mid = 56 * s;
+    if (name == "swap") {
+        cellAt(cr, cx - big, cy - big / 2, big / 48, -1, 0);
+        cellAt(cr, cx, cy - big / 2, big / 48, -1, 3);
+        curvedArrow(cr, cx - big / 2, cy - big / 2 - 2, cx + big / 2, cy - big / 2 - 4, -26 * s);
+        curvedArrow(cr, cx + big / 2, cy + big / 2 + 2, cx - big / 2, cy + big / 2 + 4, 26 * s);
+    } else if (name == "cube") {
+        for (int i = 0; i < 4; ++i)
+            cellAt(cr, cx - mid + (i % 2) * mid, cy - mid + (i / 2) * mid, mid / 48, -1, 2);
+        roundedRect(cr, cx - mid - 2, cy - mid - 2, 2 * mid + 4, 2 * mid + 4, 6);
+        setRgb(cr, hex(0xFFD84A));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    } else if (name == "puzzle" || name == "quest" || name == "action") {
+        static const int kinds[3][9] = {{0, 3, 0, 5, 0, 5, 3, 5, 3},
+                                        {1, 1, 4, 6, 2, 1, 6, 4, 4},
+                                        {7, 0, 7, 2, 7, 2, 5, 5, 2}};
+        int which = name == "puzzle" ? 0 : name == "quest" ? 1 : 2;
+        double cs = 40 * s;
+        for (int i = 0; i < 9; ++i)
+            cellAt(cr, cx - 1.5 * cs + (i % 3) * cs, cy - 1.5 * cs - 6 * s + (i / 3) * cs, cs / 48,
+                   which == 1 && i == 4 ? 0 : -1, kinds[which][i]);
+        if (which == 2) { // the progress bar that fills as the player matches
+            roundedRect(cr, cx - 1.5 * cs, cy + 1.5 * cs - 2 * s, 3 * cs, 9 * s, 4.5 * s);
+            setRgb(cr, hex(0x0A1030));
+            cairo_fill(cr);
+            roundedRect(cr, cx - 1.5 * cs, cy + 1.5 * cs - 2 * s, 2 * cs, 9 * s, 4.5 * s);
+            fillLit(cr, hex(0xF2B431), 0, cy + 1.5 * cs, 0, cy + 1.5 * cs + 9 * s);
+            cairo_new_path(cr);
+        }
+        if (which == 1) { // a little star: the quest's goal
+            starPath(cr, cx + 1.5 * cs + 8 * s, cy - 1.5 * cs, 12 * s, 5 * s, 5);
+            fillLit(cr, hex(0xFFD040), cx, cy - 2 * cs, cx + 2 * cs, cy, 0.6, 0.3);
+            cairo_new_path(cr);
+        }
+        if (which == 0) {
+            roundedRect(cr, cx - 1.5 * cs, cy - 1.5 * cs - 6 * s, 3 * cs, 3 * cs, 5);
+            setRgb(cr, kGold, 0.9);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+    } else if (name == "layers") {
+        cellAt(cr, cx - big - 6 * s, cy - big / 2, big / 48, 0, 4);
+        cellAt(cr, cx + 6 * s, cy - big / 2, big / 48, -1, 4);
+        curvedArrow(cr, cx - 10 * s, cy, cx + 10 * s, cy, 0);
+    } else if (name == "doublelayer") {
+        cellAt(cr, cx - big - 6 * s, cy - big / 2, big / 48, 1, 1);
+        cellAt(cr, cx + 6 * s, cy - big / 2, big / 48, 0, 1);
+        curvedArrow(cr, cx - 10 * s, cy, cx + 10 * s, cy, 0);
+    } else if (name == "scorecell") {
+        cellAt(cr, cx - big / 2, cy - big / 2, big / 48, 2, 3);
+        for (int i = 0; i < 6; ++i)
+            radialGlow(cr, cx + 48 * s * std::cos(i * 1.05), cy + 40 * s * std::sin(i * 1.05),
+                       6 * s, hex(0xFFE070), 0.9);
+    } else if (name == "wand") {
+        cellAt(cr, cx - big / 2 - 20 * s, cy - big / 2 + 6 * s, big / 48, 3, 6);
+        cairo_move_to(cr, cx + 10 * s, cy - 10 * s);
+        cairo_line_to(cr, cx + 60 * s, cy + 40 * s);
+        setRgb(cr, hex(0x201018));
+        cairo_set_line_width(cr, 7 * s);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        radialGlow(cr, cx + 6 * s, cy - 14 * s, 22 * s, hex(0xFFE080), 0.85);
+        starPath(cr, cx + 6 * s, cy - 14 * s, 16 * s, 7 * s, 5);
+        fillLit(cr, hex(0xFFD640), cx - 10 * s, cy - 30 * s, cx + 22 * s, cy + 2 * s, 0.6, 0.2);
+        cairo_new_path(cr);
+    } else if (name == "raduga" || name == "badgift" || name == "teleport" || name == "locked") {
+        int kind = name == "raduga" ? 10 : name == "badgift" ? 8 : name == "teleport" ? 6 : 5;
+        if (name == "raduga")
+            for (int i = 0; i < 12; ++i) {
+                double a = i * kPi / 6;
+                cairo_move_to(cr, cx, cy);
+                cairo_line_to(cr, cx + 80 * s * std::cos(a - 0.1), cy + 80 * s * std::sin(a - 0.1));
+                cairo_line_to(cr, cx + 80 * s * std::cos(a + 0.1), cy + 80 * s * std::sin(a + 0.1));
+                cairo_close_path(cr);
+                static const uint32_t ray[6] = {0xFF3B3B, 0xFF9A2B, 0xFFE53B, 0x44D35A, 0x3BA8FF, 0x8A5BFF};
+                setRgb(cr, hex(ray[i % 6]), 0.35);
+                cairo_fill(cr);
+            }
+        cellAt(cr, cx - big / 2, cy - big / 2, big / 48, -1, kind, name == "locked" ? 2 : 0);
+        if (name == "teleport")
+            for (int i = 0; i < 12; ++i) {
+                double a = i * kPi / 6;
+                radialGlow(cr, cx + 44 * s * std::cos(a), cy + 44 * s * std::sin(a), 7 * s,
+                           (i % 2) ? hex(0x9A60FF) : hex(0x40D8FF), 0.9);
+            }
+        if (name == "badgift")
+            for (int i = 0; i < 5; ++i)
+                radialGlow(cr, cx + (i - 2) * 14 * s, cy - 44 * s - (i % 2) * 6 * s, 10 * s,
+                           hex(0x7A7088), 0.5);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void drawItem(const Output& out, const Item& it) {
@@ -439,12 +602,17 @@ void drawItem(const Output& out, const Item& it) {
             opaque = true;
         } else if (name.rfind("episode", 0) == 0 && name.size() >= 8 && name[7] >= '1' &&
                    name[7] <= '6') {
-            episodeMedallion(c, name[7] - '0', endsWith(name, "_f"));
+            episodePicture(c, name[7] - '0', endsWith(name, "_done") || endsWith(name, "_f"));
+        } else if (name.find("plate") != std::string::npos) {
+            columnPlate(c);
+            opaque = true;
         } else {
-            plate(c, name);
+            plate(c, name, false);
+            if (!illustrate(c, name))
+                plate(c, name, true);
         }
     } else {
-        plate(c, k);
+        plate(c, k, true);
     }
     bool jpeg = endsWith(it.path, ".jpg") || endsWith(it.path, ".JPG");
     Format f = jpeg ? (opaque ? Format::Jpeg : Format::JpegAlpha) : Format::Tga32;
