@@ -206,7 +206,7 @@ TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError)
 
 TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto w = platform::openWindow("Giftfall test", false);
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_NE(w, nullptr);
