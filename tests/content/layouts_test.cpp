@@ -576,6 +576,12 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
         EXPECT_TRUE(show.top < 354 && 354 < show.bottom);
     }
 
+    // No moves: the word is drawn centred at (430, 150), on the plate if there is one.
+    if (const Widget* plate = loadLayout(menuFile("nomovespuzzle")).find("plate")) {
+        EXPECT_EQ(plate->box.left + plate->box.right, 2 * 430) << show(plate->box);
+        EXPECT_EQ(plate->box.top + plate->box.bottom, 2 * 150) << show(plate->box);
+    }
+
     // Level intro: the "go" word is centred on the board, also 24 pixels further left.
     const std::string intro = menuFile("readyintro");
     EXPECT_TRUE(loadLayout(intro).exists);
