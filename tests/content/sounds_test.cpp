@@ -2,8 +2,11 @@
 // section in the sound list with files that exist; every listed file decodes through the game's
 // own readers as 44100 Hz 16-bit PCM, is neither silent nor clipped, starts and ends without a
 // click and is short enough for how often it repeats; the music tracks loop without a seam.
+#include "audio/gsound.h"
+#include "audio/soundlibrary.h"
 #include "audio/soundsource.h"
 #include "board/boardowner.h"
+#include "platform/audio_device.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
 
@@ -257,6 +260,58 @@ TEST_F(Sounds, MusicTracksLoopWithoutASeam)
             EXPECT_LE(std::abs(d.at(0, c) - d.at(d.frames() - 1, c)), typical) << "channel " << c;
         }
     }
+}
+
+std::vector<std::string> complaints;
+void recordComplaint(const char* text, const char* caption) { complaints.push_back(std::string(caption) + ": " + text); }
+
+int capturedPeak(const CaptureDevice& capture)
+{
+    int peak = 0;
+    for (int16_t s : capture.samples()) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+// The whole chain as the game runs it: the library loads every listed file without a
+// complaint, every effect plays through the mixer audibly and unclipped at full volume, and
+// the menu music fades in.
+TEST_F(Sounds, TheGameLoadsAndPlaysEverything)
+{
+    auto device = std::make_unique<CaptureDevice>();
+    CaptureDevice* capture = device.get();
+    ASSERT_TRUE(audioInitWithDevice(std::move(device), false));
+    complaints.clear();
+    setSoundMessageHook(recordComplaint);
+    loadSoundLibrary("DATA\\SOUND\\sound.ini");
+    setSoundVolume(1.0f, SOUND_EFFECTS);
+    setSoundVolume(1.0f, SOUND_MUSIC);
+
+    for (const std::string& section : effectSections()) {
+        SCOPED_TRACE(section);
+        SoundGroup* group = getSoundGroup(kSoundList, section.c_str());
+        ASSERT_NE(group, nullptr);
+        Sound* copy = playSoundGroup(group, 10, 10, 10, 10);
+        ASSERT_NE(copy, nullptr);
+        capture->clear();
+        capture->render(44100 / 4);
+        int peak = capturedPeak(*capture);
+        EXPECT_GT(peak, 1000);
+        EXPECT_LT(peak, 32767);
+        copy->stopAndRewind();
+    }
+
+    switchMusic(MUSIC_MENU);
+    ASSERT_NE(currentMusic(), nullptr);
+    capture->clear();
+    for (int pass = 0; pass < 30; ++pass) {
+        capture->render(44100 * SOUND_SERVICE_PERIOD / 1000);
+        audioServicePass();
+    }
+    EXPECT_GT(capturedPeak(*capture), 4000);
+
+    audioShutdown();
+    setSoundMessageHook(nullptr);
+    EXPECT_TRUE(complaints.empty()) << complaints.front();
 }
 
 TEST_F(Sounds, SoundDataStaysSmall)
