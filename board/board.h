@@ -37,6 +37,8 @@ constexpr int GIFT_PERIOD = 500;
 constexpr int HELP_PERIOD = 750;
 
 class Board;
+class BoardView;
+struct Sprite;
 
 struct Gift {
     int32_t state = GIFT_IDLE;
@@ -62,10 +64,11 @@ struct Gift {
     int32_t animated = 0;
 };
 
-// What both cells and the board answer every step.
+// What both cells and the board answer: drawing into a target, and the step.
 class BoardPart {
 public:
     virtual ~BoardPart() = default;
+    virtual void draw(Sprite* target) = 0;
     // Nonzero while busy.
     virtual int update(int dt) = 0;
 };
@@ -85,6 +88,8 @@ public:
     int32_t swapPartner = -1;
     Board* board = nullptr;
 
+    // The field picture and the layer picture; nothing for an inactive cell.
+    void draw(Sprite* target) override;
     int update(int dt) override;
     int centreX() const { return x + CELL_SIZE / 2; }
     int centreY() const { return y + CELL_SIZE / 2; }
@@ -152,6 +157,8 @@ public:
     float giftImageW[11], giftImageH[11];
     // owner
     BoardOwner* gameScreen;
+    // The pictures the board draws with; none for a board that is never drawn.
+    BoardView* view = nullptr;
 
     Board();
     ~Board() override;
@@ -198,6 +205,15 @@ public:
 
     // the board step
     int update(int dt) override;
+
+    // drawing: every cell and every resting gift (all gifts when `all`), into the static image
+    void drawStatic(Sprite* target, int all);
+    // what changes every frame: the selection frame, the animated gifts, the no-moves screen
+    void drawDynamic(Sprite* target);
+    // the border tiles around the playing area
+    void drawFrame(Sprite* target);
+    void draw(Sprite* target) override { drawStatic(target, 0); }
+    void drawGift(Sprite* target, const Gift& g);
 
     // matching and specials
     int detectMatches();

@@ -4,6 +4,7 @@
 #pragma once
 
 class Board;
+struct Sprite;
 
 // Named sounds the board plays; boardSoundName() gives the section name in "data\sound\sound.ini".
 enum BoardSound {
@@ -71,4 +72,5 @@ public:
     // The "nomovespuzzle" screen: open it (true when it opened), step it.
     virtual bool openNoMovesScreen() { return false; }
     virtual void updateNoMovesScreen(int /*dt*/) {}
+    virtual void drawNoMovesScreen(Sprite* /*target*/) {}
 };
