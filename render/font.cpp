@@ -127,16 +127,12 @@ Font* loadFont(const char* path)
 {
     if (!path || !*path)
         return nullptr;
-    for (int i = 0; i < spriteRegistryCount(); ++i) {
-        Sprite* s = spriteRegistrySlot(i);
-        if (s && strcasecmp(s->name, path) == 0)
-            return dynamic_cast<Font*>(s);
-    }
+    // A picture already loaded as a plain sprite has no glyph table: no font comes of it.
+    if (Sprite* known = findSprite(path))
+        return dynamic_cast<Font*>(known);
     auto* font = new Font();
     registerSprite(font);
-    std::strncpy(font->name, path, sizeof font->name - 1);
-    if (!companionAlphaName(font->name, font->alphaName, sizeof font->alphaName))
-        font->alphaName[0] = '\0';
+    nameSprite(font, path);
     font->load();
     return font;
 }

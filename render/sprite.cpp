@@ -127,18 +127,35 @@ bool companionAlphaName(const char* path, char* out, int size)
     return true;
 }
 
+Sprite* findSprite(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    // A path longer than the name field is cut to it, and found again by its cut form.
+    char key[64];
+    copyName(key, path);
+    for (int i = 0; i < gRegistry.count; ++i)
+        if (Sprite* s = gRegistry.slots[i]; s && sameNameIgnoringCase(s->name, key))
+            return s;
+    return nullptr;
+}
+
+void nameSprite(Sprite* sprite, const char* path)
+{
+    copyName(sprite->name, path);
+    if (!companionAlphaName(sprite->name, sprite->alphaName, sizeof sprite->alphaName))
+        sprite->alphaName[0] = '\0';
+}
+
 Sprite* loadSprite(const char* path)
 {
     if (!path || !*path)
         return nullptr;
-    for (int i = 0; i < gRegistry.count; ++i)
-        if (Sprite* s = gRegistry.slots[i]; s && sameNameIgnoringCase(s->name, path))
-            return s;
+    if (Sprite* known = findSprite(path))
+        return known;
     auto* sprite = new Sprite();
     registerSprite(sprite);
-    copyName(sprite->name, path);
-    if (!companionAlphaName(sprite->name, sprite->alphaName, sizeof sprite->alphaName))
-        sprite->alphaName[0] = '\0';
+    nameSprite(sprite, path);
     sprite->loadPicture();
     return sprite;
 }

@@ -83,6 +83,10 @@ int spriteRegistryCount();
 int spriteRegistryCapacity();
 Sprite* spriteRegistrySlot(int index);
 
+// The registered sprite named `path` (without regard to letter case), or null.
+Sprite* findSprite(const char* path);
+// Gives a new sprite its name (cut to 63 characters) and its companion alpha picture's name.
+void nameSprite(Sprite* sprite, const char* path);
 // The registry's sprite loaded from `path` (compared without regard to letter case),
 // loading it on first use; null for an empty path.
 Sprite* loadSprite(const char* path);

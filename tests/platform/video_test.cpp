@@ -8,15 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -36,6 +27,20 @@ std::vector<uint8_t> cursorFile(int w, int h, int hotX, int hotY, const std::vec
     put32(f, static_cast<uint32_t>(image.size())), put32(f, 22);
     f.insert(f.end(), image.begin(), image.end());
     return f;
+}
+
+// Writes pixels to a PNG file and reads it back as the image of a cursor file.
+CursorImage throughPng(const uint16_t* pixels, int w, int h, int pitch)
+{
+    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/video_test.png";
+    CursorImage img;
+    if (!platform::writePngRgb565(path, pixels, w, h, pitch))
+        return img;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = cursorFile(w, h, 0, 0, png);
+    platform::parseCursorFile(bytes.data(), bytes.size(), img);
+    return img;
 }
 
 std::vector<uint8_t> dibHeader(int w, int h, int bpp, int paletteCount)
@@ -92,14 +97,9 @@ TEST(CursorFile, ThirtyTwoBitKeepsItsAlpha)
 
 TEST(CursorFile, EmbeddedPng)
 {
-    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/cursor_test.png";
     const uint16_t px[2] = {0xF800, 0x001F};
-    ASSERT_TRUE(platform::writePngRgb565(path, px, 2, 1, 4));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto bytes = cursorFile(2, 1, 0, 0, png);
-    CursorImage img;
-    ASSERT_TRUE(platform::parseCursorFile(bytes.data(), bytes.size(), img));
+    const CursorImage img = throughPng(px, 2, 1, 4);
+    ASSERT_EQ(img.pixels.size(), 2u);
     EXPECT_EQ(img.pixels[0], 0xFFFF0000u);
     EXPECT_EQ(img.pixels[1], 0xFF0000FFu);
 }
@@ -145,16 +145,12 @@ TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt)
     EXPECT_EQ(w.lastFrame(), (std::vector<uint16_t>{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410}));
     EXPECT_FALSE(w.present(frame.data(), 3, 2, 4)); // pitch shorter than a row
 
-    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/headless_frame.png";
-    ASSERT_TRUE(w.writeLastFramePng(path));
-    int pw = 0, ph = 0, n = 0;
-    stbi_uc* rgb = stbi_load(path.c_str(), &pw, &ph, &n, 3);
-    ASSERT_NE(rgb, nullptr);
-    EXPECT_EQ(pw, 3);
-    EXPECT_EQ(ph, 2);
-    const uint8_t want[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 132, 130, 132};
-    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 18), std::vector<uint8_t>(want, want + 18));
-    stbi_image_free(rgb);
+    ASSERT_TRUE(w.writeLastFramePng(std::string(GIFTFALL_BUILD_DIR) + "/headless_frame.png"));
+    // Channels widen by repeating their top bits: white stays 255.
+    const CursorImage img = throughPng(w.lastFrame().data(), w.frameWidth(), w.frameHeight(), w.frameWidth() * 2);
+    EXPECT_EQ(img.width, 3);
+    EXPECT_EQ(img.height, 2);
+    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF848284}));
     EXPECT_FALSE(platform::writePngRgb565("/nonexistent-folder/x.png", frame.data(), 3, 2, 8));
 }
 

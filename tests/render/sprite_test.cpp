@@ -80,6 +80,18 @@ TEST_F(Sprites, LoadByNameIgnoresCaseAndMissingFilesReportOnce)
     EXPECT_EQ(err, "file not found: data\\none.tga\n");
 }
 
+TEST_F(Sprites, OverlongPathIsCutAndFoundAgain)
+{
+    const std::string path = "data\\" + std::string(80, 'x') + ".tga";
+    testing::internal::CaptureStderr();
+    Sprite* first = loadSprite(path.c_str());
+    Sprite* second = loadSprite(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(std::strlen(first->name), 63u);
+    EXPECT_EQ(err.find("file not found"), err.rfind("file not found")); // one box only
+}
+
 TEST_F(Sprites, UnknownFormatReportsBothBoxes)
 {
     std::string real;
