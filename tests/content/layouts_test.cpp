@@ -577,7 +577,8 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
     }
 
     // No moves: the word is drawn centred at (430, 150), on the plate if there is one.
-    if (const Widget* plate = loadLayout(menuFile("nomovespuzzle")).find("plate")) {
+    const Layout noMoves = loadLayout(menuFile("nomovespuzzle"));
+    if (const Widget* plate = noMoves.find("plate")) {
         EXPECT_EQ(plate->box.left + plate->box.right, 2 * 430) << show(plate->box);
         EXPECT_EQ(plate->box.top + plate->box.bottom, 2 * 150) << show(plate->box);
     }
