@@ -236,7 +236,7 @@ struct Band {
         double hold = beats * beatSeconds;
         switch (kind) {
         case Lead::Celesta:
-            play(at, bell(midiHz(note + 12), std::max(1.2, hold + 0.8), kCelesta), 0.5 * velocity, 0.1, 0.5);
+            play(at, bell(midiHz(note + 12), std::max(1.8, hold + 1.0), kCelesta), 0.5 * velocity, 0.1, 0.5);
             break;
         case Lead::Flute:
             play(at, flute(midiHz(note), hold * 0.95 + 0.08, rng), 0.42 * velocity, -0.1, 0.6);
@@ -265,8 +265,9 @@ struct Band {
         play(at, glide(midiHz(note), midiHz(note), beats * beatSeconds + 0.2, 0.005, 0.5), 0.22, 0, 0);
     }
 
-    void section(const Section& s, const std::vector<Chord>& chords, const std::vector<Note>& tune, double start,
-                 std::vector<int>& voicing) {
+    // `following` is the first chord after this section (the loop's first after the last).
+    void section(const Section& s, const std::vector<Chord>& chords, const Chord& following,
+                 const std::vector<Note>& tune, double start, std::vector<int>& voicing) {
         const int bpb = song.beatsPerBar;
         double bar = bpb * beatSeconds;
         for (const Note& n : tune)
@@ -279,7 +280,7 @@ struct Band {
                 play(t - 0.03, pad(midiHz(voicing[k]), bar + 0.7, 1500, 0.35, 0.6, rng), 0.075, -0.5 + k / 3.0, 0.8);
             int root = midiOf(song, chord.degree - 14);
             int fifth = midiOf(song, chord.degree - 10);
-            const Chord& next = chords[(b + 1) % chords.size()];
+            const Chord& next = b + 1 < chords.size() ? chords[b + 1] : following;
             int nextRoot = midiOf(song, next.degree - 14);
             if (bpb == 3) {
                 // Waltz: bass on one, soft chords on two and three.
@@ -351,7 +352,7 @@ Mix perform(const Song& song) {
             const std::vector<Note>* earlier = s.melodyFrom >= 0 ? &tunes[s.melodyFrom] : nullptr;
             tunes[i] = writeMelody(song, chords[i], s, earlier, tuneRng);
         }
-        band.section(s, chords[i], tunes[i], start, voicing);
+        band.section(s, chords[i], chords[(i + 1) % chords.size()][0], tunes[i], start, voicing);
         start += chords[i].size() * song.beatsPerBar * beatSeconds;
     }
     reverb(send, dry, {0.86, 0.4, 0.3});

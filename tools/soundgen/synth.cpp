@@ -166,8 +166,8 @@ Signal bell(double hz, double seconds, const std::vector<Partial>& partials, dou
             amp *= fall;
         }
     }
-    size_t rise = size_t(attack * kRate);
-    fadeEdges(s, rise, size_t(0.01 * kRate));
+    // A note cut while it still rings is damped over 40 ms, like a hand on the bar.
+    fadeEdges(s, size_t(attack * kRate), std::min(s.size() / 4, size_t(0.04 * kRate)));
     return s;
 }
 
