@@ -253,7 +253,7 @@ void BM_BlitRotated64_vs_pixman(benchmark::State& state)
 // Presenting through SDL's software renderer, against copying the frame once.
 void BM_PresentSdlSoftware_vs_memcpy(benchmark::State& state)
 {
-    const char* drivers[] = {"offscreen", "dummy"};
+    const char* drivers[] = {"dummy", "offscreen"};
     std::unique_ptr<platform::Window> window;
     setenv("SDL_RENDER_DRIVER", "software", 1);
     for (const char* driver : drivers) {
