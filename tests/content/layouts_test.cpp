@@ -246,6 +246,7 @@ struct Widget {
     Box box;                             // hit area (and drawn area) in screen pixels
     Box drawn;                           // what it paints (a slider's knob reaches past its track)
     bool tabStop = false;
+    bool dynamic = false;                // "bnotstatic": redrawn every frame over the static layer
     bool imageLess = false;              // draws only its caption
 };
 
@@ -295,6 +296,7 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
     int xs = getInt(f, section, "xs"), ys = getInt(f, section, "ys");
     for (const char* key : {"path", "path_a", "path_p", "path_d", "leftpath", "rightpath"})
         if (std::string p = get(f, section, key); !p.empty()) w.pictures.push_back(p);
+    w.dynamic = getInt(f, section, "bnotstatic") != 0;
     w.tabStop = type != "static";
     if (std::string t = get(f, section, "btabstop"); !t.empty()) w.tabStop = getInt(f, section, "btabstop") != 0;
 
@@ -596,6 +598,12 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
     EXPECT_EQ(game.find("timebar")->box.left, 268);
     EXPECT_EQ(game.find("timebar")->box.top, 535);
     EXPECT_FALSE(game.find("timebar")->tabStop) << "a click must not set the time bar";
+    // The time bar moves every step, between rebuilds of the static layer. A full rebuild bakes
+    // dynamic widgets in as well, so a text drawn dynamically would sit over a stale copy of itself.
+    EXPECT_TRUE(game.find("timebar")->dynamic);
+    for (const Widget& w : game.widgets) {
+        if (w.type == "static" && w.pictures.empty()) { EXPECT_FALSE(w.dynamic) << w.name; }
+    }
     // The lit bar that flashes when time runs short lies exactly on the time bar.
     if (auto lit = generatedSize("data\\timebar_n.jpg")) {
         const Box bar = game.find("timebar")->box;
