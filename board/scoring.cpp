@@ -125,3 +125,27 @@ void HeadlessGame::step(Board& board, int dt) {
     }
     if (!levelCompleteFlag && !failedFlag) board.update(dt);
 }
+
+bool HeadlessGame::settle(Board& board, int maxSteps) {
+    for (int n = 0; n < maxSteps; ++n) {
+        const bool before = !board.busy && !board.cascadePending && board.swapOrigin == -1;
+        step(board, 20);
+        const bool after = !board.busy && !board.cascadePending;
+        // A level that ends stops the board's steps: it rests only if it came to rest.
+        if ((before && after) || levelCompleteFlag || failedFlag) return after;
+    }
+    return false;
+}
+
+bool HeadlessGame::playSwap(Board& board, int a, int b, int maxSteps) {
+    board.startSwap(a, b);
+    bool matched = false;
+    for (int n = 0; n < maxSteps; ++n) {
+        const bool before = !board.busy && !board.cascadePending && board.swapOrigin == -1;
+        step(board, 20);
+        matched = matched || board.cascadePending;
+        if (before && !board.busy && !board.cascadePending) return matched;
+        if (levelCompleteFlag || failedFlag) return matched;
+    }
+    return false;
+}

@@ -52,6 +52,12 @@ public:
     bool startLevel(Board& board);
     // One 20 ms step of play: the progress bar, then the board's step while the level runs.
     void step(Board& board, int dt);
+    // Steps until the board rests (a step that starts and ends idle); false when it does not
+    // within maxSteps or the level ends before it rests.
+    bool settle(Board& board, int maxSteps = 5000);
+    // A player's swap of cells a and b played out to rest: true when it matched (false when it
+    // was swapped back or never came to rest). A solver plays this on a copy of a board.
+    bool playSwap(Board& board, int a, int b, int maxSteps = 5000);
 
     void pushScoreEvent(int value) override { keeper.pushScoreEvent(value); }
     void awardWave(Board& board) override { keeper.awardWave(board, *this); }

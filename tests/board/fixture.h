@@ -102,15 +102,7 @@ private:
 };
 
 // Runs board steps until it rests (not busy, nothing pending); false when it never does.
-inline bool runUntilRest(Board& b, HeadlessGame& game, int maxSteps = 2000) {
-    for (int step = 0; step < maxSteps; ++step) {
-        // A step that starts and ends at rest found no match: the board is idle.
-        const bool before = !b.busy && !b.cascadePending && b.swapOrigin == -1;
-        game.step(b, 20);
-        if (before && !b.busy && !b.cascadePending) return true;
-    }
-    return false;
-}
+inline bool runUntilRest(Board& b, HeadlessGame& game, int maxSteps = 2000) { return game.settle(b, maxSteps); }
 
 // The centre of cell i, for pointer input.
 inline int cx(const Board& b, int i) { return b.cells[i].centreX(); }

@@ -229,4 +229,29 @@ TEST_F(Table, MatchedSwapScoresAndRefillsOutsidePuzzle) {
     EXPECT_EQ(b.giftCount(), 8);
 }
 
+TEST_F(Table, CopiedBoardPlaysSwapsWithoutTouchingTheOriginal) {
+    buildBoard(b, {"_35", "121", "314"}, MODE_PUZZLE);
+    setLocks(b, {"002", "000", "000"});
+    HeadlessGame quiet;
+    Board copy;
+    copy.setOwner(&quiet);
+    copy.copyRulesFrom(b);
+    EXPECT_EQ(copy.gameScreen, &quiet);
+    EXPECT_FALSE(quiet.playSwap(copy, 0, 1));  // onto an empty cell: swapped back
+    EXPECT_TRUE(quiet.playSwap(copy, 4, 7));
+    EXPECT_EQ(kinds(copy), (std::vector<std::string>{"__5", "_3_", "324"}));
+    EXPECT_EQ(copy.cells[2].gift->lock, 2);
+    EXPECT_EQ(kinds(b), (std::vector<std::string>{"_35", "121", "314"}));
+    // The same swap on the original ends the same way, gift by gift.
+    EXPECT_TRUE(game.playSwap(b, 4, 7));
+    EXPECT_EQ(kinds(b), kinds(copy));
+    for (int i = 0; i < b.cellCount; ++i) {
+        if (!b.cells[i].gift) continue;
+        EXPECT_EQ(b.cells[i].gift->x, copy.cells[i].gift->x);
+        EXPECT_EQ(b.cells[i].gift->y, copy.cells[i].gift->y);
+    }
+    EXPECT_EQ(b.giftCount(), copy.giftCount());
+    EXPECT_EQ(b.undoStack.size(), copy.undoStack.size());
+}
+
 } // namespace
