@@ -87,14 +87,21 @@ std::vector<uint8_t> readBytes(const std::string& path)
 // The two trees. Layouts and texts are read from the source tree (what ships); pictures and fonts
 // from the generated tree when the art has been built.
 
+// An empty player folder of our own, so nothing a player (or another test) wrote can shadow the
+// shipped files.
 std::string scratchHome()
 {
-    static const std::string home = [] {
-        fs::path p = fs::temp_directory_path() / ("giftfall-layouts-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p.string();
-    }();
-    return home;
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("giftfall-layouts-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Folder home;
+    return home.path.string();
 }
 
 void useSourceTree()
