@@ -619,6 +619,9 @@ void writeContactSheet(const std::string& pngPath) {
         cairo_surface_destroy(ps);
     }
     cairo_surface_destroy(sheet);
+    std::string preview = pngPath;
+    preview.insert(preview.size() - 4, "_game");
+    writePreview(entries, preview);
     for (auto& e : entries)
         cairo_surface_destroy(e.surface);
 }

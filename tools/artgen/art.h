@@ -138,6 +138,8 @@ struct SheetEntry {
 };
 void recordForSheet(const std::string& gamePath, const Canvas& canvas);
 std::vector<SheetEntry> takeSheetEntries();
+// The sheet (plus pages "_1", "_2"... and a mock game screen "_game" beside it).
 void writeContactSheet(const std::string& pngPath);
+void writePreview(const std::vector<SheetEntry>& entries, const std::string& pngPath);
 
 } // namespace art

@@ -102,8 +102,11 @@ void makeFont(const Output& out, const FontDesign& d) {
     cairo_text_extents_t capE;
     cairo_text_extents(scratch.cr, "H", &capE);
     double capH = -capE.y_bearing;
-    int cellH = int(std::ceil(d.size * 1.4)) + 2 * d.pad;
-    double baseline = std::round(cellH / 2.0 + capH / 2.0 - d.capShift);
+    // A blank advances half a cell, so the cell is kept as tight as the accents and
+    // descenders allow; the baseline sits so the descenders just fit.
+    int cellH = int(std::ceil(d.size * 1.22)) + 2 * d.pad;
+    double baseline = std::round(cellH - d.pad - fe.descent * 0.85 - d.capShift);
+    (void)capH;
 
     std::vector<Glyph> glyphs;
     int x = 2; // columns 0-1 stay blank: the box of characters without ink
@@ -130,19 +133,25 @@ void makeFont(const Output& out, const FontDesign& d) {
     int sheetW = x;
     int variants = int(d.variants.size());
     Canvas sheet(sheetW, cellH * variants);
-    Canvas glow(sheetW, cellH * variants);
-    for (cairo_t* cr : {sheet.cr, glow.cr})
-        setFace(cr, d.face, d.size);
-    for (int v = 0; v < variants; ++v)
+    for (int v = 0; v < variants; ++v) {
+        // each variant row on its own, so no glow ever spills into the row below
+        Canvas ink(sheetW, cellH), glow(sheetW, cellH);
+        for (cairo_t* cr : {ink.cr, glow.cr})
+            setFace(cr, d.face, d.size);
         for (const Glyph& g : glyphs)
             if (g.x > 0)
-                drawStyled(sheet.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.surface,
-                           glow.cr, v * cellH);
-    blurSurface(glow.surface, 2);
-    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_DEST_OVER);
-    cairo_set_source_surface(sheet.cr, glow.surface, 0, 0);
-    cairo_paint(sheet.cr);
-    cairo_set_operator(sheet.cr, CAIRO_OPERATOR_OVER);
+                drawStyled(ink.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.surface,
+                           glow.cr, 0);
+        blurSurface(glow.surface, 2);
+        cairo_save(sheet.cr);
+        cairo_rectangle(sheet.cr, 0, v * cellH, sheetW, cellH);
+        cairo_clip(sheet.cr);
+        cairo_set_source_surface(sheet.cr, glow.surface, 0, v * cellH);
+        cairo_paint(sheet.cr);
+        cairo_set_source_surface(sheet.cr, ink.surface, 0, v * cellH);
+        cairo_paint(sheet.cr);
+        cairo_restore(sheet.cr);
+    }
     // Keep every box to itself: clear the gaps between boxes.
     cairo_set_operator(sheet.cr, CAIRO_OPERATOR_CLEAR);
     int prevEnd = 0;
@@ -172,16 +181,18 @@ std::vector<FontDesign> designs() {
     Style hover{hex(0xFFFCE8), hex(0xFFC42E), hex(0x5A1A06), 1.8, 1, hex(0xFFD060), 0.85, 0.4, 0.2};
     Style pressed{hex(0xF0B040), hex(0xB86A12), hex(0x3A0E04), 1.8, 1, {}, 0, 0.3, 0.0};
     Style stat{hex(0xFFFFFF), hex(0xF2E6C8), kInk, 1.4, 0.95, {}, 0, 0.45, 0};
-    Style dark{hex(0x1E2C62), hex(0x0C1434), hex(0xFFF4DC), 1.2, 0.55, {}, 0, 0, 0};
+    // dark letters in a cream rim: read on light plates and on the dark panels alike
+    Style dark{hex(0x2A1A50), hex(0x120A28), hex(0xFFF0C8), 1.6, 0.95, {}, 0, 0.3, 0};
     Style help{hex(0xF6F8FF), hex(0xDCE4FF), kInk, 1.1, 0.8, {}, 0, 0.35, 0};
     Style combo{hex(0xFFF6B0), hex(0xFF8A10), hex(0x5A0A08), 3.0, 1, {}, 0, 0.0, 0.3};
     return {
-        {"DATA\\fonts\\fontmenu.tga", Face::Display, 25, 4, 1, 2, {cream, hover, pressed},
+        // button captions are anchored 4 pixels below the button's middle: the caps sit high
+        {"DATA\\fonts\\fontmenu.tga", Face::Display, 23, 3, 1, 4, {cream, hover, pressed},
          Format::Tga32, {}},
         {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, {stat}, Format::Tga32, {}},
         {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, {dark}, Format::Tga32, {}},
         {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, {help}, Format::Tga32, {}},
-        {"DATA\\fonts\\combo.jpg", Face::SansBold, 40, 4, 1, 0, {combo}, Format::JpegAlpha,
+        {"DATA\\fonts\\combo.jpg", Face::SansBold, 38, 4, 1, 0, {combo}, Format::JpegAlpha,
          hex(0x5A0A08)},
     };
 }

@@ -24,22 +24,32 @@ void litShape(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1)
     outline(cr, base);
 }
 
+// A ribbon bow: two petal loops and two short tails around a round knot.
 void bow(cairo_t* cr, double cx, double cy, double s, Rgb c) {
     for (int side : {-1, 1}) {
-        cairo_save(cr);
-        cairo_translate(cr, cx + side * s * 0.55, cy - s * 0.15);
-        cairo_rotate(cr, side * 0.45);
-        cairo_scale(cr, s * 0.62, s * 0.38);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
-        litShape(cr, c, cx - s, cy - s, cx + s, cy + s);
-        // inner fold of the loop
-        cairo_arc(cr, cx + side * s * 0.55, cy - s * 0.15, s * 0.16, 0, 2 * kPi);
-        setRgb(cr, darker(c, 0.45), 0.8);
-        cairo_fill(cr);
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + side * s * 0.45, cy + s * 0.75);
+        cairo_line_to(cr, cx + side * s * 0.2, cy + s * 0.85);
+        cairo_close_path(cr);
+        litShape(cr, darker(c, 0.1), cx - s, cy, cx + s, cy + s);
     }
-    cairo_arc(cr, cx, cy, s * 0.26, 0, 2 * kPi);
-    litShape(cr, lighter(c, 0.1), cx - 3, cy - 3, cx + 3, cy + 3);
+    for (int side : {-1, 1}) {
+        cairo_move_to(cr, cx, cy);
+        cairo_curve_to(cr, cx + side * s * 0.15, cy - s * 0.95, cx + side * s * 1.15, cy - s * 0.85,
+                       cx + side * s * 1.0, cy - s * 0.12);
+        cairo_curve_to(cr, cx + side * s * 0.9, cy + s * 0.3, cx + side * s * 0.35, cy + s * 0.2, cx, cy);
+        cairo_close_path(cr);
+        litShape(cr, c, cx - s, cy - s, cx + s, cy + s * 0.3);
+        // the fold inside the loop
+        cairo_move_to(cr, cx + side * s * 0.2, cy - s * 0.1);
+        cairo_curve_to(cr, cx + side * s * 0.45, cy - s * 0.5, cx + side * s * 0.75, cy - s * 0.45,
+                       cx + side * s * 0.78, cy - s * 0.15);
+        setRgb(cr, darker(c, 0.45), 0.55);
+        cairo_set_line_width(cr, std::max(0.8, s * 0.12));
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, cx, cy - s * 0.05, s * 0.24, 0, 2 * kPi);
+    litShape(cr, lighter(c, 0.15), cx - 3, cy - 3, cx + 3, cy + 3);
 }
 
 // ---- the eight ordinary gifts ---------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 namespace art {
 extern std::string gFontDir;
+extern std::string gPreviewRoot;
 }
 
 namespace {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     art::addGuiJobs(jobs, gui);
 
     art::Output output{out};
+    art::gPreviewRoot = out;
     std::atomic<size_t> nextJob{0};
     auto worker = [&] {
         for (size_t i; (i = nextJob++) < jobs.size();)

@@ -122,12 +122,17 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         aurora(cr, w, h, accent, 0.32);
     double mx = w * (0.2 + 0.6 * rnd.unit()), my = h * 0.16;
     radialGlow(cr, mx, my, h * 0.12, hex(0xFFF4D0), 0.35);
+    // a crescent: the moon's disc less a disc shifted toward the top right
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, mx, my, h * 0.035, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, mx + h * 0.016, my - h * 0.01, h * 0.031, 0, 2 * kPi);
+    cairo_clip(cr);
     cairo_arc(cr, mx, my, h * 0.035, 0, 2 * kPi);
     setRgb(cr, hex(0xFFF6DC));
     cairo_fill(cr);
-    cairo_arc(cr, mx + h * 0.015, my - h * 0.008, h * 0.03, 0, 2 * kPi);
-    setRgb(cr, a, 0.55);
-    cairo_fill(cr);
+    cairo_restore(cr);
     if (L.feature == 3) {
         for (int i = 0; i < 4; ++i) {
             double px = w * (i * 0.3 - 0.05), pw = w * 0.35, ph = h * (0.25 + 0.08 * (i % 2));
