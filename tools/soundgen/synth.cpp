@@ -220,8 +220,13 @@ Signal pluck(double hz, double seconds, double brightness, Rng& rng) {
         mean += v;
     }
     mean /= n;
+    // The loop wraps the line end onto its start: a sine taper meets both at zero, so the
+    // wrap does not click once per period.
     double peak = 1e-9;
-    for (double& v : line) peak = std::max(peak, std::fabs(v -= mean));
+    for (int i = 0; i < n; ++i) {
+        line[i] = (line[i] - mean) * std::sin(kPi * (i + 0.5) / n);
+        peak = std::max(peak, std::fabs(line[i]));
+    }
     for (double& v : line) v /= peak;
     // Loss per period: higher notes pass the filter more often, so they need less.
     double loss = std::pow(0.5, 1.0 / (hz * (0.35 + 1.2 * brightness)));
