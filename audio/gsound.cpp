@@ -1,6 +1,8 @@
 #include "audio/gsound.h"
 
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <thread>
 
@@ -110,8 +112,10 @@ bool audioInitWithDevice(std::unique_ptr<AudioDevice> device, bool runThread) {
 void audioInit(void* mainWindow) {
     audio().mainWindow = mainWindow;
     if (lpDS) return;
-    // A machine without a sound card keeps the game's timing on the null device.
-    if (!audioInitWithDevice(createSdlAudioDevice(), true)) audioInitWithDevice(createNullAudioDevice(), true);
+    // A machine without a sound card, or a headless run, keeps the game's timing on the null device.
+    const char* headless = std::getenv("GIFTFALL_HEADLESS");
+    const bool quiet = headless && std::strcmp(headless, "0") != 0;
+    if (quiet || !audioInitWithDevice(createSdlAudioDevice(), true)) audioInitWithDevice(createNullAudioDevice(), true);
 }
 
 void audioShutdown() {

@@ -17,7 +17,8 @@ struct Music {
 
 enum MusicKind { MUSIC_MENU = 1, MUSIC_GAME = 2 };
 
-// Starts audio on the SDL output (or, without a sound card, a device that only keeps time).
+// Starts audio on the SDL output (or, without a sound card or when $GIFTFALL_HEADLESS is set,
+// on a device that only keeps time).
 // On failure the game runs silent: lpDS stays null. The window is only remembered.
 void audioInit(void* mainWindow);
 // The same on a given device; without the service thread when runThread is false (the caller

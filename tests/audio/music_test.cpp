@@ -203,4 +203,20 @@ TEST(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
     EXPECT_GT(channelRms(heard, 0, 0, heard.size() / 2), 1000);
 }
 
+TEST(ThreadedAudio, HeadlessRunKeepsTimeWithoutASoundCard) {
+    writeGameFile("data\\sound\\blip.wav", waveFile(SineSpec{1, 16, 44100, 800, 9000, 0, 0.05}));
+    setenv("GIFTFALL_HEADLESS", "1", 1);
+    audioInit(nullptr);
+    ASSERT_NE(lpDS, nullptr);
+    setSoundVolume(1.0f, SOUND_EFFECTS);
+    Sound* blip = createSound("data\\sound\\blip.wav", SOUND_EFFECTS);
+    blip->play(false);
+    EXPECT_EQ(blip->isPlaying(), 1);
+    // The sound ends by itself as the null device mixes in real time.
+    for (int i = 0; i < 200 && blip->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(blip->isPlaying(), 0);
+    audioShutdown();
+    unsetenv("GIFTFALL_HEADLESS");
+}
+
 } // namespace
