@@ -387,10 +387,16 @@ void episodePicture(Canvas& c, int episode, bool finished) {
     cairo_translate(cr, m, m);
     winterScene(cr, w - 2 * m, h - band - m + 10, looks[episode], 500u + unsigned(episode), false);
     cairo_restore(cr);
-    if (finished) { // a warm golden light over the finished scene
-        cairo_rectangle(cr, 0, 0, w, h - band);
-        setRgb(cr, hex(0xFFC040), 0.22);
-        cairo_fill(cr);
+    if (finished) { // golden sparkles over the finished scene
+        Random rnd(900u + unsigned(episode));
+        for (int i = 0; i < 14; ++i) {
+            double x = m + rnd.unit() * (w - 2 * m), y = m + rnd.unit() * (h - band - m);
+            double r = 2 + 3 * rnd.unit();
+            radialGlow(cr, x, y, r * 2.5, hex(0xFFE080), 0.6);
+            starPath(cr, x, y, r * 1.6, r * 0.4, 4);
+            setRgb(cr, {1, 0.97, 0.8});
+            cairo_fill(cr);
+        }
     }
     cairo_rectangle(cr, 0, h - band, w, band);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, h - band, 0, h);
@@ -571,6 +577,55 @@ bool illustrate(Canvas& c, const std::string& name) {
     return true;
 }
 
+// The quest map's trail: a golden dotted path winding through the six episode places, in the
+// order the map's layout sets them out (top row left to right, bottom row right to left).
+void questTrail(cairo_t* cr, double w, double h) {
+    const double pts[6][2] = {{0.195, 0.23}, {0.5, 0.23}, {0.805, 0.23},
+                              {0.805, 0.62}, {0.5, 0.62}, {0.195, 0.62}};
+    cairo_move_to(cr, pts[0][0] * w, pts[0][1] * h);
+    for (int i = 1; i < 6; ++i) {
+        double x0 = pts[i - 1][0] * w, y0 = pts[i - 1][1] * h, x1 = pts[i][0] * w, y1 = pts[i][1] * h;
+        double bend = (i % 2) ? 40 : -40;
+        if (i == 3)
+            cairo_curve_to(cr, x0 + 110, y0 + 40, x1 + 110, y1 - 40, x1, y1);
+        else
+            cairo_curve_to(cr, (x0 * 2 + x1) / 3, y0 + bend, (x0 + x1 * 2) / 3, y1 - bend, x1, y1);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setRgb(cr, {0.05, 0.05, 0.15}, 0.35);
+    cairo_set_line_width(cr, 16);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, {0.97, 0.98, 1}, 0.9);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    double dash[2] = {0.1, 18};
+    cairo_set_dash(cr, dash, 2, 0);
+    setRgb(cr, hex(0xF2B431));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void fireworks(cairo_t* cr, double w, double h, uint32_t seed) {
+    Random rnd(seed);
+    static const uint32_t cols[5] = {0xFF5060, 0xFFD040, 0x60D0FF, 0x80FF90, 0xE080FF};
+    for (int b = 0; b < 6; ++b) {
+        double cx = w * (0.1 + 0.8 * rnd.unit()), cy = h * (0.08 + 0.3 * rnd.unit());
+        double r = 40 + 50 * rnd.unit();
+        Rgb c = hex(cols[b % 5]);
+        radialGlow(cr, cx, cy, r * 0.6, c, 0.35);
+        for (int i = 0; i < 24; ++i) {
+            double a = i * kPi / 12 + rnd.unit() * 0.1;
+            for (int k = 1; k <= 4; ++k) {
+                double t = k / 4.0;
+                radialGlow(cr, cx + r * t * std::cos(a), cy + r * t * std::sin(a) + 8 * t * t,
+                           2.5 + 1.5 * t, c, 0.9 * (1.2 - t));
+            }
+        }
+        radialGlow(cr, cx, cy, 6, {1, 1, 1}, 0.9);
+    }
+}
+
 void drawItem(const Output& out, const Item& it) {
     Canvas c(it.w, it.h);
     int state = stateOf(it);
@@ -578,6 +633,10 @@ void drawItem(const Output& out, const Item& it) {
     bool opaque = false;
     if (k == "backdrop") {
         winterScene(c.cr, it.w, it.h, int(seedOf(it.path) % 8), seedOf(it.path), false);
+        if (it.path.find("questmap") != std::string::npos)
+            questTrail(c.cr, it.w, it.h);
+        if (it.path.find("win") != std::string::npos)
+            fireworks(c.cr, it.w, it.h, seedOf(it.path));
         opaque = true;
     } else if (k == "panel") {
         panel(c);

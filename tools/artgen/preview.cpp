@@ -272,6 +272,23 @@ void writePreview(const std::vector<SheetEntry>& entries, const std::string& png
     std::string menuPath = pngPath;
     menuPath.replace(menuPath.size() - 9, 5, "_menu");
     writeMenuPreview(pics, menuPath);
+
+    // the quest map with two episodes finished and the third one open
+    cairo_surface_t* map = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
+    cairo_t* mc = cairo_create(map);
+    put(mc, pic("data\\menu\\gfx\\questmap.jpg"), 0, 0);
+    const int pos[6][2] = {{70, 60}, {314, 60}, {558, 60}, {558, 294}, {314, 294}, {70, 294}};
+    for (int e = 1; e <= 6; ++e) {
+        char path[40];
+        std::snprintf(path, sizeof path, e < 3 ? "data\\menu\\gfx\\ep%d_done.tga" : "data\\menu\\gfx\\ep%d.tga", e);
+        if (e <= 3)
+            put(mc, pic(path), pos[e - 1][0], pos[e - 1][1]);
+    }
+    cairo_destroy(mc);
+    std::string questPath = pngPath;
+    questPath.replace(questPath.size() - 9, 5, "_quest");
+    cairo_surface_write_to_png(map, questPath.c_str());
+    cairo_surface_destroy(map);
 }
 
 } // namespace art
