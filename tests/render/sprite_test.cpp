@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <jpeglib.h>
+
 namespace {
 
 using Sprites = RenderTest;
@@ -127,6 +129,48 @@ TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind)
     EXPECT_EQ(withAlpha->alpha[1], 0xFF);
     EXPECT_EQ(withAlpha->alpha[3], 0x10);
     EXPECT_FALSE(withAlpha->bMask);
+}
+
+// A grey JPEG picture with a black band down its middle.
+void writeJpeg(const char* gamePath)
+{
+    std::string real;
+    ASSERT_TRUE(gamepath::resolveWrite(gamePath, real));
+    FILE* f = std::fopen(real.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 24;
+    c.image_height = 8;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    uint8_t row[24 * 3];
+    for (int x = 0; x < 24; ++x)
+        row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = x >= 8 && x < 16 ? 0 : 160;
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+    gamepath::forgetCache();
+}
+
+TEST_F(Sprites, JpegPictureNeverGetsTheColourKey)
+{
+    writeJpeg("back\\band.jpg");
+    Sprite* s = loadSprite("back\\band.jpg");
+    ASSERT_EQ(s->width, 24);
+    EXPECT_EQ(at(s, 12, 4), 0x0000); // pure black is there ...
+    EXPECT_FALSE(s->bMask);          // ... and still drawn
+    EXPECT_STREQ(s->alphaName, "back\\_band.tga");
 }
 
 TEST_F(Sprites, CompanionPictureSuppliesTheAlpha)
