@@ -271,10 +271,9 @@ const std::vector<Recipe> kRecipes = {
        static constexpr Note kTune[] = {{0, 76, 0.4}, {0.12, 79, 0.4}, {0.24, 84, 0.45}, {0.36, 88, 0.5},
                                         {0.6, 86, 0.4}, {0.72, 88, 0.45}, {0.84, 91, 0.55}};
        for (const Note& n : kTune) celesta(m, n.at, n.note, n.gain, 0.2, 1.4);
-       Rng strings(7);
-       m.add(0, pluck(midiHz(48), 1.5, 0.3, strings), 0.5, -0.2);
-       m.add(0.6, pluck(midiHz(43), 1.2, 0.3, strings), 0.45, -0.2);
-       m.add(0.84, pluck(midiHz(48), 1.8, 0.3, strings), 0.5, -0.2);
+       m.add(0, pluck(midiHz(48), 1.5, 0.3, r), 0.5, -0.2);
+       m.add(0.6, pluck(midiHz(43), 1.2, 0.3, r), 0.45, -0.2);
+       m.add(0.84, pluck(midiHz(48), 1.8, 0.3, r), 0.5, -0.2);
        padChord(m, r, 0.84, {60, 64, 67, 72}, 1.8, 0.08);
        sparkle(m, r, 0.9, 0.6, 5, 0.08, 10);
        room(m, 0.85, 0.25);
@@ -289,8 +288,7 @@ const std::vector<Recipe> kRecipes = {
     {"scoretick", 2, 1, 0.12, -6, [](Mix& m, Rng&, int v) { tink(m, 0, 96 + 2 * v, 1.0, 0.025); }},
     {"level_complete_puzzle", 1, 2, 3.4, -1, [](Mix& m, Rng& r, int) {
        static constexpr int kHarp[6] = {60, 64, 67, 71, 74, 79};
-       Rng strings(11);
-       for (int i = 0; i < 6; ++i) m.add(0.09 * i, pluck(midiHz(kHarp[i]), 2.0, 0.55, strings), 0.4, -0.5 + 0.2 * i);
+       for (int i = 0; i < 6; ++i) m.add(0.09 * i, pluck(midiHz(kHarp[i]), 2.0, 0.55, r), 0.4, -0.5 + 0.2 * i);
        glock(m, 0.56, 91, 0.4, 0.3, 1.6);
        glock(m, 0.7, 88, 0.3, 0.1, 1.6);
        for (int n : {60, 67, 72, 76}) tube(m, 0.56, n, 0.18, (n - 68) / 10.0, 2.6);

@@ -1,11 +1,13 @@
 // soundgen: synthesises every sound effect (WAVE) and both music tracks (Ogg Vorbis) of the
 // game into <content root>/data/sound. Deterministic: the same bytes on every run.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
