@@ -30,6 +30,19 @@ TEST_F(Blit, AlphaWeightsCopyBlendOrKeep)
     }
 }
 
+TEST_F(Blit, OtherFormatsUseTheScalarRuleWithTheirOwnMasks)
+{
+    // On 5-5-5 the red carry of a negative step lands on the unused top bit.
+    currentPixelFormat = pixelFormats[1];
+    Sprite* d = memorySprite(40, 1, 0x7FFF);
+    Sprite* s = memorySprite(40, 1, 0x0000);
+    giveAlpha(s, 128);
+    d->blit(0, 0, s, OP_ALPHA, 0);
+    for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(at(d, x, 0), 0xBDEF) << x;
+    currentPixelFormat = pixelFormats[0];
+}
+
 TEST_F(Blit, NormalOpsAgreeAndOtherOpsIgnoreAlpha)
 {
     for (uint32_t op : {OP_MASK, OP_ALPHA, OP_GLYPH, 0u}) {
