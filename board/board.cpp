@@ -1,7 +1,9 @@
 // Board model, input, the 20 ms board step, match detection and the special gifts.
 #include "board/board.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstring>
 
 #include "shell/gamerandom.h"
@@ -52,6 +54,7 @@ Board::Board() : gameScreen(&silentOwner_) {
 Board::~Board() { clearGifts(); }
 
 void Board::resize(int w, int h, int ox, int oy) {
+    if (w < 0 || h < 0 || w * h > MAX_CELLS) w = h = 0;
     width = w;
     height = h;
     cellCount = w * h;
@@ -99,9 +102,10 @@ void Board::copyRulesFrom(const Board& o) {
     swapPushedSnapshot_ = o.swapPushedSnapshot_;
     gameScreen = owner;
 
-    // Gifts not lying in a cell (none in practice) are not copied; the list keeps the
-    // source's order so that every later walk over it matches.
-    Gift* copies[MAX_CELLS] = {};
+    // Every gift of the list lies in a cell; the copy keeps the source's list order so that
+    // every later walk over the list matches.
+    std::pair<const Gift*, int> owners[MAX_CELLS];
+    int ownerCount = 0;
     for (int i = 0; i < MAX_CELLS; ++i) {
         Cell& c = cells[i];
         const Cell& src = o.cells[i];
@@ -111,21 +115,18 @@ void Board::copyRulesFrom(const Board& o) {
         c.busy = src.busy; c.changed = src.changed; c.selected = src.selected;
         c.swapPartner = src.swapPartner;
         c.gift = nullptr;
-        if (src.gift) {
-            Gift* g = new Gift(*src.gift);
-            g->board = this;
-            g->next = g->prev = nullptr;
-            copies[i] = g;
-            c.gift = g;
-        }
+        if (src.gift) owners[ownerCount++] = {src.gift, i};
     }
-    // Rebuild the list in the source's order: walk it from the tail so addGift (head insert)
-    // restores it.
+    std::sort(owners, owners + ownerCount);
     const Gift* tail = o.giftList;
     while (tail && tail->next) tail = tail->next;
-    for (const Gift* g = tail; g; g = g->prev)
-        for (int i = 0; i < MAX_CELLS; ++i)
-            if (o.cells[i].gift == g && copies[i]) addGift(copies[i]);
+    for (const Gift* g = tail; g; g = g->prev) {
+        const auto* at = std::lower_bound(owners, owners + ownerCount, std::make_pair(g, -1));
+        if (at == owners + ownerCount || at->first != g) continue;
+        Gift* copy = new Gift(*g);
+        addGift(copy);
+        cells[at->second].gift = copy;
+    }
 }
 
 int Board::cellAt(int x, int y) const {
@@ -739,7 +740,7 @@ int Board::detectMatches() {
     return matches;
 }
 
-// Takes one layer (or the bonus) off a cell cleared by a match or the wand; the event code.
+// Takes one layer (or the bonus) off a cell cleared by a match or the wand.
 void Board::takeLayer(Cell& c, bool glowToo) {
     const int cx = c.centreX(), cy = c.centreY();
     const int rx = c.x - originX, ry = c.y - originY;

@@ -178,6 +178,7 @@ public:
     int column(int i) const { return i % width; }
     int row(int i) const { return i / width; }
     // Sets width, height, cell count, origin and the cells' corners; every cell inactive and empty.
+    // A size above MAX_CELLS gives an empty 0 x 0 grid.
     void resize(int w, int h, int ox, int oy);
 
     // gift list
@@ -254,7 +255,7 @@ private:
     void setAnimated(Gift& g, int on);
     void armFrom(int cell);
     void idleRules(int dt, bool& stop);
-    void takeLayer(Cell& c, bool scoreEffects);
+    void takeLayer(Cell& c, bool glowToo);
     // Scans columns then rows for runs of three or more; sends cells to matchCell(remove).
     int scanRuns(int remove, bool skipBusyLines);
     int scanSquares();

@@ -9,8 +9,8 @@ Gift* Board::spawnGift(int forPlay) {
     GameRandom& rnd = gameRandom();
     const int m = badGiftsAllowed && forPlay == SPAWN_PLAY ? 9 : 8;
     int kind;
-    if (!anyOrdinaryKindEnabled() && m == 8) {
-        // No kind can be taken; a refused level never gets here, so this only keeps the loop finite.
+    if (!anyOrdinaryKindEnabled() && !(m == 9 && giftEnabled[KIND_BAD])) {
+        // No kind could ever be taken: loading refuses such a level, this only keeps the loop finite.
         kind = 0;
     } else {
         kind = rnd.below(m);
@@ -135,7 +135,7 @@ struct SearchGrid {
     bool is(int x, int c) const { return x != KIND_NONE && kind[c] == x; }
 };
 
-// Families 1 and 2: X ? X X and X X ? X along a line; `step` walks the line, `lines` across.
+// Families 1 and 2: X Y X X and X X Y X along the rows (or the columns).
 Move lineGaps(const SearchGrid& g, bool rows) {
     const int outer = rows ? g.h : g.w, inner = rows ? g.w : g.h;
     for (int o = 0; o < outer; ++o)
