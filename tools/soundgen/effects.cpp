@@ -34,27 +34,23 @@ void tink(Mix& m, double t, double note, double gain, double decay, double pan =
     m.add(t, s, gain, pan);
 }
 
-// Soft electric-piano pluck for the body of a chord.
-void keys(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
-    FmShape shape;
-    shape.ratio = 1.0;
-    shape.index = 1.8;
-    shape.sustainIndex = 0.15;
-    shape.indexDecay = 0.08;
-    shape.decay = seconds * 0.35;
+// FM presets; their decay is a share of the note's length. Keys: a soft electric-piano pluck
+// for the body of a chord. Bell: bright, from a non-integer ratio.
+constexpr FmShape kKeys{1.0, 1.8, 0.15, 0.08, 0.004, 0.35};
+constexpr FmShape kFmBell{3.5, 1.6, 0.1, 0.12, 0.001, 0.3};
+
+void fmNote(Mix& m, const FmShape& preset, double t, double note, double gain, double pan, double seconds) {
+    FmShape shape = preset;
+    shape.decay = preset.decay * seconds;
     m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
 }
 
-// A bright bell from FM at a non-integer ratio.
+void keys(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
+    fmNote(m, kKeys, t, note, gain, pan, seconds);
+}
+
 void fmBell(Mix& m, double t, double note, double gain, double pan = 0, double seconds = 1.0) {
-    FmShape shape;
-    shape.ratio = 3.5;
-    shape.index = 1.6;
-    shape.sustainIndex = 0.1;
-    shape.indexDecay = 0.12;
-    shape.attack = 0.001;
-    shape.decay = seconds * 0.3;
-    m.add(t, fmTone(midiHz(note), seconds, shape), gain, pan);
+    fmNote(m, kFmBell, t, note, gain, pan, seconds);
 }
 
 // High airy hiss, like frost glittering.
