@@ -566,8 +566,7 @@ void writeContactSheet(const std::string& pngPath) {
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.22);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
+    setFace(cr, Face::Sans, 10);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Place& p = places[i];
         const SheetEntry& e = entries[i];

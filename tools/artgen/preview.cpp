@@ -284,6 +284,21 @@ void writePreview(const std::vector<SheetEntry>& entries, const std::string& png
         if (e <= 3)
             put(mc, pic(path), pos[e - 1][0], pos[e - 1][1]);
     }
+    // word pictures as the result pop-ups build them: letters side by side, 30 pixels a blank
+    auto word = [&](const std::string& text, double x, double y) {
+        for (char c : text) {
+            if (c == ' ') {
+                x += 30;
+                continue;
+            }
+            Pic p = pic(std::string("data\\letters\\") + c + ".tga");
+            put(mc, p, x, y);
+            if (p.s)
+                x += cairo_image_surface_get_width(p.s);
+        }
+    };
+    word("bonus 12500", 40, 470);
+    word("time up!", 470, 470);
     cairo_destroy(mc);
     std::string questPath = pngPath;
     questPath.replace(questPath.size() - 9, 5, "_quest");
