@@ -174,7 +174,8 @@ Sprite* createSprite(int width, int height, const char* name)
 Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t fill)
 {
     Sprite* sprite = createSprite(width, height, name);
-    const size_t bytes = static_cast<size_t>(sprite->width) * sprite->height;
+    // One plane per frame, so that a picture read from an animation strip is covered.
+    const size_t bytes = static_cast<size_t>(sprite->width) * sprite->height * sprite->frames;
     delete[] sprite->alpha;
     sprite->alpha = new (std::nothrow) uint8_t[bytes ? bytes : 1];
     if (sprite->alpha)

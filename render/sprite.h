@@ -35,7 +35,8 @@ struct Sprite {
     uint8_t* alpha = nullptr;     // width x height bytes per frame; null when none
     Surface* lpSurface = nullptr; // null for a memory sprite
 
-    // (time mod period) x frames / period; frame 0 for times before 0 or a bad period.
+    // (time mod period) x frames / period, times before 0 wrapping round; frame 0 when the
+    // period is not positive.
     int frameAt(int time) const;
     void setClipToSize();
     // Reads the picture `name` (or makes a blank surface of the preset size); see loadSprite.
