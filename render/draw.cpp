@@ -118,16 +118,17 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
     const int frame = S.frameAt(time);
     const int frameRow = frame * S.height;
 
-    enum class Mode { Blend, Add, Keyed, Copy } mode;
-    const bool surfaceCopy = !(isNormalOp(op) && S.alpha) && op != OP_ADD && lpSurface && S.lpSurface;
-    if (isNormalOp(op) && S.alpha)
+    enum class Mode { Blend, Add, Keyed, Copy } mode = Mode::Copy;
+    bool surfaceCopy = false;
+    if (isNormalOp(op) && S.alpha) {
         mode = Mode::Blend;
-    else if (op == OP_ADD)
+    } else if (op == OP_ADD) {
         mode = Mode::Add;
-    else if (surfaceCopy)
+    } else if (lpSurface && S.lpSurface) {
+        // Between two surfaces black is the colour key of a masked picture.
+        surfaceCopy = true;
         mode = S.bMask ? Mode::Keyed : Mode::Copy;
-    else
-        mode = Mode::Copy;
+    }
 
     uint16_t *dBase, *sBase;
     int dPitch, sPitch;
