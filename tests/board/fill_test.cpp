@@ -325,4 +325,66 @@ TEST_F(Fill, UnpreparableBoardIsReported) {
     EXPECT_FALSE(b.prepareBoard());
 }
 
+TEST_F(Fill, NewGiftGrowsOvershootsAndSettles) {
+    buildBoard(b, {"1"}, MODE_ACTION);
+    b.giftImageW[1] = 40;
+    b.giftImageH[1] = 50;
+    Gift* g = b.cells[0].gift;
+    g->state = GIFT_BORN;
+    g->timer = -40;
+    g->w = g->h = 0;
+    struct { int time; float factor; int state; } cases[] = {
+        {-20, 0, GIFT_BORN}, {0, 0, GIFT_BORN},      // waiting out the delay
+        {20, 1.4375f * 20 / 300, GIFT_BORN},
+        {240, 1.15f, GIFT_BORN},                      // the overshoot
+        {300, 1.0f, GIFT_BORN},
+        {320, 1.0f, GIFT_IDLE},
+    };
+    int now = -40;
+    for (const auto& c : cases) {
+        while (now < c.time) {
+            game.step(b, 20);
+            now += 20;
+        }
+        EXPECT_NEAR(g->w, c.factor * 40, 1e-3) << c.time;
+        EXPECT_NEAR(g->h, c.factor * 50, 1e-3) << c.time;
+        EXPECT_EQ(g->state, c.state) << c.time;
+    }
+    EXPECT_EQ(g->scaling, 0);
+}
+
+TEST_F(Fill, DyingGiftShrinksThenTheCellFreesIt) {
+    buildBoard(b, {"123"}, MODE_ACTION);
+    b.matchCell(1, 0);
+    b.busy = 1;
+    Gift* g = b.cells[1].gift;
+    int steps = 0;
+    while (b.cells[1].gift == g && steps < 100) {
+        EXPECT_GT(g->w, 9.99f);
+        game.step(b, 20);
+        ++steps;
+    }
+    // 48 -> 10 in 19 steps of 2 pixels, dead on the 20th, freed by the cell in the same step.
+    EXPECT_EQ(steps, 20);
+    EXPECT_EQ(b.giftCount(), 2);
+}
+
+TEST_F(Fill, SwapMotionStopsExactlyOnTheTarget) {
+    buildBoard(b, {"12"}, MODE_ACTION);
+    b.giftVelocity = 0.35f;  // 48 pixels are not a whole number of steps
+    Gift* p = b.cells[0].gift;
+    b.startSwap(0, 1);
+    EXPECT_EQ(p->moveDir, DIR_RIGHT);
+    EXPECT_FLOAT_EQ(p->vx, 0.35f);
+    int steps = 0;
+    while (p->state == GIFT_SWAPPING && steps < 100) {
+        game.step(b, 20);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 7);  // 7 x 7 pixels pass the 48
+    EXPECT_EQ(p->x, cx(b, 1));
+    EXPECT_EQ(p->vx, 0);
+    EXPECT_EQ(b.cells[1].gift, p);
+}
+
 } // namespace
