@@ -30,6 +30,7 @@ struct Section {
     int reuseBars;
     int lift; // scale steps added to the melody's contour
     bool bells, beat, arpeggio;
+    bool harmony; // the tune doubled a diatonic third below
 };
 
 struct Song {
@@ -270,8 +271,11 @@ struct Band {
                  const std::vector<Note>& tune, double start, std::vector<int>& voicing) {
         const int bpb = song.beatsPerBar;
         double bar = bpb * beatSeconds;
-        for (const Note& n : tune)
+        for (const Note& n : tune) {
             lead(s.lead, start + n.beat * beatSeconds, midiOf(song, n.step), n.length, n.velocity);
+            if (s.harmony)
+                lead(s.lead, start + n.beat * beatSeconds, midiOf(song, n.step - 2), n.length, 0.55 * n.velocity);
+        }
         for (size_t b = 0; b < chords.size(); ++b) {
             const Chord& chord = chords[b];
             double t = start + b * bar;
@@ -367,11 +371,11 @@ Mix composeMenu() {
               3,
               84.0,
               {
-                  {"1 4 1 5", Lead::None, -1, 0, 0, true, false, false},
-                  {"1 6 4 5 1 6 2 5", Lead::Celesta, -1, 0, 0, false, false, false},
-                  {"1 6 4 5 1 6 5 1", Lead::Celesta, 1, 6, 0, true, false, false},
-                  {"4 5 3 6 2 5 1 57", Lead::Flute, -1, 0, 1, true, false, false},
-                  {"1 6 4 5 1 6 5 1", Lead::Glock, 2, 8, 0, true, false, false},
+                  {"1 4 1 5", Lead::None, -1, 0, 0, true, false, false, false},
+                  {"1 6 4 5 1 6 2 5", Lead::Celesta, -1, 0, 0, false, false, false, false},
+                  {"1 6 4 5 1 6 5 1", Lead::Celesta, 1, 6, 0, true, false, false, false},
+                  {"4 5 3 6 2 5 1 57", Lead::Flute, -1, 0, 1, true, false, false, false},
+                  {"1 6 4 5 1 6 5 1", Lead::Glock, 2, 8, 0, true, false, false, true},
               }};
     return perform(song);
 }
@@ -383,12 +387,12 @@ Mix composeGame() {
               4,
               116.0,
               {
-                  {"1 4 6 5", Lead::None, -1, 0, 0, true, false, true},
-                  {"1 5 6 4 1 5 4 5", Lead::Keys, -1, 0, 0, false, true, true},
-                  {"1 5 6 4 1 5 4 1", Lead::Keys, 1, 6, 0, true, true, true},
-                  {"6 4 1 5 6 4 2 5", Lead::Flute, -1, 0, 1, true, true, false},
-                  {"6 4 1 5 6 4 2 57", Lead::Flute, 3, 6, 1, true, true, true},
-                  {"1 5 6 4 1 5 4 1", Lead::Glock, 2, 8, 0, true, true, true},
+                  {"1 4 6 5", Lead::None, -1, 0, 0, true, false, true, false},
+                  {"1 5 6 4 1 5 4 5", Lead::Keys, -1, 0, 0, false, true, true, false},
+                  {"1 5 6 4 1 5 4 1", Lead::Keys, 1, 6, 0, true, true, true, false},
+                  {"6 4 1 5 6 4 2 5", Lead::Flute, -1, 0, 1, true, true, false, false},
+                  {"6 4 1 5 6 4 2 57", Lead::Flute, 3, 6, 1, true, true, true, true},
+                  {"1 5 6 4 1 5 4 1", Lead::Glock, 2, 8, 0, true, true, true, true},
               }};
     return perform(song);
 }
