@@ -198,7 +198,7 @@ const std::vector<Recipe> kRecipes = {
     {"row3", 2, 1, 1.3, -2, [](Mix& m, Rng& r, int v) { matchWave(m, r, 1, v); }},
     {"row4", 2, 1, 1.3, -2, [](Mix& m, Rng& r, int v) { matchWave(m, r, 2, v); }},
     {"row5", 2, 1, 1.4, -1, [](Mix& m, Rng& r, int v) { matchWave(m, r, 3, v); }},
-    {"select_gift", 3, 1, 0.5, -4, [](Mix& m, Rng&, int v) {
+    {"select_gift", 3, 1, 0.5, -7, [](Mix& m, Rng&, int v) {
        static constexpr int kNotes[3] = {88, 91, 93};
        celesta(m, 0, kNotes[v], 0.6, 0, 0.45);
        m.add(0, glide(2200, 2000, 0.02, 0.0005, 0.006), 0.12);
