@@ -14,12 +14,6 @@ constexpr int32_t CHUNK_NOT_FOUND = 265;
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-bool playablePcm(const PcmFormat& f) {
-    return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) &&
-           (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.samplesPerSec >= 1000 &&
-           f.samplesPerSec <= 192000 && f.blockAlign == f.channels * f.bitsPerSample / 8;
-}
-
 } // namespace
 
 int WaveSource::openStream(std::unique_ptr<ByteStream> stream) {
@@ -66,7 +60,7 @@ int WaveSource::openStream(std::unique_ptr<ByteStream> stream) {
     GF_LOG_CHECK(formatShort, 0, "( mmioRead( hmmioIn, (HPSTR) &pcm, sizeof(PCMWAVEFORMAT) ) <= 0)");
     // A data chunk that claims more bytes than the file holds would play whatever follows.
     const bool dataFits = haveData && dataOffset_ + dataSize <= fileSize && dataSize <= INT32_MAX;
-    if (!haveFormat || !playablePcm(format) || !dataFits) {
+    if (!haveFormat || !mixFormatSupported(format) || !dataFits) {
         format = PcmFormat{};
         return 1;
     }

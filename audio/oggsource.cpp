@@ -35,8 +35,7 @@ int OggSource::openStream(std::unique_ptr<ByteStream> stream) {
     stream_ = std::move(stream);
     const vorbis_info* info = ov_info(vf_.get(), 0);
     const ogg_int64_t samples = ov_pcm_total(vf_.get(), 0);
-    // The mixer plays mono and stereo; anything wider is refused rather than misread.
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 || info->rate > 192000 ||
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > 192000 ||
         samples < 0)
         return closeSource(2);
     const int channels = info->channels;
@@ -47,7 +46,14 @@ int OggSource::openStream(std::unique_ptr<ByteStream> stream) {
     format.blockAlign = static_cast<uint16_t>(2 * channels);
     format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
     format.extraSize = 0;
-    dataLength = static_cast<int32_t>(std::min<ogg_int64_t>(samples * 16 * channels / 8, INT32_MAX & ~3));
+    // The mixer plays mono and stereo at ordinary rates; anything else is refused, not misread.
+    if (!mixFormatSupported(format)) {
+        format = PcmFormat{};
+        return closeSource(2);
+    }
+    // A damaged stream may claim any length; one pass is capped at what the counters hold.
+    const ogg_int64_t maxFrames = INT32_MAX / format.blockAlign;
+    dataLength = static_cast<int32_t>(std::min(samples, maxFrames) * format.blockAlign);
     rewind();
     return 0;
 }

@@ -111,13 +111,13 @@ void mixFrames(MixVoice& v, float* acc, int frames) {
     }
 }
 
-bool formatSupported(const PcmFormat& f) {
+} // namespace
+
+bool mixFormatSupported(const PcmFormat& f) {
     return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) &&
            (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.samplesPerSec >= 1000 &&
            f.samplesPerSec <= 192000 && f.blockAlign == f.channels * f.bitsPerSample / 8;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -252,7 +252,7 @@ Mixer::~Mixer() {
 }
 
 MixBuffer* Mixer::createBuffer(const PcmFormat& format, uint32_t bytes, uint32_t /*flags*/) {
-    if (!formatSupported(format) || bytes < format.blockAlign) return nullptr;
+    if (!mixFormatSupported(format) || bytes < format.blockAlign) return nullptr;
     auto voice = std::make_shared<MixVoice>();
     voice->format = format;
     voice->data = std::make_shared<std::vector<uint8_t>>(bytes, format.bitsPerSample == 8 ? 0x80 : 0);

@@ -75,6 +75,9 @@ private:
     bool locked_ = false;
 };
 
+// PCM, 1-2 channels of 8 or 16 bits, 1000..192000 frames a second, block align matching.
+bool mixFormatSupported(const PcmFormat& format);
+
 // Left and right gain of a volume and pan pair (the curve the mixer applies).
 void mixGains(int32_t volume, int32_t pan, float& left, float& right);
 
@@ -90,8 +93,7 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Null for an unsupported format (not PCM, not 1-2 channels of 8 or 16 bits, a rate
-    // outside 1000..192000) or a size below one frame.
+    // Null for a format mixFormatSupported refuses or a size below one frame.
     MixBuffer* createBuffer(const PcmFormat& format, uint32_t bytes, uint32_t flags);
     // A new buffer over the same sample memory with the original's volume and pan, stopped,
     // at position 0.
