@@ -67,7 +67,8 @@ int32_t ToDirectVolume(float level) {
 }
 
 int32_t ToDirectPan(float p) {
-    if (!(std::fabs(p) <= 1.0f)) p = p < 0 ? -1.0f : 1.0f;
+    if (std::isnan(p)) p = 0.0f;
+    if (std::fabs(p) > 1.0f) p = p < 0 ? -1.0f : 1.0f;
     const int32_t g = curve(1.0f - std::fabs(p));
     return p > 0 ? 10000 - g : p < 0 ? g - 10000 : 0;
 }

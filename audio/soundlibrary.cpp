@@ -52,7 +52,8 @@ Sound* LibrarySound::copyFields() const {
 
 void loadSoundLibrary(const char* iniFile) {
     if (!iniFile) return;
-    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    // No lock held across the whole load: each sound takes it for itself, so the audio thread
+    // keeps servicing what already plays.
     std::vector<char> names(4096);
     iniGetSectionNames(iniFile, names.data(), names.size());
     for (const char* section = names.data(); *section && section < names.data() + names.size();

@@ -45,6 +45,7 @@ TEST(VolumeCurve, LevelsAndPansGiveTheWorkedValues) {
     for (auto [level, expected] : volumes) EXPECT_EQ(ToDirectVolume(level), expected) << level;
     const std::pair<float, int32_t> pans[] = {
         {0.0f, 0}, {1.0f, 10000}, {-1.0f, -10000}, {0.5f, 512}, {0.25f, 208}, {-0.25f, -208}, {3.0f, 10000},
+        {NAN, 0},
     };
     for (auto [p, expected] : pans) EXPECT_EQ(ToDirectPan(p), expected) << p;
 }
