@@ -1,0 +1,102 @@
+// The GUI tree: GuiElement (child list, geometry, state flags, texts, clock, hover and focus)
+// and Dialog, the base of every screen (widgets loaded from its layout file, drawing, the logic
+// step, input routed to the widget under the pointer, the static layer, the pop-up background).
+#pragma once
+#include <cstdint>
+
+struct Font;
+struct Sprite;
+struct SoundGroup;
+
+constexpr int GUI_TEXT_SIZE = 256;
+
+// Copies at most size - 1 bytes and always terminates (longer texts are cut).
+void copyGuiText(char* destination, int size, const char* source);
+// "1,234,567", "1,000", "999"; negative numbers without separators.
+void formatNumber(int32_t n, char* out, int size);
+
+class GuiElement {
+public:
+    GuiElement() = default;
+    GuiElement(const GuiElement&) = delete;
+    GuiElement& operator=(const GuiElement&) = delete;
+
+    virtual ~GuiElement();
+    virtual GuiElement* addChild(GuiElement* child);
+    virtual GuiElement* removeChild(GuiElement* child);
+    virtual void deleteChild(GuiElement* child);
+    virtual void setText(const char* newText);
+    // A child widget was used; nonzero when handled.
+    virtual int onCommand(GuiElement* source);
+    virtual void load(const char* file, const char* section);
+    virtual void draw(int ox, int oy, Sprite* target);
+    virtual int update(int dt);
+    // Input: key codes are virtual-key codes, the mouse buttons 1 and 2 with the pointer in
+    // lParam. Nonzero when handled.
+    virtual int keyDown(int code, int32_t lParam);
+    virtual int keyUp(int code, int32_t lParam);
+    virtual int onChar(int code, int32_t lParam);
+    virtual int mouseMove(uint32_t wParam, int32_t lParam);
+    virtual void setPromptText(const char* newText);
+
+    // The first child from the newest on whose name equals `childName` (ASCII case folded).
+    GuiElement* find(const char* childName) const;
+    // Strictly inside: the edges themselves are outside.
+    int contains(int px, int py) const;
+    void setHover(int state);
+    void setNumber(int32_t n);
+
+    Font* font = nullptr;            // a static child's text font; null: the static-text font
+    SoundGroup* toggleSound = nullptr;
+    GuiElement* next = nullptr;
+    GuiElement* prev = nullptr;
+    GuiElement* firstChild = nullptr;  // the newest child
+    GuiElement* lastChild = nullptr;   // the oldest child
+    GuiElement* focus = nullptr;
+    GuiElement* parent = nullptr;
+    Sprite* background = nullptr;      // Dialog: the frozen screen beneath an open pop-up
+    GuiElement* previous = nullptr;    // Dialog: the screen beneath an open pop-up
+    int32_t x = 0, y = 0;
+    int32_t xs = 0, ys = 0;
+    int32_t xalign = 0, yalign = 0;
+    int32_t bnotstatic = 0;
+    Sprite* image = nullptr;
+    Sprite* cache = nullptr;           // Dialog: the static layer
+    int16_t hover = 0;
+    int16_t pressed = 0;
+    int16_t enabled = 1;
+    int16_t visible = 1;
+    int16_t tabStop = 1;
+    char name[GUI_TEXT_SIZE] = {};
+    char text[GUI_TEXT_SIZE] = {};
+    int32_t time = 0;
+    int32_t phase = 0;
+};
+
+class Dialog : public GuiElement {
+public:
+    ~Dialog() override;
+    int onCommand(GuiElement* source) override;
+    // Reads [main] and creates the widgets listed there; the section is ignored.
+    void load(const char* file, const char* section) override;
+    void draw(int ox, int oy, Sprite* target) override;
+    int update(int dt) override;
+    int keyDown(int code, int32_t lParam) override;
+    int keyUp(int code, int32_t lParam) override;
+    int onChar(int code, int32_t lParam) override;
+    int mouseMove(uint32_t wParam, int32_t lParam) override;
+
+    // Back to the screen beneath when opened as a pop-up; nothing otherwise.
+    virtual void closeModal();
+    virtual void onActivate();
+    virtual void onDeactivate();
+    virtual void drawDynamic(int ox, int oy, Sprite* target);
+    // Draws the static children (every child when `all`) into the cache; null without children.
+    virtual Sprite* renderStatic(int all);
+
+    // The focus moves to `child` (or to none), with the hover states following.
+    void setFocus(GuiElement* child);
+
+    // The widget for a layout "type" (case ignored); null for an unknown type.
+    static GuiElement* createWidget(const char* type);
+};
