@@ -1,0 +1,48 @@
+// The effect objects with behaviour of their own: the floating score number, the tumbling
+// cell that falls off the screen, and the bouncing gem that scores when it settles. The
+// recipes that spawn them (and the plain particle recipes) are ParticleSystem operations.
+#pragma once
+#include "fx/particles.h"
+
+struct Font;
+
+// "+n" in the dark font, rising 12.25 pixels over 700 ms.
+class ScoreText : public EffectObject {
+public:
+    static constexpr int kLifetime = 700;
+    ScoreText(int x, int y, int n);
+    int update(int dt) override;
+    void draw(Sprite* target) override;
+
+    char text[8] = {};
+    Font* font = nullptr;
+};
+
+// A cell texture spinning about its centre (x, y), with an optional spark trail.
+class FlyingCell : public EffectObject {
+public:
+    explicit FlyingCell(ParticleSystem* system) : system(system) {}
+    ~FlyingCell() override;
+    int update(int dt) override;
+    void draw(Sprite* target) override;
+
+    ParticleSystem* system;
+    int32_t emitterSlot = -1;
+    float angle = 0.0f;            // radians
+    float angularVelocity = 0.0f;  // radians per ms
+};
+
+// A diamond under a glow that bounces on the bottom of the board area and then scores.
+class FlyingGem : public EffectObject {
+public:
+    explicit FlyingGem(ParticleSystem* system) : system(system) {}
+    ~FlyingGem() override;
+    int update(int dt) override;
+    void draw(Sprite* target) override;
+
+    ParticleSystem* system;
+    int32_t bouncesLeft = 3;
+    int32_t emitterSlot = -1;
+    int32_t kindIndex = 0;  // gem kind - 1
+    Sprite* glowSprite = nullptr;
+};
