@@ -49,7 +49,7 @@ std::vector<PictureSpec> build() {
         for (int p = 0; p < episodeLevelCount(e); ++p)
             add(fmt("data\\BACK\\%d\\gift0%d.jpg", e, p), decoW[e], decoH[e], 1, F::JpegAlpha);
     }
-    add("data\\timebar_n.jpg", 360, 20, 1, F::Jpeg);
+    add("data\\timebar_n.jpg", 360, 20, 1, F::JpegAlpha);
     add("data\\hint.tga", 300, 150, 1, F::Tga32);
     add("DATA\\fx\\diamond_collector.jpg", 48, 48, 1, F::JpegAlpha);
     add("DATA\\fx\\diamond_collector_a.jpg", 12, 12, 1, F::JpegAlpha);

@@ -408,26 +408,30 @@ void hintBubble(const Output& out) {
     out.write("data\\hint.tga", c, Format::Tga32);
 }
 
+// The lit time bar: the layout's bar track (a rounded groove 62% of its height) glowing white-gold,
+// with a halo around it; its companion alpha keeps everything outside the glow clear.
 void timeBarLit(const Output& out) {
-    // the same size as the layout's time bar track, drawn over it while it flashes
-    Canvas c(360, 20);
+    const double w = 360, h = 20, th = h * 0.62, y = (h - th) / 2;
+    Canvas c{int(w), int(h)};
     cairo_t* cr = c.cr;
-    setRgb(cr, kNavy);
+    Canvas halo{int(w), int(h)};
+    roundedRect(halo.cr, 2, y - 1, w - 4, th + 2, th / 2 + 1);
+    setRgb(halo.cr, hex(0xFFE070), 0.9);
+    cairo_fill(halo.cr);
+    blurSurface(halo.surface, 2);
+    cairo_set_source_surface(cr, halo.surface, 0, 0);
     cairo_paint(cr);
-    roundedRect(cr, 1, 1, 358, 18, 9);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 20);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.98, 0.85);
-    cairo_pattern_add_color_stop_rgb(p, 0.45, 1.0, 0.82, 0.3);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.45, 0.05);
+    roundedRect(cr, 1, y, w - 2, th, th / 2);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + th);
+    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 1.0, 0.92);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, 1.0, 0.88, 0.45);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.95, 0.6, 0.12);
     cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
     cairo_pattern_destroy(p);
-    setRgb(cr, {1, 1, 0.9});
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
     for (int i = 0; i < 13; ++i)
-        radialGlow(cr, 12 + i * 28, 10, 8, {1, 1, 1}, 0.55);
-    out.write("data\\timebar_n.jpg", c, Format::Jpeg);
+        radialGlow(cr, 12 + i * 28, h / 2 - 1, 6, {1, 1, 1}, 0.6);
+    out.write("data\\timebar_n.jpg", c, Format::JpegAlpha, hex(0xFFD060));
 }
 
 void gemShape(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn) {
