@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 #include "shell/gamerandom.h"
 
@@ -326,7 +326,7 @@ void Board::pushSnapshot() {
     UndoSnapshot snap;
     for (int i = 0; i < MAX_CELLS; ++i) {
         const Gift* g = i < cellCount ? cells[i].gift : nullptr;
-        snap.kind[i] = static_cast<uint8_t>(g ? g->kind : 10);
+        snap.kind[i] = static_cast<uint8_t>(!g ? UNDO_EMPTY : g->kind == KIND_RADUGA ? UNDO_RADUGA : g->kind);
         snap.lock[i] = static_cast<uint8_t>(g ? g->lock : 0);
     }
     undoStack.push_back(snap);
@@ -400,7 +400,7 @@ void Board::undo() {
     noMovesScreen = 0;
     for (int i = 0; i < cellCount; ++i) {
         Cell& c = cells[i];
-        if (snap.kind[i] == 10) {
+        if (snap.kind[i] == UNDO_EMPTY) {
             if (c.gift) {
                 removeGift(c.gift);
                 c.gift = nullptr;
@@ -408,11 +408,14 @@ void Board::undo() {
             continue;
         }
         if (!c.gift) {
-            Gift* g = newGift(snap.kind[i]);
+            Gift* g = newGift(0);
             putGift(i, g);
             addGift(g);
         }
-        c.gift->kind = snap.kind[i];
+        const bool raduga = snap.kind[i] == UNDO_RADUGA;
+        c.gift->kind = raduga ? KIND_RADUGA : snap.kind[i];
+        if (raduga) c.gift->special = SPECIAL_RADUGA;
+        else if (c.gift->special == SPECIAL_RADUGA) c.gift->special = SPECIAL_NONE;
         c.gift->lock = snap.lock[i];
         c.gift->state = GIFT_IDLE;
     }

@@ -101,7 +101,10 @@ struct Move {
     bool found() const { return first >= 0; }
 };
 
-// Per-cell kinds (10 for no gift) and locks, taken before a swap in puzzle mode.
+// Per-cell kinds and locks, taken before a swap in puzzle mode. An empty cell is stored as 10;
+// a raduga gift (whose kind is also 10) as 11, so that undo brings it back instead of emptying
+// its cell.
+enum { UNDO_EMPTY = 10, UNDO_RADUGA = 11 };
 struct UndoSnapshot {
     uint8_t kind[MAX_CELLS];
     uint8_t lock[MAX_CELLS];

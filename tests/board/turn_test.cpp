@@ -254,4 +254,16 @@ TEST_F(Table, CopiedBoardPlaysSwapsWithoutTouchingTheOriginal) {
     EXPECT_EQ(b.undoStack.size(), copy.undoStack.size());
 }
 
+TEST_F(Table, UndoKeepsARadugaGiftApartFromAnEmptyCell) {
+    buildBoard(b, {"R_5", "121", "314"}, MODE_PUZZLE);
+    b.startSwap(4, 7);
+    ASSERT_TRUE(runUntilRest(b, game));
+    // The raduga gift fell into the middle row; undo puts it back on top as a raduga gift.
+    ASSERT_EQ(b.cells[3].gift->special, SPECIAL_RADUGA);
+    b.undo();
+    EXPECT_EQ(kinds(b), (std::vector<std::string>{"R_5", "121", "314"}));
+    EXPECT_EQ(b.cells[0].gift->kind, KIND_RADUGA);
+    EXPECT_EQ(b.cells[3].gift->special, SPECIAL_NONE);
+}
+
 } // namespace
