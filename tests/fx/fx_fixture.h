@@ -19,6 +19,7 @@ protected:
     {
         RenderTest::SetUp();
         const std::string home = gamepath::homeRoot();
+        savedContent_ = gamepath::contentRoot();
         std::filesystem::remove_all(home + "/data");
         std::filesystem::create_directories(emptyContent());
         gamepath::setRoots(emptyContent(), home);
@@ -28,6 +29,8 @@ protected:
     void TearDown() override
     {
         system_.reset();
+        gamepath::setRoots(savedContent_, gamepath::homeRoot());
+        gamepath::forgetCache();
         RenderTest::TearDown();
     }
 
@@ -77,4 +80,5 @@ protected:
     }
 
     std::unique_ptr<ParticleSystem> system_;
+    std::string savedContent_;
 };
