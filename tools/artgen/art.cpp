@@ -1,5 +1,6 @@
 // Canvases, shapes, fonts and the picture writers shared by every art family.
 #include "art.h"
+#include "tests/content/manifest.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -159,12 +160,10 @@ void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, 
 
 // ---- text ---------------------------------------------------------------------------------------
 namespace {
+// Faces stay alive with cairo's font caches until the process ends.
 struct FaceCache {
     FT_Library lib = nullptr;
     std::map<Face, cairo_font_face_t*> faces;
-    ~FaceCache() {
-        // Faces stay alive with cairo's caches until the process ends.
-    }
 };
 thread_local FaceCache tCache;
 
@@ -493,12 +492,7 @@ void Output::write(const std::string& gamePath, const Canvas& canvas, Format for
         writeBytes(gamePath, encodeJpeg(canvas, 90, matte));
         if (format == Format::JpegAlpha) {
             // "_name.tga" beside the picture: 8-bit grey levels, the grey being the alpha.
-            size_t slash = gamePath.find_last_of('\\');
-            std::string folder = slash == std::string::npos ? "" : gamePath.substr(0, slash + 1);
-            std::string file = slash == std::string::npos ? gamePath : gamePath.substr(slash + 1);
-            size_t dot = file.find_last_of('.');
-            file = "_" + (dot == std::string::npos ? file : file.substr(0, dot)) + ".tga";
-            writeBytes(folder + file, encodeAlphaTga(canvas));
+            writeBytes(content::companionAlphaPath(gamePath), encodeAlphaTga(canvas));
         }
     } else {
         writeBytes(gamePath, encodeTga(canvas, format));

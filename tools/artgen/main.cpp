@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     if (!sheet.empty())
         art::writeContactSheet(sheet);
     else
-        art::takeSheetEntries();
+        for (art::SheetEntry& e : art::takeSheetEntries())
+            cairo_surface_destroy(e.surface);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("artgen: %zu jobs in %.1f s\n", jobs.size(), seconds);

@@ -293,9 +293,21 @@ std::vector<Layer> treeLayers() {
         cairo_rectangle(cr, w / 2 - 12, h - 60, 24, 40);
         fillLit(cr, hex(0x6A3A1A), w / 2 - 12, 0, w / 2 + 12, 0);
         cairo_new_path(cr);
-        roundedRect(cr, w / 2 - 34, h - 30, 68, 26, 5);
-        fillLit(cr, hex(0xC02A2A), 0, h - 30, 0, h);
-        cairo_new_path(cr);
+        // a tapered red pot with a gold band
+        cairo_move_to(cr, w / 2 - 36, h - 34);
+        cairo_line_to(cr, w / 2 + 36, h - 34);
+        cairo_line_to(cr, w / 2 + 27, h - 3);
+        cairo_line_to(cr, w / 2 - 27, h - 3);
+        cairo_close_path(cr);
+        fillLit(cr, hex(0xC02A2A), w / 2 - 36, 0, w / 2 + 36, 0, 0.35, 0.45);
+        setRgb(cr, hex(0x5A0C0C));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, w / 2 - 38, h - 38, 76, 9);
+        fillLit(cr, hex(0xF2C64A), w / 2 - 38, 0, w / 2 + 38, 0, 0.5, 0.35);
+        setRgb(cr, hex(0x7A4A08));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
         for (int t = 0; t < 4; ++t) {
             double top = 50 + t * 70, bottom = 150 + t * 72, half = 40 + t * 18;
             cairo_move_to(cr, w / 2, top);
