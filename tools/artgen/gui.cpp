@@ -435,9 +435,46 @@ void episodePicture(Canvas& c, int episode, bool finished) {
     }
 }
 
-// An opaque plate matching the game's right column.
+// A six-armed snowflake with side branches.
+void snowflake(cairo_t* cr, double cx, double cy, double r, double alpha) {
+    for (int i = 0; i < 6; ++i) {
+        double a = i * kPi / 3, ca = std::cos(a), sa = std::sin(a);
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + r * ca, cy + r * sa);
+        for (double t : {0.45, 0.7}) {
+            double bx = cx + r * t * ca, by = cy + r * t * sa, b = r * (1 - t) * 0.6;
+            for (int side : {-1, 1}) {
+                cairo_move_to(cr, bx, by);
+                cairo_line_to(cr, bx + b * std::cos(a + side * 0.8), by + b * std::sin(a + side * 0.8));
+            }
+        }
+    }
+    setRgb(cr, {0.85, 0.92, 1}, alpha);
+    cairo_set_line_width(cr, std::max(1.0, r * 0.07));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// An opaque plate that covers an unused part of the game's right column: the column's navy
+// with a thin gold rim and a snowflake, so the empty place looks meant.
 void columnPlate(Canvas& c) {
-    sidePanel(c.cr, c.width, c.frameHeight, hex(0xC02030), seedOf("plate") + unsigned(c.frameHeight));
+    double w = c.width, h = c.frameHeight;
+    cairo_t* cr = c.cr;
+    setRgb(cr, hex(0x111A40));
+    cairo_paint(cr);
+    roundedRect(cr, 3, 3, w - 6, h - 6, 10);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.12, 0.18, 0.42);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.06, 0.09, 0.25);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, kGold, 0.6);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    Random rnd(seedOf("plate") + unsigned(h));
+    snowfall(cr, rnd, 6, 6, w - 12, h - 12, int(w * h / 1200), 1.2, 0.3);
+    snowflake(cr, w / 2, h / 2, std::min(w, h) * 0.3, 0.35);
 }
 
 // A board cell at (x, y) scaled by s, with a layer (-1 none), a gift kind (-1 none), a lock.

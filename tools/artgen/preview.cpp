@@ -264,6 +264,22 @@ void writePreview(const std::vector<SheetEntry>& entries, const std::string& png
         if (i < 2)
             put(cr, pic("DATA\\fx\\diamond_collector_a.jpg"), 398 - 72 + 32 + 48 * i + 18, 23);
     }
+    // the head-up display in the right column, as the game screen's layout places it
+    SheetFont stat, menuFont;
+    stat.load(pic("DATA\\fonts\\fontStatic.tga"), realPath(gPreviewRoot, "DATA\\fonts\\fontStatic.fh"));
+    menuFont.load(pic("DATA\\fonts\\fontmenu.tga"), realPath(gPreviewRoot, "DATA\\fonts\\fontmenu.fh"));
+    const char* labels[4][2] = {{"Level", "Snowy Woods"}, {"Score", "12 345"}, {"Lives", "5"}, {"Wands", "3"}};
+    for (int i = 0; i < 4; ++i) {
+        stat.draw(cr, labels[i][0], 710, 36 + 68 * i, 0);
+        stat.draw(cr, labels[i][1], i == 3 ? 681 : 710, 64 + 68 * i, 0);
+    }
+    put(cr, pic("data\\menu\\gfx\\check.tga"), 727, 252);
+    const char* buttons[4] = {"Undo", "Reset", "Menu", "Help"};
+    const int buttonY[4] = {310, 364, 470, 524};
+    for (int i = 0; i < 4; ++i) {
+        put(cr, pic(i == 2 ? "data\\menu\\gfx\\btn_small_a.tga" : "data\\menu\\gfx\\btn_small.tga"), 640, buttonY[i]);
+        menuFont.draw(cr, buttons[i], 710, buttonY[i] + 22 + 4, i == 2 ? 1 : 0);
+    }
     put(cr, pic("data\\hint.tga"), 440 - 58, 330 - 140);
     put(cr, pic("data\\custom_cursor.jpg"), 520 - 19, 420 - 19);
     cairo_destroy(cr);

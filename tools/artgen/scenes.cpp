@@ -222,7 +222,8 @@ void sidePanel(cairo_t* cr, double w, double h, Rgb tint, uint32_t seed) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // ribbon bands that frame the HUD's fields
-    for (double y : {h * 0.25, h * 0.5, h * 0.75}) {
+    // between the HUD's groups: level and score, lives and wands, the buttons
+    for (double y : {h * 0.237, h * 0.49, h * 0.75}) {
         cairo_move_to(cr, 14, y);
         cairo_line_to(cr, w - 14, y);
         setRgb(cr, hex(0xF2C64A), 0.35);
@@ -235,9 +236,9 @@ void sidePanel(cairo_t* cr, double w, double h, Rgb tint, uint32_t seed) {
     // holly
     for (int i = 0; i < 4; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, w / 2 + (i - 1.5) * 16, 16);
+        cairo_translate(cr, w / 2 + (i - 1.5) * 14, 9);
         cairo_rotate(cr, (i - 1.5) * 0.5);
-        cairo_scale(cr, 11, 5);
+        cairo_scale(cr, 9, 4);
         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
         cairo_restore(cr);
         fillLit(cr, hex(0x2E8C3A), 0, 0, w, 30);
@@ -246,8 +247,8 @@ void sidePanel(cairo_t* cr, double w, double h, Rgb tint, uint32_t seed) {
         cairo_stroke(cr);
     }
     for (int i = 0; i < 3; ++i) {
-        cairo_arc(cr, w / 2 + (i - 1) * 7, 20 + (i % 2) * 3, 4, 0, 2 * kPi);
-        fillLit(cr, hex(0xD81E2A), w / 2 - 10, 16, w / 2 + 10, 26);
+        cairo_arc(cr, w / 2 + (i - 1) * 6, 12 + (i % 2) * 2, 3.4, 0, 2 * kPi);
+        fillLit(cr, hex(0xD81E2A), w / 2 - 10, 8, w / 2 + 10, 16);
         cairo_new_path(cr);
     }
 }
