@@ -131,8 +131,9 @@ TEST_F(RealLayoutTest, EveryLayoutFileEntryNamesAWidget)
             const std::string section = iniGetString(file.c_str(), "main", std::to_string(i).c_str());
             if (section.empty())
                 break;
-            EXPECT_NE(Dialog::createWidget(iniGetString(file.c_str(), section.c_str(), "type")), nullptr)
-                << file << " entry " << i << " (" << section << ")";
+            const std::unique_ptr<GuiElement> widget(
+                Dialog::createWidget(iniGetString(file.c_str(), section.c_str(), "type")));
+            EXPECT_NE(widget, nullptr) << file << " entry " << i << " (" << section << ")";
             listed.insert(section);
         }
         Dialog d;
