@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+using fx::makeStrip;
+using fx::nearest;
+using fx::randomPart;
+
 namespace {
 
 // The effects' two kinds of draw from the shared generator.

@@ -48,6 +48,8 @@ ParticleSystem*& currentSystem()
 
 } // namespace
 
+namespace fx {
+
 int nearest(float value) { return static_cast<int>(std::nearbyint(value)); }
 
 int randomPart(int range, int r) { return static_cast<int>(int64_t{range} * r / 32768); }
@@ -61,6 +63,12 @@ void makeStrip(Sprite* sprite, int frames, int period)
     sprite->height = static_cast<int16_t>(sprite->height / frames);
     sprite->setClipToSize();
 }
+
+} // namespace fx
+
+using fx::makeStrip;
+using fx::nearest;
+using fx::randomPart;
 
 // --- effect objects ---
 

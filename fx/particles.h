@@ -9,6 +9,8 @@ struct SoundGroup;
 class EffectList;
 class ParticleSystem;
 
+namespace fx {
+
 // Nearest integer, ties to even (the rounding every effect position goes through).
 int nearest(float value);
 
@@ -19,6 +21,8 @@ int randomPart(int range, int r);
 // height cut to one frame. Done once per picture: the registry shares it, so a picture that
 // already has n frames is left alone.
 void makeStrip(Sprite* sprite, int frames, int period);
+
+} // namespace fx
 
 // The game screen's side of the effects: the few effects that score or teach go through it.
 // Without an owner those calls are skipped.

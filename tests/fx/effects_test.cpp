@@ -59,7 +59,7 @@ TEST_F(Recipes, EachSpawnsItsObjectsWithItsDraws)
         {"confetti", [](ParticleSystem& s) { s.confetti(); }, 0, 0, 10},
     };
     for (const Case& c : cases) {
-        ParticleSystem& s = fx();
+        ParticleSystem& s = particles();
         s.clear();
         const uint32_t seed = gameRandom().state;
         c.spawn(s);
@@ -82,7 +82,7 @@ TEST_F(Recipes, BurstSpreadsTwentySparksByTheDrawnAngles)
         std::snprintf(path, sizeof path, "data\\fx\\spark%d.tga", k);
         writeSolidTga(path, 6, 36, 0xFF000000u | (0x1F1F1Fu * (k + 1)));
     }
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     ASSERT_EQ(s.sparks[3]->height, 6);
     gameRandom().state = 0xC0FFEE;
     GameRandom expected{gameRandom().state};
@@ -118,7 +118,7 @@ TEST_F(Recipes, SplashAndChunksTakeTheirPictures)
     writeSolidTga("data\\fx\\splash.tga", 10, 80, 0xFF708090);
     writeSolidTga("data\\fx\\chunk0.tga", 6, 6, 0xFF111111);
     writeSolidTga("data\\fx\\chunk1.tga", 8, 8, 0xFF222222);
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     s.splash(100, 50, 2);
     std::vector<Particle*> p = objects<Particle>(s);  // newest first: the splash picture, then i = 6 ... 0
     ASSERT_EQ(p.size(), 8u);
@@ -161,7 +161,7 @@ TEST_F(Recipes, SplashAndChunksTakeTheirPictures)
 
 TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode)
 {
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
     struct Case {
@@ -193,7 +193,7 @@ TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode)
 
 TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
 {
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
     struct Case {
@@ -226,8 +226,8 @@ TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
         EXPECT_EQ(cell->age, -1);
         cell->update(20);
         EXPECT_LT(cell->y, 250.0f);  // thrown upwards
-        EXPECT_EQ(s.emitter(slot)->x, nearest(cell->x));
-        EXPECT_EQ(s.emitter(slot)->y, nearest(cell->y));
+        EXPECT_EQ(s.emitter(slot)->x, fx::nearest(cell->x));
+        EXPECT_EQ(s.emitter(slot)->y, fx::nearest(cell->y));
 
         int steps = 0;
         float lastY = 0;
@@ -245,7 +245,7 @@ TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
 TEST_F(Recipes, CellTexturesCentreTheirPicturesAndLetTheLoadedOneGo)
 {
     writeSolidTga("data\\fx\\cell1.tga", 8, 8, 0xFF00FF00);
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     Sprite* t = s.cellTextures[1];
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width, 64);
@@ -272,7 +272,7 @@ TEST_F(Recipes, CellTexturesCentreTheirPicturesAndLetTheLoadedOneGo)
 
 TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
 {
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
     struct Case {
@@ -305,7 +305,7 @@ TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
             if (!objects<FlyingGem>(s).empty()) {
                 bounces += before - gem->bouncesLeft;
                 EXPECT_LE(gem->y, 545.0f);
-                EXPECT_EQ(s.emitter(slot)->x, nearest(lastX));
+                EXPECT_EQ(s.emitter(slot)->x, fx::nearest(lastX));
             }
             EXPECT_TRUE(owner.scores.empty() || objects<FlyingGem>(s).empty());
         }
@@ -328,7 +328,7 @@ TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
 TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails)
 {
     writeSolidTga("data\\fx\\konfeti_big1.tga", 5, 75, 0xFFFF00FF);
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     s.confetti();
     ASSERT_EQ(usedSlots(s), EMITTER_SLOTS);
     Emitter* first = s.emitter(0);
@@ -368,7 +368,7 @@ TEST_F(Recipes, FlashShowsTheLitTimeBarAtItsPlaceForHalfASecond)
     // The lit bar, already in the registry under its name: 30 x 6 of one colour.
     Sprite* bar = memorySprite(30, 6, 0x1234);
     nameSprite(bar, "data\\timebar_n.jpg");
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     s.flashTimeBar();
     EffectObject* flash = s.head;
     ASSERT_NE(flash, nullptr);

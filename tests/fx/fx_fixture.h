@@ -35,7 +35,7 @@ protected:
     }
 
     // Made on first use, so a test can write pictures before the system loads them.
-    ParticleSystem& fx()
+    ParticleSystem& particles()
     {
         if (!system_)
             system_ = std::make_unique<ParticleSystem>();

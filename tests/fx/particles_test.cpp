@@ -46,7 +46,7 @@ TEST_F(ParticleList, EmitterSpawnsByItsInterval)
         {1000, 1, 51, 2},   // ...the next one 1000 ms later
     };
     for (const Case& c : cases) {
-        ParticleSystem& s = fx();
+        ParticleSystem& s = particles();
         s.clear();
         ASSERT_EQ(s.createEmitter(10, 10, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1000000, 0, c.interval0, c.rangeInterval, "",
                                   1, 0, 0),
@@ -63,7 +63,7 @@ TEST_F(ParticleList, EmitterDrawsPositionVelocityLifetimeAndIntervalInOrder)
         int spreadX, spreadY, draws;
     } cases[] = {{40, 10, 6}, {0, 7, 6}, {0, 0, 4}};
     for (const Case& c : cases) {
-        ParticleSystem& s = fx();
+        ParticleSystem& s = particles();
         s.clear();
         const int slot = s.createEmitter(100, 200, c.spreadX, c.spreadY, 0.5f, -0.25f, 0.1f, 0.2f, 0.9f, 0.8f, 0.03f,
                                          600, 200, 50, 20, "", 1, 1, 1);
@@ -253,7 +253,7 @@ TEST_F(ParticleList, AnimationPlaysOnceOverTheLife)
     Sprite* strip = memorySprite(2, 8, 0);
     for (int k = 0; k < 4; ++k)
         std::fill(strip->pixels + 4 * k, strip->pixels + 4 * k + 4, static_cast<uint16_t>(k + 1));
-    makeStrip(strip, 4, 1000);
+    fx::makeStrip(strip, 4, 1000);
     Sprite* target = memorySprite(8, 8, 0);
     struct Case {
         int age, frame;
@@ -273,19 +273,19 @@ TEST_F(ParticleList, AnimationPlaysOnceOverTheLife)
 TEST_F(ParticleList, StripIsMadeOncePerPicture)
 {
     Sprite* s = memorySprite(12, 60, 0);
-    makeStrip(s, 6, 1000);
+    fx::makeStrip(s, 6, 1000);
     EXPECT_EQ(s->frames, 6);
     EXPECT_EQ(s->height, 10);
     EXPECT_EQ(s->period, 1000);
-    makeStrip(s, 6, 500);  // already a 6-frame strip
+    fx::makeStrip(s, 6, 500);  // already a 6-frame strip
     EXPECT_EQ(s->height, 10);
     EXPECT_EQ(s->period, 1000);
-    makeStrip(nullptr, 6, 1000);
+    fx::makeStrip(nullptr, 6, 1000);
 }
 
 TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
 {
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     for (int i = 0; i < EMITTER_SLOTS; ++i)
         ASSERT_EQ(s.createEmitter(i, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "", 1, 0, 0), i);
     Emitter* before[EMITTER_SLOTS];
@@ -322,7 +322,7 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
 TEST_F(ParticleList, EmitterPictureBecomesAStripOnlyWhenTheFileExists)
 {
     writeSolidTga("data\\fx\\piece.tga", 4, 12, 0xFFFF0000);
-    ParticleSystem& s = fx();
+    ParticleSystem& s = particles();
     const int withPicture = s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "DATA\\FX\\piece.tga", 3,
                                             0, 0);
     const int without = s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "data\\fx\\nothing.tga", 3,

@@ -24,33 +24,33 @@ TEST_F(EffectScene, EffectsLandWhereTheyAreSpawned)
         GTEST_SKIP() << "no generated content under " << gamepath::contentRoot();
     loadFont("DATA\\fonts\\font_dark.tga");
     gameRandom().state = 2024;
-    ParticleSystem fx;
+    ParticleSystem effects;
     const Spot spots[] = {
         {"burst", 120, 120},   {"splash", 280, 120}, {"chunks light", 440, 120}, {"chunks dark", 600, 120},
         {"ring", 720, 120},    {"glow green", 120, 300}, {"glow blue", 280, 300}, {"score", 440, 300},
         {"cell", 600, 300},    {"gem", 720, 300},    {"sparkle", 120, 450},
     };
-    fx.burst(spots[0].x, spots[0].y);
-    fx.splash(spots[1].x, spots[1].y, 2);
-    fx.chunks(spots[2].x, spots[2].y, 1);
-    fx.chunks(spots[3].x, spots[3].y, 0);
-    fx.sparkRing(spots[4].x, spots[4].y);
-    fx.glow(spots[5].x, spots[5].y, 0);
-    fx.glow(spots[6].x, spots[6].y, 1);
-    fx.addScoreText(spots[7].x, spots[7].y, 250);
-    fx.flyCell(spots[8].x, spots[8].y, 2, 500, 100);
-    fx.collectGem(spots[9].x, spots[9].y, 2);
+    effects.burst(spots[0].x, spots[0].y);
+    effects.splash(spots[1].x, spots[1].y, 2);
+    effects.chunks(spots[2].x, spots[2].y, 1);
+    effects.chunks(spots[3].x, spots[3].y, 0);
+    effects.sparkRing(spots[4].x, spots[4].y);
+    effects.glow(spots[5].x, spots[5].y, 0);
+    effects.glow(spots[6].x, spots[6].y, 1);
+    effects.addScoreText(spots[7].x, spots[7].y, 250);
+    effects.flyCell(spots[8].x, spots[8].y, 2, 500, 100);
+    effects.collectGem(spots[9].x, spots[9].y, 2);
     for (int i = 0; i < 5; ++i)
-        fx.sparkle(spots[10].x, spots[10].y);
-    fx.flashTimeBar();
-    fx.confetti();
+        effects.sparkle(spots[10].x, spots[10].y);
+    effects.flashTimeBar();
+    effects.confetti();
 
     for (int step = 0; step < 6; ++step)
-        fx.update(20);
+        effects.update(20);
     Sprite* frame = BackBuffer;
     frame->fillRect(0, 0, 800, 600, 0xFF212121);  // dark grey: both blending modes show
     const uint16_t background = at(frame, 0, 0);
-    fx.drawAll(frame);
+    effects.drawAll(frame);
     platform::writePngRgb565(GIFTFALL_BUILD_DIR "/fx_scene.png", frame->pixels, frame->width, frame->height,
                              frame->pitch);
 
