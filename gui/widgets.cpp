@@ -2,6 +2,7 @@
 
 #include "audio/soundlibrary.h"
 #include "config/ini.h"
+#include "fx/particles.h"
 #include "gui/messages.h"
 #include "render/font.h"
 #include "render/sprite.h"
@@ -15,8 +16,6 @@ const char* const MENU_FONT = "DATA\\fonts\\fontmenu.tga";
 const char* const STATIC_FONT = "DATA\\fonts\\fontStatic.tga";
 
 namespace {
-
-AppearanceBurst appearanceBurst = nullptr;
 
 // The registry's sprite named by a key of the section; null for an empty value.
 Sprite* spriteOf(const char* file, const char* section, const char* key)
@@ -36,8 +35,6 @@ void notifyParent(GuiElement* widget)
 }
 
 } // namespace
-
-void setAppearanceBurst(AppearanceBurst burst) { appearanceBurst = burst; }
 
 // ---------------------------------------------------------------- GuiStatic
 
@@ -89,9 +86,11 @@ void GuiStatic::draw(int ox, int oy, Sprite* target)
 int GuiStatic::update(int dt)
 {
     time += dt;
-    // With 20 ms steps exactly one step lands here: the one before the widget shows.
-    if (phase && phase - 20 <= time && time < phase && appearanceBurst)
-        appearanceBurst(x, y + ys / 2);
+    // With 20 ms steps exactly one step lands here: the one before the widget shows. The ring
+    // of sparks starts at the middle of its left edge.
+    if (phase && phase - 20 <= time && time < phase)
+        if (ParticleSystem* effects = currentParticleSystem())
+            effects->sparkRing(x, y + ys / 2);
     return 0;
 }
 

@@ -9,11 +9,6 @@ extern const char* const SOUND_INI;       // the sound library's sections
 extern const char* const MENU_FONT;       // button captions
 extern const char* const STATIC_FONT;     // static texts and entry fields
 
-// Called when a delayed widget is one step from showing, at the middle of its left edge (the
-// sparkle ring). Empty until the effects are wired in.
-using AppearanceBurst = void (*)(int x, int y);
-void setAppearanceBurst(AppearanceBurst burst);
-
 class GuiStatic : public GuiElement {
 public:
     GuiStatic();

@@ -2,6 +2,8 @@
 // the entry field.
 #include "gui_fixture.h"
 
+#include "fx/particles.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -46,32 +48,43 @@ TEST_F(WidgetTest, StaticStripWithoutPeriodStaysOnePicture)
     EXPECT_EQ(d->find("s")->ys, 32);
 }
 
-std::vector<std::pair<int, int>> bursts;
+int effectCount(const ParticleSystem& effects)
+{
+    int n = 0;
+    for (EffectObject* o = effects.head; o; o = o->next)
+        ++n;
+    return n;
+}
 
 TEST_F(WidgetTest, DelayedStaticSparklesOnceThenShows)
 {
     writePicture("data\\pics\\dot.tga", 10, 10, 0xF0F0F0);
     std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\phase.ini",
         "[main]\nx=100\n0=s\n[s]\ntype=static\nx=5\ny=40\nphase=500\npath=data\\pics\\dot.tga\n"));
-    bursts.clear();
-    setAppearanceBurst([](int x, int y) { bursts.emplace_back(x, y); });
+    ParticleSystem effects;
+    setCurrentParticleSystem(&effects);
     Sprite* frame = createSprite(800, 600, "");
     d->onActivate();
-    int firstDrawnAt = -1, burstAt = -1;
+    int firstDrawnAt = -1;
+    std::vector<int> burstSteps;
     for (int t = 20; t <= 600; t += 20) {
-        const size_t before = bursts.size();
+        const int before = effectCount(effects);
         d->update(20);
-        if (bursts.size() != before)
-            burstAt = t;
+        if (effectCount(effects) > before) {
+            burstSteps.push_back(t);
+            // The ring starts around the middle of the widget's left edge.
+            for (EffectObject* o = effects.head; o; o = o->next) {
+                EXPECT_NEAR(o->x, 105, 16);
+                EXPECT_NEAR(o->y, 45, 16);
+            }
+        }
         frame->fillRect(0, 0, 800, 600, 0);
         d->draw(0, 0, frame);
         if (firstDrawnAt < 0 && pixelAt(frame, 110, 45) != 0)
             firstDrawnAt = t;
     }
-    setAppearanceBurst(nullptr);
-    ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_EQ(burstAt, 480);
-    EXPECT_EQ(bursts[0], std::make_pair(105, 45));
+    setCurrentParticleSystem(nullptr);
+    EXPECT_EQ(burstSteps, std::vector<int>{480});
     EXPECT_EQ(firstDrawnAt, 500);
 
     // Shown again, it hides again.
