@@ -375,7 +375,6 @@ void plate(Canvas& c, const std::string& label, bool star) {
 // A quest episode: its scene in a gold frame, a plain ribbon band in the bottom 50 pixels where
 // the layout writes the caption; the finished look is gilded and wears a gold seal.
 void episodePicture(Canvas& c, int episode, bool finished) {
-    static const int looks[7] = {0, 0, 5, 1, 2, 1, 4};
     double w = c.width, h = c.frameHeight, m = 4, band = 50;
     cairo_t* cr = c.cr;
     auto frame = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, 14); };
@@ -385,7 +384,7 @@ void episodePicture(Canvas& c, int episode, bool finished) {
     cairo_clip(cr);
     cairo_save(cr);
     cairo_translate(cr, m, m);
-    winterScene(cr, w - 2 * m, h - band - m + 10, looks[episode], 500u + unsigned(episode), false);
+    winterScene(cr, w - 2 * m, h - band - m + 10, episode - 1, 500u + unsigned(episode), false);
     cairo_restore(cr);
     if (finished) { // golden sparkles over the finished scene
         Random rnd(900u + unsigned(episode));

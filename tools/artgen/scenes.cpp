@@ -14,14 +14,67 @@ namespace art {
 namespace {
 struct SceneLook {
     uint32_t skyTop, skyBottom, hills, accent;
-    int feature; // 0 forest, 1 village, 2 lake, 3 mountains, 4 aurora, 5 castle
+    int feature; // 0 forest, 1 village, 2 lake, 3 mountains, 4 aurora, 5 castle, 6 candy, 7 roofs
 };
+// One look per quest episode (Snowy Woods, Toy Workshop, Candy Lane, Frozen Lake, Starlit Roofs,
+// North Pole), then the puzzle and the cube backgrounds.
 const SceneLook kLooks[8] = {
     {0x071238, 0x2C4C9A, 0xDCE8FA, 0xFFD27A, 0}, {0x0A0F30, 0x3A3A8C, 0xE6ECFA, 0xFFC060, 1},
-    {0x041C34, 0x1E5A86, 0xD8F0FA, 0x7CFFC8, 2}, {0x120A34, 0x50408E, 0xE4E2F6, 0xFFB0D0, 3},
-    {0x03122A, 0x154064, 0xDDEEF6, 0x60FFB0, 4}, {0x0B0A2C, 0x3C2A70, 0xEAE6F8, 0xFFD890, 5},
-    {0x0C1A3A, 0x2E5A6A, 0xE0F0EE, 0xB0FFD0, 2}, {0x101040, 0x304A9A, 0xE2E8FA, 0xA0D0FF, 3},
+    {0x1A0C38, 0x6A3A8A, 0xF6E6F2, 0xFF90C0, 6}, {0x041C34, 0x1E5A86, 0xD8F0FA, 0x7CFFC8, 2},
+    {0x050A26, 0x263C7A, 0xE4EAF8, 0xFFD890, 7}, {0x0B0A2C, 0x3C2A70, 0xEAE6F8, 0x60FFB0, 5},
+    {0x03122A, 0x154064, 0xDDEEF6, 0x60FFB0, 4}, {0x101040, 0x304A9A, 0xE2E8FA, 0xA0D0FF, 3},
 };
+
+void candyCane(cairo_t* cr, double x, double base, double h) {
+    cairo_move_to(cr, x, base);
+    cairo_line_to(cr, x, base - h);
+    cairo_arc(cr, x + h * 0.16, base - h, h * 0.16, kPi, 0);
+    setRgb(cr, hex(0x5A0C14), 0.6);
+    cairo_set_line_width(cr, h * 0.11);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, {1, 1, 1});
+    cairo_set_line_width(cr, h * 0.08);
+    cairo_stroke(cr);
+    for (int i = 0; i < 6; ++i) {
+        double y = base - h * (0.08 + i * 0.16);
+        cairo_move_to(cr, x - h * 0.04, y);
+        cairo_line_to(cr, x + h * 0.04, y - h * 0.05);
+    }
+    setRgb(cr, hex(0xE02030));
+    cairo_set_line_width(cr, h * 0.035);
+    cairo_stroke(cr);
+}
+
+// Close rooftops across the bottom of the scene: gables with snow, chimneys, lit windows.
+void rooftops(cairo_t* cr, double w, double h, Random& rnd) {
+    double x = -20;
+    while (x < w) {
+        double rw = w * (0.16 + 0.08 * rnd.unit()), top = h * (0.6 + 0.12 * rnd.unit());
+        Rgb wall = mix(hex(0x1A1638), hex(0x2A2450), rnd.unit());
+        cairo_rectangle(cr, x, top + rw * 0.3, rw, h);
+        setRgb(cr, wall);
+        cairo_fill(cr);
+        double cx = x + rw * (0.6 + 0.2 * rnd.unit());
+        cairo_rectangle(cr, cx, top - rw * 0.05, rw * 0.1, rw * 0.3);
+        setRgb(cr, darker(wall, 0.2));
+        cairo_fill(cr);
+        radialGlow(cr, cx + rw * 0.05, top - rw * 0.15, rw * 0.12, {0.8, 0.84, 0.92}, 0.35);
+        cairo_move_to(cr, x - rw * 0.06, top + rw * 0.32);
+        cairo_line_to(cr, x + rw / 2, top);
+        cairo_line_to(cr, x + rw * 1.06, top + rw * 0.32);
+        cairo_close_path(cr);
+        setRgb(cr, hex(0xEEF3FF));
+        cairo_fill(cr);
+        for (int i = 0; i < 2; ++i) {
+            double wx = x + rw * (0.22 + 0.38 * i), wy = top + rw * 0.45;
+            radialGlow(cr, wx + rw * 0.08, wy + rw * 0.1, rw * 0.25, hex(0xFFB040), 0.35);
+            cairo_rectangle(cr, wx, wy, rw * 0.16, rw * 0.2);
+            setRgb(cr, rnd.unit() < 0.75 ? hex(0xFFD070) : hex(0x3A3050));
+            cairo_fill(cr);
+        }
+        x += rw * 0.92;
+    }
+}
 
 void pine(cairo_t* cr, double x, double base, double h, Rgb col, double snow) {
     for (int tier = 0; tier < 3; ++tier) {
@@ -100,6 +153,15 @@ void hills(cairo_t* cr, double w, double h, double y, double amp, Rgb col, doubl
     cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
+// A soft darkening where the board lies, so the gifts stay the brightest things.
+void calmBoardArea(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* v = cairo_pattern_create_radial(w * 0.6, h * 0.45, h * 0.1, w * 0.6, h * 0.45, h * 0.6);
+    cairo_pattern_add_color_stop_rgba(v, 0, 0.02, 0.03, 0.10, 0.45);
+    cairo_pattern_add_color_stop_rgba(v, 1, 0.02, 0.03, 0.10, 0.0);
+    cairo_set_source(cr, v);
+    cairo_paint(cr);
+    cairo_pattern_destroy(v);
+}
 } // namespace
 
 // A winter night scene filling w x h: sky, stars, moon, the look's feature, hills and snow.
@@ -118,8 +180,16 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         radialGlow(cr, sx, sy, r * 2.2, {1, 1, 0.95}, 0.35 + 0.5 * rnd.unit());
     }
     Rgb accent = hex(L.accent);
-    if (L.feature == 2 || L.feature == 4)
+    if (L.feature == 2 || L.feature == 4 || L.feature == 5)
         aurora(cr, w, h, accent, 0.32);
+    if (L.feature == 7) // the starlit sky: a few big bright stars over the roofs
+        for (int i = 0; i < int(w * h / 20000) + 3; ++i) {
+            double sx = rnd.unit() * w, sy = rnd.unit() * h * 0.5, r = 3 + 4 * rnd.unit();
+            radialGlow(cr, sx, sy, r * 2, hex(0xFFF0C0), 0.5);
+            starPath(cr, sx, sy, r, r * 0.25, 4);
+            setRgb(cr, {1, 1, 0.92});
+            cairo_fill(cr);
+        }
     double mx = w * (0.2 + 0.6 * rnd.unit()), my = h * 0.16;
     radialGlow(cr, mx, my, h * 0.12, hex(0xFFF4D0), 0.35);
     // a crescent: the moon's disc less a disc shifted toward the top right
@@ -158,11 +228,28 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
             cairo_line_to(cr, cx + t * w * 0.11 + tw * 0.7, base - th);
         }
         cairo_rectangle(cr, cx - w * 0.11, base - h * 0.12, w * 0.22, h * 0.12);
-        setRgb(cr, hex(0x1A1438));
+        setRgb(cr, hex(0x342C66));
+        cairo_fill(cr);
+        // snow on the roofs
+        for (int t = -1; t <= 1; ++t) {
+            double tw = w * 0.07, th = h * (t == 0 ? 0.3 : 0.2), tx = cx + t * w * 0.11;
+            cairo_move_to(cr, tx, base - th - tw * 1.3);
+            cairo_line_to(cr, tx + tw * 0.45, base - th - tw * 0.45);
+            cairo_line_to(cr, tx - tw * 0.45, base - th - tw * 0.45);
+            cairo_close_path(cr);
+        }
+        setRgb(cr, {0.93, 0.96, 1}, 0.9);
         cairo_fill(cr);
         for (int i = 0; i < 6; ++i)
             radialGlow(cr, cx + (i - 2.5) * w * 0.035, base - h * (0.06 + 0.08 * (i % 3)), 4,
                        hex(0xFFC860), 0.9);
+    }
+    if (L.feature == 7) {
+        rooftops(cr, w, h, rnd);
+        snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 2.2, 0.75);
+        if (calmCentre)
+            calmBoardArea(cr, w, h);
+        return;
     }
     hills(cr, w, h, h * 0.72, h * 0.035, mix(hex(L.hills), b, 0.35), rnd.unit() * 6);
     if (L.feature == 0 || L.feature == 4 || L.feature == 5)
@@ -170,7 +257,7 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
             double px = rnd.unit() * w, ph = h * (0.1 + 0.12 * rnd.unit());
             pine(cr, px, h * 0.76 + rnd.unit() * h * 0.04, ph, mix(hex(0x0E2A2A), b, 0.25), 0.8);
         }
-    if (L.feature == 1)
+    if (L.feature == 1 || L.feature == 6)
         for (int i = 0; i < 6; ++i)
             house(cr, w * (0.04 + i * 0.165), h * 0.78, w * (0.08 + 0.03 * rnd.unit()),
                   h * (0.07 + 0.03 * rnd.unit()), rnd);
@@ -187,19 +274,15 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         cairo_restore(cr);
     }
     hills(cr, w, h, h * 0.86, h * 0.025, hex(L.hills), rnd.unit() * 6);
-    for (int i = 0; i < 5; ++i)
+    if (L.feature == 6)
+        for (int i = 0; i < 7; ++i)
+            candyCane(cr, w * (0.05 + i * 0.15), h * (0.95 + 0.02 * (i % 2)), h * 0.16);
+    for (int i = 0; i < (L.feature == 6 ? 2 : 5); ++i)
         pine(cr, rnd.unit() * w, h * 0.93 + rnd.unit() * h * 0.05, h * (0.14 + 0.08 * rnd.unit()),
              hex(0x163C32), 0.9);
     snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 2.2, 0.75);
-    if (calmCentre) {
-        // a soft darkening where the board lies, so the gifts stay the brightest things
-        cairo_pattern_t* v = cairo_pattern_create_radial(w * 0.6, h * 0.45, h * 0.1, w * 0.6, h * 0.45, h * 0.6);
-        cairo_pattern_add_color_stop_rgba(v, 0, 0.02, 0.03, 0.10, 0.45);
-        cairo_pattern_add_color_stop_rgba(v, 1, 0.02, 0.03, 0.10, 0.0);
-        cairo_set_source(cr, v);
-        cairo_paint(cr);
-        cairo_pattern_destroy(v);
-    }
+    if (calmCentre)
+        calmBoardArea(cr, w, h);
 }
 
 // A tall ornate panel: navy plate, gold frame, holly at the top, snowflakes.
@@ -650,7 +733,7 @@ std::vector<Layer> cakeLayers() {
         fillLit(cr, lighter(c, 0.25), cx - w / 2, y - 9, cx + w / 2, y + 9);
         cairo_new_path(cr);
     };
-    L.push_back([](cairo_t* cr, double w, double h) { // plate
+    L.push_back([tier](cairo_t* cr, double w, double h) { // plate and the bottom tier
         cairo_save(cr);
         cairo_translate(cr, w / 2, h - 14);
         cairo_scale(cr, w / 2 - 4, 11);
@@ -660,8 +743,8 @@ std::vector<Layer> cakeLayers() {
         setRgb(cr, hex(0x8A96B8));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        tier(cr, w / 2, h - 110, 176, 96, hex(0x7A4420));
     });
-    L.push_back([tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 110, 176, 96, hex(0x7A4420)); });
     L.push_back([tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 200, 132, 90, hex(0xF2E4D0)); });
     L.push_back([tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 280, 92, 80, hex(0xE06080)); });
     L.push_back([](cairo_t* cr, double w, double h) { // icing drips
@@ -697,6 +780,14 @@ std::vector<Layer> cakeLayers() {
             setRgb(cr, hex(0xFFE890));
             cairo_fill(cr);
         }
+    });
+    L.push_back([](cairo_t* cr, double w, double h) { // gold ribbons round the tiers
+        for (auto [y, half] : {std::pair{h - 45.0, 88.0}, {h - 135.0, 66.0}, {h - 222.0, 46.0}}) {
+            cairo_rectangle(cr, w / 2 - half, y, 2 * half, 9);
+            fillLit(cr, hex(0xF2C64A), 0, y, 0, y + 9, 0.5, 0.3);
+            cairo_new_path(cr);
+        }
+        ball(cr, w / 2 + 60, h - 41, 6, hex(0xF2C64A));
     });
     L.push_back([](cairo_t* cr, double w, double h) { // the star topper
         double y = h - 390;
