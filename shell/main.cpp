@@ -1,5 +1,15 @@
-// Program entry: starts the game shell.
-int main()
+// Program entry: the command line, then the game.
+#include "shell/app.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    ShellOptions options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "giftfall: %s\n%s", error.c_str(), commandLineHelp().c_str());
+        return EXIT_BAD_ARGUMENTS;
+    }
+    return runGame(options);
 }

@@ -1,0 +1,36 @@
+// The first two screens of a run: the splash ("splash"), which shows for about three seconds,
+// fades to black and then builds every other screen, and the start screen ("logo") with the
+// loading bar and the "start" button that leads to the main menu.
+#pragma once
+#include <cstdint>
+
+#include "gui/element.h"
+
+class SplashScreen : public Dialog {
+public:
+    // Counts logic steps; the step after the 151st builds the other screens.
+    int update(int dt) override;
+    // Darkens over the last 50 steps: (steps - 100) x 255 / 50, black after 150.
+    void draw(int ox, int oy, Sprite* target) override;
+
+    static constexpr int kFadeStart = 100;
+    static constexpr int kLastStep = 150;
+
+    int32_t steps = 0;
+};
+
+class StartScreen : public Dialog {
+public:
+    // "start" opens the main menu.
+    int onCommand(GuiElement* source) override;
+    // Widget clocks restart, then the menu music plays.
+    void onActivate() override;
+};
+
+// Makes the start screen current and loads every screen the game needs behind it, showing the
+// progress on its "loading" bar; "start" stays hidden until the end, when the sound effects
+// come up to their setting.
+void loadScreens();
+
+// Enters "splash" and "logo" in the screen manager's registry.
+void registerStartScreens();

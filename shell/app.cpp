@@ -1,0 +1,407 @@
+#include "shell/app.h"
+
+#include "audio/gsound.h"
+#include "audio/soundlibrary.h"
+#include "config/fileio.h"
+#include "config/gamepath.h"
+#include "config/ini.h"
+#include "fx/particles.h"
+#include "gui/messages.h"
+#include "gui/screenmanager.h"
+#include "platform/audio_device.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "render/font.h"
+#include "render/graph.h"
+#include "render/sprite.h"
+#include "screens/startscreens.h"
+#include "shell/gamerandom.h"
+#include "shell/log.h"
+#include "shell/mainloop.h"
+#include "shell/playerdata.h"
+#include "shell/script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr const char* SETTINGS_FILE = "game.ini";
+constexpr int WIN_NAME_SIZE = 256;
+
+constexpr const char* kFonts[] = {
+    "DATA\\fonts\\fontmenu.tga", "DATA\\fonts\\fontStatic.tga", "DATA\\fonts\\font_dark.tga",
+    "DATA\\fonts\\font_help.tga", "DATA\\fonts\\combo.jpg",
+};
+
+// The settings read once at start-up from game.ini [main].
+struct WindowSettings {
+    int32_t fullScreen = 0;
+    int32_t color32 = 0;
+    int32_t notCustom = 0;
+    char name[WIN_NAME_SIZE] = {};
+};
+
+WindowSettings readWindowSettings()
+{
+    WindowSettings s;
+    // The window's own position and size ("x", "y", "xs", "ys") are the desktop's business
+    // here: the display centres an 800 x 600 client area itself.
+    s.fullScreen = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
+    s.color32 = iniGetInt(SETTINGS_FILE, "main", "Color32");
+    s.notCustom = iniGetInt(SETTINGS_FILE, "main", "NOTCustom");
+    std::snprintf(s.name, sizeof s.name, "%s", iniGetString(SETTINGS_FILE, "main", "name"));
+    return s;
+}
+
+// The millisecond tick count that seeds a normal run.
+uint32_t tickCountMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+bool readTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+// One frame of the game: the screen manager's logic and drawing, shown by the display.
+class GameFrameTarget : public FrameTarget {
+public:
+    bool exists() const override { return screenManager() != nullptr; }
+    int update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
+    void clear() override
+    {
+        if (BackBuffer)
+            BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
+    }
+    void drawAndPresent() override
+    {
+        screenManager()->draw(0, 0, BackBuffer);
+        present();
+    }
+};
+
+class Shell : public LoopHost, public PointerHost, public ScriptTarget {
+public:
+    explicit Shell(const ShellOptions& options) : options_(options) {}
+    int run(std::vector<ScriptCommand> script);
+
+    // LoopHost
+    void forwardMessage(const GuiMessage& message) override;
+    void toggleFullScreen() override;
+    void afterFrame() override;
+    void beforePass() override;
+    // PointerHost
+    bool pointerInClient() override { return pointerSeen_; }
+    void showSystemCursor(int show) override;
+    // ScriptTarget
+    void queueEvent(const platform::Event& event) override { headless_->queueEvent(event); }
+    std::string currentScreen() override;
+    bool dumpFrame(const std::string& path) override { return headless_->writeLastFramePng(path); }
+
+private:
+    void appInit();
+    void appShutdown();
+    void loadGameCursor();
+    void launchFile(const char* gamePath);
+    void saveSettings();
+
+    const ShellOptions& options_;
+    WindowSettings settings_;
+    std::unique_ptr<platform::Window> window_;
+    platform::HeadlessWindow* headless_ = nullptr;
+    platform::SingleInstance instance_;
+    std::unique_ptr<ScreenManager> manager_;
+    std::unique_ptr<ScriptRunner> script_;
+    bool cursorShown_ = true;
+    bool gameCursorLoaded_ = false;
+    bool pointerSeen_ = false;
+    bool scriptFailed_ = false;
+};
+
+void Shell::forwardMessage(const GuiMessage& message)
+{
+    if (message.id >= GM_MOUSEMOVE && message.id <= GM_MBUTTONUP)
+        pointerSeen_ = true;
+    if (manager_)
+        manager_->handleMessage(message.id, message.wParam, message.lParam);
+}
+
+void Shell::toggleFullScreen()
+{
+    settings_.fullScreen = settings_.fullScreen ? 0 : 1;
+    // The back buffer keeps its 800 x 600; only the window changes.
+    setDisplayMode(800, 600, 16, settings_.fullScreen, window_.get());
+}
+
+void Shell::beforePass()
+{
+    // A second start asked for this window; the desktop decides whether it comes forward.
+    (void)instance_.takeWakeRequest();
+}
+
+void Shell::afterFrame()
+{
+    if (!headless_)
+        return;
+    // The loop's sleep already let 1 ms pass: every frame is exactly frameMs of virtual time.
+    headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
+    if (!script_ || script_->state() != ScriptRunner::State::Running)
+        return;
+    const ScriptRunner::State state = script_->step(headless_->ticks() / 1000);
+    if (state == ScriptRunner::State::Running)
+        return;
+    if (state == ScriptRunner::State::Failed) {
+        std::fprintf(stderr, "giftfall: script %s\n", script_->failure().c_str());
+        scriptFailed_ = true;
+    }
+    platform::Event close;
+    close.type = platform::Event::Type::Close;
+    headless_->queueEvent(close);
+}
+
+void Shell::showSystemCursor(int show)
+{
+    const bool wanted = show != 0;
+    if (wanted == cursorShown_)
+        return;
+    cursorShown_ = wanted;
+    if (window_)
+        window_->showPointer(wanted);
+}
+
+std::string Shell::currentScreen()
+{
+    Dialog* screen = manager_ ? manager_->current() : nullptr;
+    return screen ? screen->name : "";
+}
+
+void Shell::loadGameCursor()
+{
+    gameCursorLoaded_ = false;
+    std::vector<uint8_t> bytes;
+    platform::CursorImage image;
+    if (fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK && platform::parseCursorFile(bytes.data(), bytes.size(), image))
+        gameCursorLoaded_ = true;
+    // A missing or broken file leaves the desktop's default pointer.
+    window_->setPointerImage(gameCursorLoaded_ ? image : platform::CursorImage{});
+}
+
+void Shell::launchFile(const char* gamePath)
+{
+    // A scripted run never starts desktop programs.
+    if (headless_)
+        return;
+    std::string realPath;
+    if (!gamepath::resolveRead(gamePath, realPath) || !fileExists(gamePath))
+        return;
+    GF_LOG_CHECK(!platform::launchFile(realPath), 1,
+                 "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
+}
+
+void Shell::appInit()
+{
+    initTrigTables();
+    ScreenManager::keyHistoryReset();
+    setDisplayMode(800, 600, 16, settings_.fullScreen, window_.get());
+    present();
+    if (headless_)
+        audioInitWithDevice(createNullAudioDevice(), true);
+    else
+        audioInit(window_.get());
+    loadSoundLibrary("DATA\\SOUND\\sound.ini");
+    loadCurrentPlayer();
+    for (const char* font : kFonts)
+        loadFont(font);
+    audioStartupVolumes();
+    loadHighScores();
+    // The frame clock starts counting when the loop is made, right after this.
+    manager_ = std::make_unique<ScreenManager>();
+    manager_->load("", "");
+    manager_->setPointerHost(this);
+    startParticleSystem();
+    registerStartScreens();
+    manager_->open("splash", 1);
+}
+
+void Shell::saveSettings()
+{
+    iniSetInt(SETTINGS_FILE, "main", "NOTCustom", notCustomSetting);
+    iniSetInt(SETTINGS_FILE, "main", "FullScreen", settings_.fullScreen);
+    iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
+    audioSaveVolumes();
+}
+
+void Shell::appShutdown()
+{
+    manager_.reset();
+    stopParticleSystem();
+    if (!BackBuffer)
+        return;
+    saveHighScores();
+    audioShutdown();
+    releaseDisplay();
+    iniRelease();
+    if (fileExists("fscommand\\wgame.exe"))
+        launchFile("fscommand\\wgame.exe");
+    launchFile("play.url");
+}
+
+int Shell::run(std::vector<ScriptCommand> script)
+{
+    settings_ = readWindowSettings();
+    notCustomSetting = settings_.notCustom;
+    gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
+
+    std::error_code ignored;
+    std::filesystem::create_directories(gamepath::homeRoot(), ignored);
+    if (!instance_.acquire(gamepath::homeRoot()))
+        return 0;  // the running copy has been woken instead
+
+    if (options_.headless) {
+        auto headless = std::make_unique<platform::HeadlessWindow>();
+        headless->setFullScreen(settings_.fullScreen != 0);
+        window_ = std::move(headless);
+    } else {
+        window_ = platform::openWindow(settings_.name, settings_.fullScreen != 0);
+    }
+    GF_LOG_CHECK(!window_, 1,
+                 "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");
+    if (!window_)
+        return 0;
+    // Without a display the run is a scripted one whatever asked for it: time is virtual.
+    if (window_->headless()) {
+        headless_ = static_cast<platform::HeadlessWindow*>(window_.get());
+        script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
+    }
+
+    appInit();
+    loadGameCursor();
+    GameFrameTarget target;
+    MainLoop loop(*window_, target, *this);
+    loop.run();
+
+    saveSettings();
+    appShutdown();
+    window_.reset();
+    headless_ = nullptr;
+    gameCursorLoaded_ = false;
+    return scriptFailed_ ? EXIT_SCRIPT_FAILED : 0;
+}
+
+struct OptionSyntax {
+    const char* name;
+    const char* argument;  // null: a flag
+    const char* help;
+};
+
+constexpr OptionSyntax kOptions[] = {
+    {"--headless", nullptr, "run without a window or sound card, on a virtual clock"},
+    {"--seed", "N", "seed the game's random generator with N instead of the clock"},
+    {"--script", "FILE", "play a script of input and checks (implies --headless)"},
+    {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
+};
+
+bool parseUnsigned(const char* text, uint32_t& out, uint32_t max)
+{
+    if (!text || !*text || *text == '-')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || value > max)
+        return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+} // namespace
+
+std::string commandLineHelp()
+{
+    std::string help = "usage: giftfall [options]\n";
+    for (const OptionSyntax& option : kOptions) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-10s %-5s %s\n", option.name, option.argument ? option.argument : "", option.help);
+        help += line;
+    }
+    return help;
+}
+
+bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error)
+{
+    out = ShellOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const OptionSyntax* option = nullptr;
+        for (const OptionSyntax& o : kOptions)
+            if (arg == o.name)
+                option = &o;
+        if (!option) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        const char* value = nullptr;
+        if (option->argument) {
+            if (i + 1 >= argc) {
+                error = arg + " needs " + option->argument;
+                return false;
+            }
+            value = argv[++i];
+        }
+        uint32_t number = 0;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--seed") {
+            if (!parseUnsigned(value, number, UINT32_MAX)) {
+                error = "bad seed '" + std::string(value) + "'";
+                return false;
+            }
+            out.seeded = true;
+            out.seed = number;
+        } else if (arg == "--script") {
+            out.scriptPath = value;
+            out.headless = true;
+        } else if (arg == "--frame-ms") {
+            if (!parseUnsigned(value, number, 1000) || number < 1) {
+                error = "bad frame time '" + std::string(value) + "'";
+                return false;
+            }
+            out.frameMs = static_cast<int>(number);
+        }
+    }
+    return true;
+}
+
+int runGame(const ShellOptions& options)
+{
+    std::vector<ScriptCommand> script;
+    if (!options.scriptPath.empty()) {
+        std::string text, error;
+        if (!readTextFile(options.scriptPath, text)) {
+            std::fprintf(stderr, "giftfall: cannot read script '%s'\n", options.scriptPath.c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
+        if (!parseScript(text, script, error)) {
+            std::fprintf(stderr, "giftfall: script %s\n", error.c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
+    }
+    Shell shell(options);
+    return shell.run(std::move(script));
+}

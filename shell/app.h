@@ -1,0 +1,29 @@
+// The whole program: the command line, start-up in its fixed order (settings, random seed,
+// single instance, window, display, audio, player, fonts, volumes, high scores, screen manager,
+// particles, splash), the main loop, and shutdown with the settings written back. Also the
+// scripted headless runs: a virtual clock that advances one fixed frame at a time and a script
+// of input and checks.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ShellOptions {
+    bool headless = false;      // no window, no sound card, virtual time
+    bool seeded = false;        // seed given on the command line instead of the tick count
+    uint32_t seed = 0;
+    std::string scriptPath;     // headless: the script to play (none: start up and quit)
+    int frameMs = 20;           // headless: virtual time per frame
+};
+
+// False with a message in `error` for anything it does not know.
+bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error);
+std::string commandLineHelp();
+
+// Exit codes.
+constexpr int EXIT_SCRIPT_FAILED = 1;
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+
+// Runs the game to its end and returns the process's exit code: 0 after a normal run (and for
+// a second copy, which only wakes the first), EXIT_SCRIPT_FAILED when a script check failed or
+// could not run, EXIT_BAD_ARGUMENTS when the script cannot be read.
+int runGame(const ShellOptions& options);

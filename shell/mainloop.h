@@ -1,0 +1,53 @@
+// The message loop: platform events always first, then one frame of the fixed-step clock
+// while the game is active; minimised or in the background, no frame runs and no game time
+// passes. Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
+#pragma once
+#include "shell/frameclock.h"
+
+namespace platform {
+class Window;
+struct Event;
+} // namespace platform
+struct GuiMessage;
+
+// What the loop hands on to the rest of the game.
+class LoopHost {
+public:
+    virtual ~LoopHost() = default;
+    // A message for the screen manager.
+    virtual void forwardMessage(const GuiMessage& message) = 0;
+    // Alt+Enter was released.
+    virtual void toggleFullScreen() = 0;
+    // Runs after every frame that did not end the program (scripted runs drive time here).
+    virtual void afterFrame() {}
+    // Runs once per loop pass before the queue is read (wake-up requests and the like).
+    virtual void beforePass() {}
+};
+
+class MainLoop {
+public:
+    MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host);
+
+    // One pass: a pending event, else a wait while inactive, else one frame. False once the
+    // loop has ended (a close event, or a frame asking to close).
+    bool pass();
+    void run();
+    // Ends the loop after the current pass.
+    void stop() { running_ = false; }
+
+    bool active() const { return active_; }
+    bool running() const { return running_; }
+
+    // How long an inactive pass blocks for an event at most.
+    static constexpr int kInactiveWaitMs = 100;
+
+private:
+    void dispatch(const platform::Event& event);
+
+    platform::Window& window_;
+    FrameTarget& target_;
+    LoopHost& host_;
+    FrameClock clock_;
+    bool active_ = true;
+    bool running_ = true;
+};

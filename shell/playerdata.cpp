@@ -1,0 +1,57 @@
+#include "shell/playerdata.h"
+
+#include "config/ini.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* SETTINGS_FILE = "game.ini";
+constexpr const char* PROFILES_FILE = "profiles.ini";
+
+CurrentPlayer thePlayer;
+HighScore theTable[HIGHSCORE_COUNT];
+
+void copyCut(char* destination, size_t size, const char* source)
+{
+    std::snprintf(destination, size, "%s", source ? source : "");
+}
+
+} // namespace
+
+CurrentPlayer& currentPlayer() { return thePlayer; }
+HighScore* highScores() { return theTable; }
+
+void loadCurrentPlayer()
+{
+    thePlayer.index = iniGetInt(PROFILES_FILE, "main", "current");
+    thePlayer.name[0] = '\0';
+    if (thePlayer.index != -1) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", thePlayer.index);
+        copyCut(thePlayer.name, sizeof thePlayer.name, iniGetString(PROFILES_FILE, "users", key));
+    }
+}
+
+void loadHighScores()
+{
+    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "name%d", i);
+        copyCut(theTable[i].name, sizeof theTable[i].name, iniGetString(SETTINGS_FILE, "highscores", key));
+        std::snprintf(key, sizeof key, "score%d", i);
+        theTable[i].score = iniGetInt(SETTINGS_FILE, "highscores", key);
+    }
+}
+
+void saveHighScores()
+{
+    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "name%d", i);
+        iniSetString(SETTINGS_FILE, "highscores", key, theTable[i].name);
+        std::snprintf(key, sizeof key, "score%d", i);
+        iniSetInt(SETTINGS_FILE, "highscores", key, theTable[i].score);
+    }
+}

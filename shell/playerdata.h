@@ -1,0 +1,30 @@
+// The two records every screen shares about the people playing: the current player (index,
+// name, tips flag) and the ten-entry high-score table, loaded from and saved to the settings
+// and player-list files. Process-wide, main thread only.
+#pragma once
+#include <cstdint>
+
+constexpr int PLAYER_NAME_SIZE = 64;
+constexpr int HIGHSCORE_NAME_SIZE = 16;
+constexpr int HIGHSCORE_COUNT = 10;
+
+struct CurrentPlayer {
+    int32_t index = -1;                 // "profiles.ini" users slot, -1 for none
+    char name[PLAYER_NAME_SIZE] = {};
+    int32_t tipsEnabled = 1;
+};
+
+struct HighScore {
+    char name[HIGHSCORE_NAME_SIZE] = {};
+    int32_t score = 0;
+};
+
+CurrentPlayer& currentPlayer();
+// Best first.
+HighScore* highScores();
+
+// "profiles.ini" [main] "current", and that user's name from [users]; longer names are cut.
+void loadCurrentPlayer();
+// "game.ini" [highscores] "name0".."name9" and "score0".."score9".
+void loadHighScores();
+void saveHighScores();

@@ -1,0 +1,80 @@
+// Scripted runs: a small line-based language of timed input (clicks, drags, keys, typed text),
+// waits, checks of the current screen, frame dumps and quit, and the runner that plays it
+// against the game one frame at a time on a virtual clock.
+//
+//   # comment                    wait MS
+//   click X Y                    waitscreen NAME [TIMEOUT_MS]
+//   drag X1 Y1 X2 Y2             expect NAME
+//   key VK                       dump FILE.png
+//   type TEXT                    quit
+//
+// VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
+// LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform { struct Event; }
+
+struct ScriptCommand {
+    enum class Kind { Click, Drag, Key, Type, Wait, WaitScreen, Dump, Expect, Quit };
+    Kind kind = Kind::Quit;
+    int line = 0;           // 1-based line in the script text
+    int args[4] = {};       // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms
+    bool alt = false;       // key: Alt held
+    std::string text;       // type: the text; waitscreen / expect: screen name; dump: file
+};
+
+constexpr int kScriptDefaultTimeoutMs = 10000;
+// Time between the parts of one gesture (press and release, steps of a drag, typed letters).
+constexpr int kScriptInputGapMs = 20;
+
+// The key code of a key word, or -1.
+int scriptKeyCode(const std::string& word);
+// False with "line N: reason" in `error` for the first bad line; `out` then holds nothing.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+// The game as a script sees it.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    virtual void queueEvent(const platform::Event& event) = 0;
+    // Name of the current screen; empty when there is none.
+    virtual std::string currentScreen() = 0;
+    // Writes the last presented frame; false when it could not.
+    virtual bool dumpFrame(const std::string& path) = 0;
+};
+
+class ScriptRunner {
+public:
+    enum class State { Running, Done, Failed };
+
+    ScriptRunner(std::vector<ScriptCommand> commands, ScriptTarget& target);
+
+    // Plays everything due at virtual time `nowMs` (call once per frame, time never going back).
+    State step(int64_t nowMs);
+    State state() const { return state_; }
+    // "line N: reason" once Failed.
+    const std::string& failure() const { return failure_; }
+
+private:
+    struct Timed {
+        int64_t dueMs;
+        std::vector<platform::Event> events;
+    };
+    // Starts one command; false while it has to be tried again at a later frame.
+    bool start(const ScriptCommand& command, int64_t nowMs);
+    void schedule(int64_t dueMs, std::vector<platform::Event> events);
+    void deliver(int64_t nowMs);
+    void fail(const ScriptCommand& command, const std::string& reason);
+
+    std::vector<ScriptCommand> commands_;
+    ScriptTarget& target_;
+    size_t next_ = 0;
+    int64_t resumeMs_ = 0;
+    int64_t waitStartMs_ = -1;   // waitscreen: when the wait began
+    std::vector<Timed> pending_;
+    State state_ = State::Running;
+    std::string failure_;
+};

@@ -1,0 +1,220 @@
+#include "platform/video.h"
+#include "shell/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+using Event = platform::Event;
+using Type = Event::Type;
+
+std::vector<ScriptCommand> parsed(const std::string& text)
+{
+    std::vector<ScriptCommand> out;
+    std::string error;
+    EXPECT_TRUE(parseScript(text, out, error)) << error;
+    return out;
+}
+
+TEST(ScriptParser, ReadsEveryCommand)
+{
+    struct Case {
+        const char* line;
+        Kind kind;
+        std::vector<int> args;
+        bool alt;
+        const char* text;
+    } cases[] = {
+        {"click 400 300", Kind::Click, {400, 300}, false, ""},
+        {"  CLICK\t0 599  ", Kind::Click, {0, 599}, false, ""},
+        {"drag 10 20 799 30", Kind::Drag, {10, 20, 799, 30}, false, ""},
+        {"key 13", Kind::Key, {13}, false, ""},
+        {"key 0x1B", Kind::Key, {0x1B}, false, ""},
+        {"key return", Kind::Key, {0x0D}, false, ""},
+        {"key alt+RETURN", Kind::Key, {0x0D}, true, ""},
+        {"key a", Kind::Key, {'A'}, false, ""},
+        {"key 7", Kind::Key, {'7'}, false, ""},
+        {"key F1", Kind::Key, {0x70}, false, ""},
+        {"key f12", Kind::Key, {0x7B}, false, ""},
+        {"type Hello world ", Kind::Type, {}, false, "Hello world "},
+        {"wait 250", Kind::Wait, {250}, false, ""},
+        {"waitscreen logo", Kind::WaitScreen, {kScriptDefaultTimeoutMs}, false, "logo"},
+        {"waitscreen mainmenu 500", Kind::WaitScreen, {500}, false, "mainmenu"},
+        {"expect game", Kind::Expect, {}, false, "game"},
+        {"dump out/frame 1.png", Kind::Dump, {}, false, "out/frame 1.png"},
+        {"quit", Kind::Quit, {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        const auto commands = parsed(c.line);
+        ASSERT_EQ(commands.size(), 1u) << c.line;
+        const ScriptCommand& cmd = commands[0];
+        EXPECT_EQ(cmd.kind, c.kind) << c.line;
+        for (size_t i = 0; i < c.args.size(); ++i)
+            EXPECT_EQ(cmd.args[i], c.args[i]) << c.line << " argument " << i;
+        EXPECT_EQ(cmd.alt, c.alt) << c.line;
+        EXPECT_EQ(cmd.text, c.text) << c.line;
+    }
+}
+
+TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers)
+{
+    const auto commands = parsed("# start\r\n\n   \nclick 1 2\r\n# done\nquit\n");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].line, 4);
+    EXPECT_EQ(commands[1].line, 6);
+}
+
+TEST(ScriptParser, RejectsBadLinesNamingTheLine)
+{
+    const char* bad[] = {
+        "jump 1 2",            // unknown command
+        "click 400",           // too few numbers
+        "click 1 2 3",         // too many
+        "click 800 10",        // outside the picture
+        "click 10 -1",
+        "click 1x 2",
+        "drag 1 2 3",
+        "wait",
+        "wait -5",
+        "key",
+        "key nosuchkey",
+        "key F13",
+        "key 256",
+        "type",
+        "dump",
+        "expect",
+        "expect a b",
+        "waitscreen",
+        "waitscreen logo soon",
+        "quit now",
+    };
+    for (const char* line : bad) {
+        std::vector<ScriptCommand> out(1);
+        std::string error;
+        EXPECT_FALSE(parseScript(std::string("wait 1\n") + line + "\n", out, error)) << line;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << line << " -> " << error;
+        EXPECT_TRUE(out.empty()) << line;
+    }
+}
+
+class FakeGame : public ScriptTarget {
+public:
+    struct Delivered {
+        int64_t atMs;
+        Event event;
+    };
+    std::vector<Delivered> events;
+    std::string screen = "splash";
+    std::vector<std::string> dumps;
+    bool dumpWorks = true;
+    int64_t now = 0;
+
+    void queueEvent(const Event& e) override { events.push_back({now, e}); }
+    std::string currentScreen() override { return screen; }
+    bool dumpFrame(const std::string& path) override
+    {
+        dumps.push_back(path);
+        return dumpWorks;
+    }
+};
+
+// Steps the runner frame by frame (20 ms) until it stops or the time runs out.
+ScriptRunner::State play(ScriptRunner& runner, FakeGame& game, int64_t untilMs = 60000)
+{
+    for (; game.now <= untilMs; game.now += 20)
+        if (runner.step(game.now) != ScriptRunner::State::Running)
+            break;
+    return runner.state();
+}
+
+TEST(ScriptRunner, GesturesAreSpreadOverFramesInOrder)
+{
+    FakeGame game;
+    ScriptRunner runner(parsed("click 10 20\nkey alt+RETURN\ntype ab\ndrag 0 0 100 50\n"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done);
+
+    struct Expected {
+        int64_t atMs;
+        Type type;
+        int x, y, key;
+    } expected[] = {
+        {0, Type::MouseMove, 10, 20, 0},   {0, Type::MouseDown, 10, 20, 0},
+        {20, Type::MouseUp, 10, 20, 0},    {40, Type::KeyDown, 0, 0, 0x0D},
+        {60, Type::KeyUp, 0, 0, 0x0D},     {80, Type::Char, 0, 0, 'a'},
+        {100, Type::Char, 0, 0, 'b'},      {140, Type::MouseMove, 0, 0, 0},
+        {140, Type::MouseDown, 0, 0, 0},   {160, Type::MouseMove, 20, 10, 0},
+        {180, Type::MouseMove, 40, 20, 0}, {200, Type::MouseMove, 60, 30, 0},
+        {220, Type::MouseMove, 80, 40, 0}, {240, Type::MouseMove, 100, 50, 0},
+        {260, Type::MouseUp, 100, 50, 0},
+    };
+    ASSERT_EQ(game.events.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& got = game.events[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(got.atMs, e.atMs) << "event " << i;
+        EXPECT_EQ(got.event.type, e.type) << "event " << i;
+        if (e.type == Type::Char) {
+            EXPECT_EQ(got.event.ch, e.key) << "event " << i;
+        } else if (e.type == Type::KeyDown || e.type == Type::KeyUp) {
+            EXPECT_EQ(got.event.key, e.key) << "event " << i;
+            EXPECT_TRUE(got.event.alt);
+        } else {
+            EXPECT_EQ(got.event.x, e.x) << "event " << i;
+            EXPECT_EQ(got.event.y, e.y) << "event " << i;
+            if (e.type != Type::MouseMove) {
+                EXPECT_EQ(got.event.button, Event::Left);
+            }
+        }
+    }
+}
+
+TEST(ScriptRunner, WaitsAndScreenChecks)
+{
+    struct Case {
+        const char* script;
+        const char* screenAt100Ms;  // the game switches screen at 100 ms
+        ScriptRunner::State end;
+        const char* failureStart;
+    } cases[] = {
+        {"waitscreen logo 1000\nexpect LOGO\nquit\nexpect never", "logo", ScriptRunner::State::Done, ""},
+        {"waitscreen logo 1000", "mainmenu", ScriptRunner::State::Failed, "line 1: screen 'logo' not reached"},
+        {"expect logo", "logo", ScriptRunner::State::Failed, "line 1: expected screen 'logo', current is 'splash'"},
+        {"wait 100\nexpect logo", "logo", ScriptRunner::State::Done, ""},
+        {"wait 80\nexpect logo", "logo", ScriptRunner::State::Failed, "line 2:"},
+    };
+    for (const Case& c : cases) {
+        FakeGame game;
+        ScriptRunner runner(parsed(c.script), game);
+        for (; game.now <= 5000 && runner.state() == ScriptRunner::State::Running; game.now += 20) {
+            if (game.now >= 100)
+                game.screen = c.screenAt100Ms;
+            runner.step(game.now);
+        }
+        EXPECT_EQ(runner.state(), c.end) << c.script;
+        EXPECT_EQ(runner.failure().rfind(c.failureStart, 0), 0u) << c.script << " -> " << runner.failure();
+    }
+}
+
+TEST(ScriptRunner, TimeoutCountsFromTheStartOfTheWait)
+{
+    FakeGame game;
+    ScriptRunner runner(parsed("wait 1000\nwaitscreen logo 200"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed);
+    EXPECT_EQ(game.now, 1200);
+}
+
+TEST(ScriptRunner, DumpFailureStopsTheScript)
+{
+    FakeGame game;
+    game.dumpWorks = false;
+    ScriptRunner runner(parsed("dump a.png\ndump b.png"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed);
+    EXPECT_EQ(game.dumps, std::vector<std::string>{"a.png"});
+    EXPECT_EQ(runner.failure(), "line 1: cannot write 'a.png'");
+}
+
+} // namespace
