@@ -171,9 +171,6 @@ const char* faceFile(Face f) {
     switch (f) {
     case Face::SansBold: return "dejavu/DejaVuSans-Bold.ttf";
     case Face::Sans: return "dejavu/DejaVuSans.ttf";
-    case Face::SerifBold: return "dejavu/DejaVuSerif-Bold.ttf";
-    case Face::Serif: return "dejavu/DejaVuSerif.ttf";
-    case Face::SerifBoldItalic: return "freefont/FreeSerifBoldItalic.ttf";
     case Face::Display: return "freefont/FreeSerifBold.ttf";
     }
     return "dejavu/DejaVuSans.ttf";

@@ -64,7 +64,7 @@ void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, 
               double maxSize, double alpha);
 
 // ---- text ---------------------------------------------------------------------------------------
-enum class Face { SansBold, Sans, SerifBold, Serif, SerifBoldItalic, Display };
+enum class Face { SansBold, Sans, Display };
 // Selects a face and pixel size on the context (each thread keeps its own FreeType faces).
 void setFace(cairo_t* cr, Face face, double size);
 // Path of a UTF-8 text with its left baseline at (x, y).
@@ -116,8 +116,6 @@ void addGuiJobs(std::vector<Job>& jobs, const std::string& guiListPath);
 // A gift drawn once, its 48-pixel design scaled to size, top-left corner at (x, y).
 void drawGiftIcon(cairo_t* cr, int kind, double x, double y, double size);
 
-// A cell layer picture (0 single ice, 1 double ice, 2 score cell, 3 wand cell) in a 48-pixel cell.
-void drawCellLayer(cairo_t* cr, int layer);
 // A 48-pixel board cell: the plate and, for layer 0-3, that layer over it (-1 for none).
 void drawBoardCell(cairo_t* cr, int layer);
 // The chain and padlock over a locked gift (twice: two chains).

@@ -494,8 +494,7 @@ void collector(const Output& out) {
 
 } // namespace
 
-// Shared with the effects: layer pictures (0 single, 1 double, 2 score, 3 wand) and the gem.
-void drawCellLayer(cairo_t* cr, int layer) { drawLayer(cr, layer); }
+// Shared with the effects and the illustrations.
 void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn) {
     gemShape(cr, cx, cy, r, col, turn);
 }

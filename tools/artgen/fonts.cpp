@@ -28,7 +28,7 @@ struct FontDesign {
     double size;
     int pad;      // room around the ink for outline and glow
     double extra; // extra advance between letters
-    double capShift; // moves the caps up from the cell's middle
+    double capShift; // lifts the glyphs above the lowest place their descenders allow
     std::vector<Style> variants;
     Format format;
     Rgb matte;
@@ -43,7 +43,7 @@ struct Glyph {
 };
 
 void drawStyled(cairo_t* cr, const std::string& s, double x, double y, const Style& st,
-                cairo_surface_t* glowLayer, cairo_t* glowCr, double dy) {
+                cairo_t* glowCr, double dy) {
     if (st.glowAlpha > 0 && glowCr) {
         cairo_move_to(glowCr, x, y + dy);
         cairo_text_path(glowCr, s.c_str());
@@ -53,7 +53,6 @@ void drawStyled(cairo_t* cr, const std::string& s, double x, double y, const Sty
         cairo_stroke_preserve(glowCr);
         cairo_fill(glowCr);
     }
-    (void)glowLayer;
     if (st.shadowAlpha > 0) {
         cairo_move_to(cr, x + 1.2, y + dy + 1.6);
         cairo_text_path(cr, s.c_str());
@@ -99,14 +98,10 @@ void makeFont(const Output& out, const FontDesign& d) {
     setFace(scratch.cr, d.face, d.size);
     cairo_font_extents_t fe;
     cairo_font_extents(scratch.cr, &fe);
-    cairo_text_extents_t capE;
-    cairo_text_extents(scratch.cr, "H", &capE);
-    double capH = -capE.y_bearing;
     // A blank advances half a cell, so the cell is kept as tight as the accents and
     // descenders allow; the baseline sits so the descenders just fit.
     int cellH = int(std::ceil(d.size * 1.22)) + 2 * d.pad;
     double baseline = std::round(cellH - d.pad - fe.descent * 0.85 - d.capShift);
-    (void)capH;
 
     std::vector<Glyph> glyphs;
     int x = 2; // columns 0-1 stay blank: the box of characters without ink
@@ -140,8 +135,7 @@ void makeFont(const Output& out, const FontDesign& d) {
             setFace(cr, d.face, d.size);
         for (const Glyph& g : glyphs)
             if (g.x > 0)
-                drawStyled(ink.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.surface,
-                           glow.cr, 0);
+                drawStyled(ink.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.cr, 0);
         blurSurface(glow.surface, 2);
         cairo_save(sheet.cr);
         cairo_rectangle(sheet.cr, 0, v * cellH, sheetW, cellH);

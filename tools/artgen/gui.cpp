@@ -348,7 +348,7 @@ void title(Canvas& c, const std::string& text) {
 }
 
 // A decorated plate for illustrations the generator has no special drawing for.
-void plate(Canvas& c, const std::string& label, bool star) {
+void plate(Canvas& c, bool star) {
     double w = c.width, h = c.frameHeight;
     cairo_t* cr = c.cr;
     double m = std::min(4.0, std::min(w, h) * 0.1);
@@ -369,7 +369,6 @@ void plate(Canvas& c, const std::string& label, bool star) {
     starPath(cr, w / 2, h / 2, s, s * 0.42, 5);
     fillLit(cr, hex(0xFFD040), w / 2 - s, h / 2 - s, w / 2 + s, h / 2 + s, 0.6, 0.3);
     cairo_new_path(cr);
-    (void)label;
 }
 
 // A quest episode: its scene in a gold frame, a plain ribbon band in the bottom 50 pixels where
@@ -702,12 +701,12 @@ void drawItem(const Output& out, const Item& it) {
             columnPlate(c);
             opaque = true;
         } else {
-            plate(c, name, false);
+            plate(c, false);
             if (!illustrate(c, name))
-                plate(c, name, true);
+                plate(c, true);
         }
     } else {
-        plate(c, k, true);
+        plate(c, true);
     }
     bool jpeg = endsWith(it.path, ".jpg") || endsWith(it.path, ".JPG");
     Format f = jpeg ? (opaque ? Format::Jpeg : Format::JpegAlpha) : Format::Tga32;
