@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kContentSource = GIFTFALL_TEST_DATA "/../../content";
+const std::string kContentSource = GIFTFALL_SOURCE_DIR "/content";
 const std::string kSourceTree = kContentSource + "/tree";
 const std::string kGeneratedTree = GIFTFALL_CONTENT_ROOT;
 
