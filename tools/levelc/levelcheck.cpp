@@ -8,6 +8,107 @@
 #include "board/scoring.h"
 #include "shell/gamerandom.h"
 
+namespace {
+
+// The computer player, plus what a human does with the gifts it leaves alone: a bad gift never
+// matches the others, so once it lies on a layer or bonus cell the wand clears it; a raduga
+// gift is given a neighbour's colour when that colour makes a run.
+class QuestPlayer {
+public:
+    QuestPlayer(Board& board, HeadlessGame& game, int pauseMs)
+        : board_(board), game_(game), auto_(board, pauseMs), pauseMs_(pauseMs) {}
+
+    void update(int dt) {
+        const bool resting = !board_.busy && !board_.cascadePending;
+        restTime_ = resting ? restTime_ + dt : 0;
+        if (restTime_ < pauseMs_) {
+            auto_.update(dt);
+            return;
+        }
+        const int wandAt = game_.wandCount > 0 ? wandTarget() : -1;
+        int raduga = -1, colour = -1;
+        if (wandAt >= 0) {
+            game_.magic = 1;
+            click(wandAt);
+            game_.magic = 0;
+        } else if (radugaTarget(raduga, colour)) {
+            board_.mouseButton(2, 0, 0);
+            click(raduga);
+            click(colour);
+        } else {
+            auto_.update(dt);
+            return;
+        }
+        restTime_ = 0;
+        ++specialMoves;
+    }
+
+    int moves() const { return auto_.movesMade + specialMoves; }
+    int specialMoves = 0;
+
+private:
+    void click(int cell) {
+        const int x = board_.cells[cell].centreX(), y = board_.cells[cell].centreY();
+        board_.mouseMove(x, y);
+        board_.mouseButton(1, x, y);
+        board_.buttonReleased();
+    }
+
+    // The length of the longest line of `kind` through cell i, had cell i that kind.
+    int lineThrough(int i, int kind) const {
+        const int w = board_.width, q = board_.column(i), r = board_.row(i);
+        int best = 0;
+        const int steps[2][2] = {{1, 0}, {0, 1}};
+        for (const auto& s : steps) {
+            int n = 1;
+            for (int sign = -1; sign <= 1; sign += 2)
+                for (int d = 1;; ++d) {
+                    const int qq = q + sign * d * s[0], rr = r + sign * d * s[1];
+                    if (qq < 0 || qq >= w || rr < 0 || rr >= board_.height) break;
+                    const int j = rr * w + qq;
+                    if (board_.kindAt(j) != kind || board_.cells[j].gift->state != GIFT_IDLE) break;
+                    ++n;
+                }
+            if (n > best) best = n;
+        }
+        return best;
+    }
+
+    bool radugaTarget(int& raduga, int& colour) const {
+        for (int i = 0; i < board_.cellCount; ++i) {
+            if (!board_.movable(i) || board_.cells[i].gift->special != SPECIAL_RADUGA) continue;
+            const int q = board_.column(i), r = board_.row(i);
+            const int next[4] = {q + 1 < board_.width ? i + 1 : -1, q > 0 ? i - 1 : -1,
+                                 r + 1 < board_.height ? i + board_.width : -1, r > 0 ? i - board_.width : -1};
+            for (int k : next) {
+                if (k < 0 || !board_.cells[k].active || !board_.cells[k].gift) continue;
+                const int kind = board_.cells[k].gift->kind;
+                if (kind >= ORDINARY_KINDS || lineThrough(i, kind) < 3) continue;
+                raduga = i;
+                colour = k;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int wandTarget() const {
+        for (int i = 0; i < board_.cellCount; ++i) {
+            const Cell& c = board_.cells[i];
+            if (c.layer && board_.movable(i) && c.gift->kind == KIND_BAD) return i;
+        }
+        return -1;
+    }
+
+    Board& board_;
+    HeadlessGame& game_;
+    AutoPlayer auto_;
+    int pauseMs_;
+    int restTime_ = 0;
+};
+
+} // namespace
+
 QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int pauseMs) {
     QuestRun run;
     Board board;
@@ -20,7 +121,7 @@ QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int
     run.limitMs = board.timeTotal;
     if (!game.startLevel(board)) return run;
     run.prepared = true;
-    AutoPlayer player(board, pauseMs);
+    QuestPlayer player(board, game, pauseMs);
     // The level ends by itself: won, or lost when the time runs out; the bound only guards a
     // board that never comes to rest.
     const int maxSteps = board.timeTotal / 20 + 100000;
@@ -31,7 +132,7 @@ QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int
     run.won = game.levelCompleteFlag != 0;
     run.timeUsedMs = run.won ? board.timeTotal - std::max(board.timeLeft, 0) : board.timeTotal;
     run.score = game.keeper.levelPoints;
-    run.moves = player.movesMade;
+    run.moves = player.moves();
     return run;
 }
 

@@ -26,6 +26,7 @@ struct QuestStats {
 constexpr int HUMAN_PAUSE_MS = 2000;
 
 // One quest game of the level from a fresh board, the game's random generator seeded first.
+// The computer player makes the moves; it spends its magic wands on bad gifts lying on layers.
 QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int pauseMs = HUMAN_PAUSE_MS);
 
 // Runs with the seeds 1 .. runs.
