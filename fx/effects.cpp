@@ -85,8 +85,6 @@ void ScoreText::draw(Sprite* target)
 
 // --- FlyingCell ---
 
-FlyingCell::~FlyingCell() { system->releaseEmitter(emitterSlot); }
-
 int FlyingCell::update(int dt)
 {
     age += dt;
@@ -112,8 +110,6 @@ void FlyingCell::draw(Sprite* target)
 }
 
 // --- FlyingGem ---
-
-FlyingGem::~FlyingGem() { system->releaseEmitter(emitterSlot); }
 
 int FlyingGem::update(int dt)
 {

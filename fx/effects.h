@@ -18,31 +18,36 @@ public:
     Font* font = nullptr;
 };
 
-// A cell texture spinning about its centre (x, y), with an optional spark trail.
-class FlyingCell : public EffectObject {
+// An effect that drags an emitter of its system along as its trail; the emitter goes with it,
+// also when the system is cleared.
+class TrailedEffect : public EffectObject {
 public:
-    explicit FlyingCell(ParticleSystem* system) : system(system) {}
-    ~FlyingCell() override;
+    explicit TrailedEffect(ParticleSystem* system) : system(system) {}
+    ~TrailedEffect() override { system->releaseEmitter(emitterSlot); }
+
+    ParticleSystem* system;
+    int32_t emitterSlot = -1;  // -1: no trail (none asked for, or the table was full)
+};
+
+// A cell texture spinning about its centre (x, y), with an optional spark trail.
+class FlyingCell : public TrailedEffect {
+public:
+    using TrailedEffect::TrailedEffect;
     int update(int dt) override;
     void draw(Sprite* target) override;
 
-    ParticleSystem* system;
-    int32_t emitterSlot = -1;
     float angle = 0.0f;            // radians
     float angularVelocity = 0.0f;  // radians per ms
 };
 
 // A diamond under a glow that bounces on the bottom of the board area and then scores.
-class FlyingGem : public EffectObject {
+class FlyingGem : public TrailedEffect {
 public:
-    explicit FlyingGem(ParticleSystem* system) : system(system) {}
-    ~FlyingGem() override;
+    using TrailedEffect::TrailedEffect;
     int update(int dt) override;
     void draw(Sprite* target) override;
 
-    ParticleSystem* system;
     int32_t bouncesLeft = 3;
-    int32_t emitterSlot = -1;
     int32_t kindIndex = 0;  // gem kind - 1
     Sprite* glowSprite = nullptr;
 };
