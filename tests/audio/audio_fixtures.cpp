@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <unistd.h>
 
 #include "audio/gsound.h"
 #include "config/fileio.h"
@@ -31,6 +33,26 @@ void put32(std::vector<uint8_t>& v, uint32_t x) {
 double sineAt(const SineSpec& s, int frame) {
     return s.amplitude * std::sin(s.phase + 2.0 * M_PI * s.frequency * frame / s.rate);
 }
+
+// CTest runs every test case as its own process, several at once, all with one GIFTFALL_HOME:
+// each process writes its fixtures into a folder of its own, removed at the end.
+class PrivateHome : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = gamepath::homeRoot() + "/run-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder_);
+        gamepath::setRoots(gamepath::contentRoot(), folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::string folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const privateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 } // namespace
 
