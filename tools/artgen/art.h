@@ -125,6 +125,8 @@ void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn);
 
 // A winter night scene (looks 0-7) filling w x h; calmCentre darkens the middle for a board.
 void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool calmCentre);
+// Two dressed trees at the sides and presents piled at their feet (menu backdrops).
+void festiveForeground(cairo_t* cr, double w, double h);
 // A tall navy plate with a gold frame and holly, tinted.
 void sidePanel(cairo_t* cr, double w, double h, Rgb tint, uint32_t seed);
 

@@ -672,6 +672,8 @@ void drawItem(const Output& out, const Item& it) {
             questTrail(c.cr, it.w, it.h);
         if (it.path.find("win") != std::string::npos)
             fireworks(c.cr, it.w, it.h, seedOf(it.path));
+        if (it.path.find("menuback") != std::string::npos || it.path.find("splash") != std::string::npos)
+            festiveForeground(c.cr, it.w, it.h);
         opaque = true;
     } else if (k == "panel") {
         panel(c);

@@ -102,25 +102,26 @@ void writeMenuPreview(std::map<std::string, Pic>& pics, const std::string& pngPa
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
     cairo_t* cr = cairo_create(screen);
     put(cr, pic("data\\menu\\gfx\\menuback.jpg"), 0, 0);
-    put(cr, pic("data\\menu\\gfx\\logo.tga"), 140, 10);
-    put(cr, pic("data\\menu\\gfx\\panel_medium.tga"), 140, 170);
-    const char* captions[4] = {"Quest", "Puzzle", "Options", "Exit"};
-    for (int i = 0; i < 4; ++i) {
+    put(cr, pic("data\\menu\\gfx\\logo_small.tga"), 40, 80);
+    put(cr, pic("data\\menu\\gfx\\nameplate.tga"), 362, 83);
+    stat.draw(cr, "Welcome, Anna!", 512, 125, 0);
+    const char* captions[8] = {"Quest", "Action", "Cube", "Puzzle", "Options", "Scores", "Rules", "Exit"};
+    for (int i = 0; i < 8; ++i) {
         static const char* looks[3] = {"data\\menu\\gfx\\btn_wide.tga", "data\\menu\\gfx\\btn_wide_a.tga",
                                        "data\\menu\\gfx\\btn_wide_p.tga"};
-        int state = i == 1 ? 1 : i == 2 ? 2 : 0;
-        double bx = 270, by = 200 + i * 58;
+        int state = i == 1 ? 1 : i == 6 ? 2 : 0;
+        double bx = i < 4 ? 120 : 420, by = 225 + (i % 4) * 65;
         put(cr, pic(looks[state]), bx, by);
         menu.draw(cr, captions[i], bx + 130, by + 25 + 4 + (state == 2), state);
     }
-    stat.draw(cr, "Static text: Score 12 345  Lives 5  \xC9pisode \xE0 l'\xE9t\xE9", 400, 460, 0);
-    help.draw(cr, "Help text: match three gifts in a row or a column.", 400, 485, 0);
-    put(cr, pic("data\\menu\\gfx\\check_p.tga"), 200, 505);
-    put(cr, pic("data\\menu\\gfx\\slider_right.tga"), 260, 511);
-    put(cr, pic("data\\menu\\gfx\\slider_left.tga"), 260, 511);
-    put(cr, pic("data\\menu\\gfx\\knob.tga"), 350, 505);
-    dark.draw(cr, "Dark text on a light plate", 650, 520, 0);
-    combo.draw(cr, "SUPER COMBO!", 400, 565, 0);
+    stat.draw(cr, "Static text: Score 12 345  Lives 5  \xC9pisode \xE0 l'\xE9t\xE9", 400, 498, 0);
+    help.draw(cr, "Help text: match three gifts in a row or a column.", 400, 518, 0);
+    put(cr, pic("data\\menu\\gfx\\check_p.tga"), 200, 532);
+    put(cr, pic("data\\menu\\gfx\\slider_right.tga"), 260, 538);
+    put(cr, pic("data\\menu\\gfx\\slider_left.tga"), 260, 538);
+    put(cr, pic("data\\menu\\gfx\\knob.tga"), 350, 532);
+    dark.draw(cr, "Press any key", 620, 550, 0);
+    combo.draw(cr, "SUPER COMBO!", 400, 40, 0);
     cairo_destroy(cr);
     cairo_surface_write_to_png(screen, pngPath.c_str());
     cairo_surface_destroy(screen);

@@ -845,6 +845,27 @@ void decorations(const Output& out, int episode) {
 
 } // namespace
 
+void festiveForeground(cairo_t* cr, double w, double h) {
+    std::vector<Layer> tree = treeLayers();
+    for (int side = 0; side < 2; ++side) {
+        double scale = 0.62, x = side ? w - 200 * scale + 8 : -8, y = h - 400 * scale - 6;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, scale, scale);
+        for (auto& layer : tree)
+            layer(cr, 200, 400);
+        cairo_restore(cr);
+    }
+    // presents piled at the trees' feet
+    static const int pile[][3] = {{0, 96, 0}, {3, 140, 6}, {7, 182, 2}, {1, 60, 4},
+                                  {5, 124, 30}, {4, 84, 28}};
+    for (int side = 0; side < 2; ++side)
+        for (const auto& g : pile) {
+            double x = side ? w - g[1] - 52 : g[1] - 6, y = h - 58 - g[2] + (g[2] > 20 ? -10 : 0);
+            drawGiftIcon(cr, (g[0] + side * 2) % 8, x, y, 52);
+        }
+}
+
 void addSceneJobs(std::vector<Job>& jobs) {
     for (int e = 1; e <= 6; ++e) {
         jobs.push_back({"back" + std::to_string(e), [e](const Output& out) {
