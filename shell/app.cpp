@@ -132,6 +132,7 @@ private:
     bool gameCursorLoaded_ = false;
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
+    int64_t startCounter_ = 0;
 };
 
 void Shell::forwardMessage(const GuiMessage& message)
@@ -208,7 +209,7 @@ void Shell::launchFile(const char* gamePath)
     if (headless_)
         return;
     std::string realPath;
-    if (!gamepath::resolveRead(gamePath, realPath) || !fileExists(gamePath))
+    if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath))
         return;
     GF_LOG_CHECK(!platform::launchFile(realPath), 1,
                  "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
@@ -230,7 +231,8 @@ void Shell::appInit()
         loadFont(font);
     audioStartupVolumes();
     loadHighScores();
-    // The frame clock starts counting when the loop is made, right after this.
+    // The first frame's time runs from here: the screens' creation below counts as game time.
+    startCounter_ = window_->ticks();
     manager_ = std::make_unique<ScreenManager>();
     manager_->load("", "");
     manager_->setPointerHost(this);
@@ -293,7 +295,7 @@ int Shell::run(std::vector<ScriptCommand> script)
     appInit();
     loadGameCursor();
     GameFrameTarget target;
-    MainLoop loop(*window_, target, *this);
+    MainLoop loop(*window_, target, *this, startCounter_);
     loop.run();
 
     saveSettings();
@@ -340,7 +342,7 @@ std::string commandLineHelp()
         std::snprintf(line, sizeof line, "  %-10s %-5s %s\n", option.name, option.argument ? option.argument : "", option.help);
         help += line;
     }
-    return help;
+    return help + "A headless run without a script starts up, shows one frame and quits.\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error)

@@ -13,8 +13,8 @@ float millisecondsPerTick(platform::Window& window)
 
 } // namespace
 
-MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host)
-    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), window.ticks())
+MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host, int64_t startCounter)
+    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), startCounter)
 {
 }
 

@@ -26,7 +26,8 @@ public:
 
 class MainLoop {
 public:
-    MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host);
+    // The first frame measures its time from `startCounter` (a window tick count).
+    MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host, int64_t startCounter);
 
     // One pass: a pending event, else a wait while inactive, else one frame. False once the
     // loop has ended (a close event, or a frame asking to close).

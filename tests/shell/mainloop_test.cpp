@@ -33,7 +33,7 @@ struct LoopFixture : ::testing::Test {
     platform::HeadlessWindow window;
     CountingTarget target;
     RecordingHost host;
-    MainLoop loop{window, target, host};
+    MainLoop loop{window, target, host, window.ticks()};
 
     Event event(Type type, int key = 0, bool alt = false)
     {
