@@ -165,7 +165,7 @@ TEST_F(ButtonTest, DisabledButtonVanishesDisabledCheckBoxShowsItsImage)
 }
 
 // One step of a click script on the button "all" (x 10..50, y 90..110) and the box.
-enum Step { OnIt, OffIt, Down, Up, RightDown, RightUp };
+enum Step { OnIt, OffIt, OnOther, Down, Up, RightDown, RightUp };
 
 TEST_F(ButtonTest, ClickSequences)
 {
@@ -181,6 +181,8 @@ TEST_F(ButtonTest, ClickSequences)
         {"press, leave, return, release", {OnIt, Down, OffIt, OnIt, Up}, false, 0},
         {"release without a press", {OnIt, Up}, false, 0},
         {"press from outside", {OffIt, Down, OnIt, Up}, false, 0},
+        {"press, slide onto another button, release", {OnIt, Down, OnOther, Up}, false, 0},
+        {"press another, slide onto it, release", {OnOther, Down, OnIt, Up}, false, 0},
         {"right button", {OnIt, RightDown, RightUp}, false, 0},
         {"disabled", {OnIt, Down, Up}, true, 0},
     };
@@ -193,6 +195,7 @@ TEST_F(ButtonTest, ClickSequences)
             switch (s) {
             case OnIt: px = 30, py = 100; moveTo(d.get(), px, py); break;
             case OffIt: px = 300, py = 300; moveTo(d.get(), px, py); break;
+            case OnOther: px = 30, py = 60; moveTo(d.get(), px, py); break;
             case Down: press(d.get(), px, py); break;
             case Up: release(d.get(), px, py); break;
             case RightDown: d->keyDown(VK_RBUTTON, packPoint(px, py)); break;
@@ -201,6 +204,7 @@ TEST_F(ButtonTest, ClickSequences)
         }
         EXPECT_EQ(d->commands.size(), static_cast<size_t>(c.commands)) << c.what;
         EXPECT_EQ(d->find("all")->pressed, 0) << c.what;
+        EXPECT_EQ(d->find("two")->pressed, 0) << c.what;
     }
 }
 
