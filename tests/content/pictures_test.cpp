@@ -264,7 +264,7 @@ TEST_F(PicturesTest, FontsHaveAGlyphForEveryByteInsideTheirSheet) {
 }
 
 TEST_F(PicturesTest, LayoutPicturesExistInTheirListedSize) {
-    std::ifstream list(std::string(GIFTFALL_TEST_DATA) + "/../../content/gui_pictures.txt");
+    std::ifstream list(std::string(GIFTFALL_SOURCE_DIR) + "/content/gui_pictures.txt");
     ASSERT_TRUE(list.good());
     std::string line;
     int checked = 0;
