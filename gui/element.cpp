@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 void copyGuiText(char* destination, int size, const char* source)
@@ -171,11 +172,11 @@ GuiElement* Dialog::createWidget(const char* type)
         GuiElement* (*make)();
     };
     static const Kind kinds[] = {
-        {"static", [] { return static_cast<GuiElement*>(new GuiStatic()); }},
-        {"button", [] { return static_cast<GuiElement*>(new GuiButton()); }},
-        {"checkbox", [] { return static_cast<GuiElement*>(new GuiCheckBox()); }},
-        {"progress", [] { return static_cast<GuiElement*>(new GuiProgress()); }},
-        {"edit", [] { return static_cast<GuiElement*>(new GuiEdit()); }},
+        {"static", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiStatic()); }},
+        {"button", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiButton()); }},
+        {"checkbox", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiCheckBox()); }},
+        {"progress", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiProgress()); }},
+        {"edit", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiEdit()); }},
     };
     for (const Kind& kind : kinds)
         if (type && strcasecmp(type, kind.type) == 0)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 const char* const SOUND_INI = "data\\sound\\sound.ini";
 const char* const MENU_FONT = "DATA\\fonts\\fontmenu.tga";
@@ -110,8 +111,9 @@ void GuiButton::loadButton(const char* file, const char* section, bool withPromp
         copyGuiText(promptSection, GUI_TEXT_SIZE, iniGetString(file, section, "prompt"));
         if (*promptSection) {
             delete prompt;
-            prompt = new GuiButton();
-            prompt->loadButton(file, promptSection, false);
+            prompt = new (std::nothrow) GuiButton();
+            if (prompt)
+                prompt->loadButton(file, promptSection, false);
         }
     }
     images[0] = spriteOf(file, section, "path");
