@@ -278,8 +278,10 @@ TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     std::string error;
     ASSERT_TRUE(readDesign(designPath("base", "baseaction"), bases[0], error));
     ASSERT_TRUE(readDesign(designPath("base", "basecube"), bases[1], error));
-    files.push_back({"data\\levels\\baseaction.map", &bases[0]});
-    files.push_back({"data\\levels\\basecube.map", &bases[1]});
+    for (const char* folder : {"data\\levels\\", "data\\LEVELS\\"}) {
+        files.push_back({std::string(folder) + "baseaction.map", &bases[0]});
+        files.push_back({std::string(folder) + "basecube.map", &bases[1]});
+    }
     for (const File& f : files) {
         std::vector<uint8_t> bytes;
         EXPECT_EQ(fileLoadWhole(f.gamePath.c_str(), bytes), FILE_OK) << f.gamePath;
