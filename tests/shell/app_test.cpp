@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,8 +24,9 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Short: the wake-up socket's path inside it must fit a socket address.
         home = fs::path(std::getenv("GIFTFALL_HOME") ? std::getenv("GIFTFALL_HOME") : "/tmp") /
-               (std::string("run-") + info->name() + "-" + std::to_string(getpid()));
+               (std::to_string(std::hash<std::string>{}(info->name()) % 100000) + "-" + std::to_string(getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
         gamepath::setRoots(GIFTFALL_CONTENT_ROOT, home.string());
