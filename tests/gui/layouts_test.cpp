@@ -81,7 +81,7 @@ std::vector<ScreenNeeds> screenNeeds()
     return needs;
 }
 
-const std::string kSourceContent = std::string(GIFTFALL_TEST_DATA) + "/../../content/tree";
+const std::string kSourceContent = std::string(GIFTFALL_SOURCE_DIR) + "/content/tree";
 
 class RealLayoutTest : public GuiTest {
 protected:
