@@ -129,7 +129,6 @@ private:
     std::unique_ptr<ScreenManager> manager_;
     std::unique_ptr<ScriptRunner> script_;
     bool cursorShown_ = true;
-    bool gameCursorLoaded_ = false;
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
     int64_t startCounter_ = 0;
@@ -152,7 +151,8 @@ void Shell::toggleFullScreen()
 
 void Shell::beforePass()
 {
-    // A second start asked for this window; the desktop decides whether it comes forward.
+    // A second start asks for this window to come forward; the window layer cannot raise a
+    // window yet, so the request is only taken off the socket.
     (void)instance_.takeWakeRequest();
 }
 
@@ -194,13 +194,12 @@ std::string Shell::currentScreen()
 
 void Shell::loadGameCursor()
 {
-    gameCursorLoaded_ = false;
     std::vector<uint8_t> bytes;
     platform::CursorImage image;
-    if (fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK && platform::parseCursorFile(bytes.data(), bytes.size(), image))
-        gameCursorLoaded_ = true;
+    const bool loaded = fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK &&
+                        platform::parseCursorFile(bytes.data(), bytes.size(), image);
     // A missing or broken file leaves the desktop's default pointer.
-    window_->setPointerImage(gameCursorLoaded_ ? image : platform::CursorImage{});
+    window_->setPointerImage(loaded ? image : platform::CursorImage{});
 }
 
 void Shell::launchFile(const char* gamePath)
@@ -287,8 +286,8 @@ int Shell::run(std::vector<ScriptCommand> script)
     if (!window_)
         return 0;
     // Without a display the run is a scripted one whatever asked for it: time is virtual.
-    if (window_->headless()) {
-        headless_ = static_cast<platform::HeadlessWindow*>(window_.get());
+    headless_ = dynamic_cast<platform::HeadlessWindow*>(window_.get());
+    if (headless_) {
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
     }
 
@@ -302,7 +301,6 @@ int Shell::run(std::vector<ScriptCommand> script)
     appShutdown();
     window_.reset();
     headless_ = nullptr;
-    gameCursorLoaded_ = false;
     return scriptFailed_ ? EXIT_SCRIPT_FAILED : 0;
 }
 
