@@ -9,40 +9,44 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
 
 extern char** environ;
 
 namespace platform {
 namespace {
 
-bool fillAddress(const std::string& path, sockaddr_un& address)
+// The wake-up socket lives in the abstract namespace (no file, no path length limit), named
+// after the player's folder so two players on one machine never wake each other.
+socklen_t fillAddress(const std::string& folder, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    const std::string name = "giftfall-" + std::to_string(std::hash<std::string>{}(folder)) + "-" +
+                             std::to_string(getuid());
+    std::memcpy(address.sun_path + 1, name.data(), name.size()); // sun_path[0] stays 0: abstract
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
 } // namespace
 
 SingleInstance::~SingleInstance()
 {
-    if (socketFd_ >= 0) {
-        close(socketFd_);
-        unlink(socketPath_.c_str());
-    }
+    if (socketFd_ >= 0) close(socketFd_);
     if (lockFd_ >= 0) close(lockFd_);
 }
 
 bool SingleInstance::acquire(const std::string& folder)
 {
-    mkdir(folder.c_str(), 0755);
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        mkdir(folder.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos) break;
+    }
     const std::string lockPath = folder + "/giftfall.lock";
-    socketPath_ = folder + "/giftfall.wake";
     sockaddr_un address;
-    const bool socketUsable = fillAddress(socketPath_, address);
+    const socklen_t addressSize = fillAddress(folder, address);
 
     lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd_ < 0) return true; // cannot lock (read-only folder): run rather than refuse
@@ -50,22 +54,17 @@ bool SingleInstance::acquire(const std::string& folder)
         close(lockFd_);
         lockFd_ = -1;
         // Another copy runs: poke its wake-up socket so it comes to the front.
-        if (socketUsable) {
-            const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            if (fd >= 0) {
-                sendto(fd, "wake", 4, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), sizeof address);
-                close(fd);
-            }
+        const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0) {
+            sendto(fd, "wake", 4, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), addressSize);
+            close(fd);
         }
         return false;
     }
-    if (socketUsable) {
-        unlink(socketPath_.c_str()); // a stale socket of a copy that crashed
-        socketFd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (socketFd_ >= 0 && bind(socketFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(socketFd_);
-            socketFd_ = -1;
-        }
+    socketFd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socketFd_ >= 0 && bind(socketFd_, reinterpret_cast<sockaddr*>(&address), addressSize) != 0) {
+        close(socketFd_);
+        socketFd_ = -1;
     }
     return true;
 }

@@ -24,7 +24,6 @@ public:
 private:
     int lockFd_ = -1;
     int socketFd_ = -1;
-    std::string socketPath_;
 };
 
 // Opens an existing file with the desktop's default application (xdg-open), started

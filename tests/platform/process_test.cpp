@@ -31,6 +31,17 @@ TEST(SingleInstance, SecondCopyIsRefusedAndWakesTheFirst)
     fs::remove_all(folder);
 }
 
+TEST(SingleInstance, LongFolderNamesStillWakeTheFirstCopy)
+{
+    const fs::path folder = scratchFolder("long") / std::string(150, 'x');
+    platform::SingleInstance owner;
+    ASSERT_TRUE(owner.acquire(folder.string()));
+    platform::SingleInstance second;
+    EXPECT_FALSE(second.acquire(folder.string()));
+    EXPECT_TRUE(owner.takeWakeRequest());
+    fs::remove_all(folder.parent_path());
+}
+
 TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds)
 {
     const fs::path folder = scratchFolder("freed");
