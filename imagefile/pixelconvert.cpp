@@ -69,6 +69,39 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
 
     const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
     auto* destRow = static_cast<uint8_t*>(dest.pixels);
+
+    // Same size and source channels of at most 8 bits (every picture the game loads): each
+    // channel value maps to its destination bits through a table built with the very same
+    // arithmetic, so the result is identical to the box walk below at a fraction of the cost.
+    bool narrowChannels = true;
+    for (const ChannelPlan& plan : plans) narrowChannels = narrowChannels && plan.srcMask <= 0xFF;
+    if (destW == srcW && destH == srcH && narrowChannels) {
+        uint32_t tables[count][256];
+        for (int i = 0; i < count; ++i) {
+            const ChannelPlan& plan = plans[i];
+            for (uint32_t v = 0; v < 256; ++v) {
+                const uint32_t scaled = uint32_t((uint64_t(v) << plan.widen) * 65536);
+                tables[i][v] = plan.destBits == 0 ? 0
+                    : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits)) << plan.destShift;
+            }
+        }
+        const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBytesPerPixel);
+        for (int64_t y = 0; y < destH; ++y, destRow += dest.pitch) {
+            const int64_t storedRow = src.height < 0 ? srcH - 1 - y : y;
+            const uint8_t* in = srcBytes + storedRow * src.pitch +
+                                (src.width < 0 ? (srcW - 1) * srcBytesPerPixel : 0);
+            uint8_t* out = destRow;
+            for (int64_t x = 0; x < destW; ++x, out += destBpp, in += colStep) {
+                uint64_t values[count] = {};
+                sample(in, values);
+                uint32_t pixel = readPixel(out, destBpp) & untouched;
+                for (int i = 0; i < count; ++i) pixel |= tables[i][values[i] & 0xFF];
+                writePixel(out, destBpp, pixel);
+            }
+        }
+        return;
+    }
+
     for (int64_t y = 0; y < destH; ++y, destRow += dest.pitch) {
         const int64_t top = int64_t((uint64_t(y) * stepY) >> 16);
         uint8_t* out = destRow;
