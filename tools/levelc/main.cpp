@@ -144,12 +144,10 @@ int makePuzzles(const char* dir, int count) {
         }
         made.push_back(best);
     }
-    // Smaller boards come first; within that order the harder puzzle goes later.
-    std::stable_sort(made.begin(), made.end(), [](const MadePuzzle& a, const MadePuzzle& b) {
-        return a.design.width * a.design.height == b.design.width * b.design.height
-                   ? a.hard() < b.hard()
-                   : a.hard() + 0.02 * a.design.width * a.design.height < b.hard() + 0.02 * b.design.width * b.design.height;
-    });
+    // Easiest first; a bigger board counts as harder.
+    auto order = [](const MadePuzzle& m) { return m.hard() + 0.02 * m.design.width * m.design.height; };
+    std::stable_sort(made.begin(), made.end(),
+                     [&](const MadePuzzle& a, const MadePuzzle& b) { return order(a) < order(b); });
     for (int n = 1; n <= count; ++n) {
         const MadePuzzle& m = made[n - 1];
         const std::string path = std::string(dir) + "/puzzle" + std::to_string(n) + ".lvl";
