@@ -188,4 +188,35 @@ TEST(LevelFile, ALockOnARandomGiftReachesTheGiftWhenTheLevelStarts) {
     EXPECT_EQ(b.cells[2].gift->lock, 2);
 }
 
+// Whatever the text, a design the reader accepts is a file the game reads: bytes changed at
+// random in a valid design either make it refused or still give the game a level it takes.
+TEST(LevelText, AnyAcceptedDesignIsALevelTheGameTakes) {
+    const std::string base = EVERYTHING;
+    const char alphabet[] = "o.12$*90aRBh \n#-x";
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    int accepted = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = base;
+        for (int k = 1 + static_cast<int>(next(3)); k > 0; --k)
+            text[next(static_cast<uint32_t>(text.size()))] = alphabet[next(sizeof alphabet - 1)];
+        LevelDesign d;
+        std::string error;
+        if (!parseLevelText(text, d, error)) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ++accepted;
+        const std::vector<uint8_t> bytes = encodeLevel(d);
+        ASSERT_EQ(bytes.size(), 55u + 4u * d.cells.size()) << text;
+        Board b;
+        EXPECT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size())) << text;
+        EXPECT_EQ(encodeLevel(designFromBoard(b)).size(), bytes.size()) << text;
+    }
+    EXPECT_GT(accepted, 0) << "some changes (a layer, a gift) keep a design valid";
+}
+
 } // namespace

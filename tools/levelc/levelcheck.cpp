@@ -114,7 +114,6 @@ QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int
     Board board;
     HeadlessGame game;
     board.setOwner(&game);
-    board.mode = MODE_QUEST;
     if (!board.loadLevelBytes(mapBytes.data(), mapBytes.size())) return run;
     board.mode = MODE_QUEST;
     gameRandom().state = seed;

@@ -63,6 +63,7 @@ bool startPuzzleBoard(Board& board, const std::vector<uint8_t>& mapBytes) {
 
 std::vector<Move> matchingSwaps(const Board& b) {
     std::vector<Move> out;
+    // The computer player's gain of a swap is the quick test; it only reads the board.
     const AutoPlayer judge(const_cast<Board&>(b));
     for (int a = 0; a < b.cellCount; ++a) {
         if (!b.movable(a)) continue;
