@@ -72,7 +72,11 @@ int ImageFile::convertToFormat(void*, int, int, int, int, int, int, int, int, in
 int ImageFile::frameAt(int timeMs) const {
     if (period_ <= 0 || frames_ <= 1) return 0;
     const int64_t t = ((int64_t(timeMs) % period_) + period_) % period_;
-    const int64_t frame = t * frames_ / period_;
+    // The sprite loader asks for frame i at i x (period / frames), rounded down; slots of that
+    // length give every such time back its own frame, also when frames do not divide the period
+    // (the plain t x frames / period would hand frame 1's time 333 of 3 frames in 1000 ms frame 0).
+    const int64_t slot = period_ / frames_;
+    const int64_t frame = slot > 0 ? t / slot : t * frames_ / period_;
     return frame < frames_ ? int(frame) : frames_ - 1;
 }
 

@@ -56,7 +56,8 @@ public:
 
 protected:
     explicit ImageFile(ImageKind kind) : kind_(kind) {}
-    // Frame shown at timeMs: (time mod period) x frames / period, 0 for a still picture.
+    // Frame shown at timeMs: (time mod period) in slots of period / frames ms (the times the
+    // sprite loader asks at), the last slot running to the period's end; 0 for a still picture.
     int frameAt(int timeMs) const;
 
     int width_ = 0;

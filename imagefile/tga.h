@@ -47,9 +47,10 @@ public:
     int loadFromMemory(std::vector<uint8_t> bytes) override;
 };
 
-// Frames are delivered like TGA pixels (8-bit frames through the grey palette); frame chosen by
-// time as (time mod period) x frames / period. The writing operations answer -1 while there are
-// no frames to deliver (no file, a size mismatch, or a depth other than 8, 16, 24 or 32).
+// Frames are delivered like TGA pixels (8-bit frames through the grey palette); frame i is the
+// one shown from time i x (period / frames) on (see ImageFile::frameAt). The writing operations
+// answer -1 while there are no frames to deliver (no file, a size mismatch, or a depth other
+// than 8, 16, 24 or 32).
 class TvaImage final : public TgaFamilyImage {
 public:
     TvaImage();

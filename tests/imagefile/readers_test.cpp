@@ -250,15 +250,18 @@ TEST(TvaReader, RefusesHeadersThatCannotDescribeAPicture) {
 }
 
 TEST(TvaReader, DeliversTheFrameShownAtATime) {
-    // Three 1 x 1 frames over 300 ms: frame f has blue f, green 10 + f, red 20 + f.
-    auto reader = loaded("x.tva", tvaFile(300, 3, 1, 1, 24, 0x20, frameColours(3)));
+    // Three 1 x 1 frames: frame f has blue f, green 10 + f, red 20 + f. Over 1000 ms the
+    // sprite loader asks for frame i at i x (1000 / 3) = 0, 333, 666.
     struct Case {
-        int time, frame;
+        int period, time, frame;
     };
-    for (const Case& c : {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{200, 2}, Case{299, 2},
-                          Case{300, 0}, Case{750, 1}, Case{-50, 2}}) {
+    for (const Case& c : {Case{300, 0, 0}, Case{300, 99, 0}, Case{300, 100, 1}, Case{300, 200, 2},
+                          Case{300, 299, 2}, Case{300, 300, 0}, Case{300, 750, 1},
+                          Case{300, -50, 2}, Case{1000, 333, 1}, Case{1000, 666, 2},
+                          Case{1000, 998, 2}, Case{1000, 999, 2}, Case{1000, 1333, 1}}) {
+        auto reader = loaded("x.tva", tvaFile(c.period, 3, 1, 1, 24, 0x20, frameColours(3)));
         EXPECT_EQ(rgbAt(rgbOf(*reader, c.time), 0), (Rgb{20 + c.frame, 10 + c.frame, c.frame}))
-            << "t = " << c.time;
+            << "period " << c.period << ", t = " << c.time;
         EXPECT_EQ(channelOf(*reader, c.time), std::vector<uint8_t>{uint8_t(c.frame)}) << c.time;
     }
 

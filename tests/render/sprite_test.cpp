@@ -197,6 +197,36 @@ TEST_F(Sprites, CompanionPictureSuppliesTheAlpha)
     EXPECT_EQ(at(d, 1, 1), 0x0000);
 }
 
+// An animation whose frame count does not divide its length: frame i is read at
+// i x (1000 / 3) ms, and every frame of the strip must still be the file's own frame i.
+TEST_F(Sprites, AnimationFramesLandInTheirOwnRows)
+{
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    const int32_t period = 1000, frames = 3;
+    std::memcpy(&bytes[4], &period, 4);
+    std::memcpy(&bytes[8], &frames, 4);
+    bytes[12] = 1;
+    bytes[14] = 1;
+    bytes[16] = 24;
+    bytes[17] = 0x20;
+    for (uint8_t red : {0x40, 0x80, 0xC0})
+        bytes.insert(bytes.end(), {0, 0, red});
+    std::string real;
+    ASSERT_TRUE(gamepath::resolveWrite("anim\three.tva", real));
+    FILE* f = std::fopen(real.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    gamepath::forgetCache();
+
+    Sprite* s = loadSprite("anim\three.tva");
+    ASSERT_EQ(s->frames, 3);
+    EXPECT_EQ(s->period, 1000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(at(s, 0, i), colorToPixel(0x400000u * (i + 1))) << "frame " << i;
+}
+
 TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored)
 {
     writeTga("m\\p.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
