@@ -353,11 +353,21 @@ void Sprite::drawLine(int x1, int y1, int x2, int y2, int32_t colour)
     }
 }
 
+int rotationIndex(float angle)
+{
+    const float scaled = angle * 40.743698f;
+    // Converting a value outside the 32-bit range is undefined; the processor's own conversion
+    // gives 0x80000000 there, whose low 8 bits are 0.
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+        return 0;
+    return static_cast<int>(scaled) & 255;
+}
+
 void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle)
 {
     if (!source || source->width <= 0 || source->height <= 0)
         return;
-    const int index = static_cast<int>(angle * 40.743698f) & 255;
+    const int index = rotationIndex(angle);
     const float cs = cosTable[index], sn = sinTable[index];
     const int hw = source->width / 2, hh = source->height / 2;
     auto turn = [&](int X, int Y) {

@@ -16,6 +16,10 @@ struct TexPoint {
     float x, y;
 };
 
+// Index into the 256-entry sine and cosine tables for an angle in radians: angle x 256 / 2pi in
+// single precision, truncated toward zero, low 8 bits. Beyond the 32-bit range (and NaN) it is 0.
+int rotationIndex(float angle);
+
 struct Sprite {
     Sprite();
     virtual ~Sprite();

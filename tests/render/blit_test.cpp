@@ -1,6 +1,7 @@
 #include "render_fixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -134,13 +135,31 @@ TEST_F(Blit, ScaledWalkSteps16Dot16AndClipsOnTheLeft)
     d->blitScaled(0, 0, 8, 1, s, 0, 0, 4, 1, 0, 0);
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(at(d, x, 0), x / 2 + 1);
-    // Three pixels over the left edge at double size: the walk restarts from the whole
-    // source column (3 x 0x8000) >> 16 = 1, dropping the half step.
-    d = memorySprite(8, 1, 0);
-    d->blitScaled(-3, 0, 8, 1, s, 0, 0, 4, 1, 0, 0);
-    const uint16_t want[] = {2, 2, 3, 3, 4, 0, 0, 0};
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(at(d, x, 0), want[x]) << x;
+    // Doubled and hanging over each edge. Over the left or top edge by 3 the walk restarts
+    // from the whole source step (3 x 0x8000) >> 16 = 1, dropping the half step; over the
+    // right or bottom edge it keeps its start and stops at the edge.
+    Sprite* column = memorySprite(1, 4);
+    for (int y = 0; y < 4; ++y)
+        set(column, 0, y, static_cast<uint16_t>(y + 1));
+    struct Case {
+        bool vertical;
+        int offset;
+        uint16_t want[8];
+    };
+    const Case cases[] = {
+        {false, -3, {2, 2, 3, 3, 4, 0, 0, 0}}, {false, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
+        {true, -3, {2, 2, 3, 3, 4, 0, 0, 0}},  {true, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        d = c.vertical ? memorySprite(1, 8, 0) : memorySprite(8, 1, 0);
+        if (c.vertical)
+            d->blitScaled(0, c.offset, 1, 8, column, 0, 0, 1, 4, 0, 0);
+        else
+            d->blitScaled(c.offset, 0, 8, 1, s, 0, 0, 4, 1, 0, 0);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(c.vertical ? at(d, 0, i) : at(d, i, 0), c.want[i])
+                << (c.vertical ? "row " : "column ") << i << " at offset " << c.offset;
+    }
     // Halving: 4 -> 2 takes columns 0 and 2.
     d = memorySprite(2, 1, 0);
     d->blitScaled(0, 0, 2, 1, s, 0, 0, 4, 1, 0, 0);
@@ -308,7 +327,7 @@ TEST_F(Blit, RotatedAtZeroIsTheUnturnedPictureAroundTheCentre)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             set(s, x, y, static_cast<uint16_t>(1 + x + 8 * y));
-    for (float angle : {0.0f, 6.2831855f, -6.2831855f}) {
+    for (float angle : {0.0f, 6.2831855f, -6.2831855f, 1e12f}) {
         Sprite* d = memorySprite(20, 20, 0);
         d->blitRotated(10, 10, s, angle);
         for (int y = 0; y < 20; ++y)
@@ -318,6 +337,25 @@ TEST_F(Blit, RotatedAtZeroIsTheUnturnedPictureAroundTheCentre)
                 ASSERT_EQ(at(d, x, y), inside ? 1 + sx + 8 * sy : 0) << angle << " at " << x << "," << y;
             }
     }
+}
+
+TEST(RotationIndex, TruncatesTowardZeroAndKeepsTheLowEightBits)
+{
+    struct Case {
+        float angle;
+        int index;
+    };
+    const Case cases[] = {
+        {0.0f, 0},      {0.02f, 0},      // 0.81: truncated, not rounded up to 1
+        {-0.02f, 0},    {1.0f, 40},      // -0.81 truncates to 0, not down to -1 (255)
+        {-1.0f, 216},   {100.0f, 234},   // -40 and 4074 in their low 8 bits
+        {-100.0f, 22},  {6.2831855f, 0}, // a whole turn
+        {1e12f, 0},     {-1e12f, 0},     // beyond any 32-bit index
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rotationIndex(c.angle), c.index) << c.angle;
 }
 
 TEST_F(Blit, RotatedQuarterTurnAndBlackTexelsAreTransparent)
