@@ -432,16 +432,21 @@ void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[
     const PixelFormat& f = currentPixelFormat;
 
     // Pixels are sampled at their centres: a pixel belongs to the triangle when its centre
-    // lies inside, on the top and left edges included.
-    const int yStart = std::max<int>(clipTop, static_cast<int>(std::ceil(p[0].y - 0.5f)));
-    const int yEnd = std::min<int>(clipBottom, static_cast<int>(std::ceil(p[2].y - 0.5f)));
+    // lies inside, on the top and left edges included. Bounds are clipped before they become
+    // integers, so corners far outside the picture cannot overflow the conversion.
+    auto clipped = [](float edge, int low, int high) {
+        const float v = std::ceil(edge - 0.5f);
+        return v >= static_cast<float>(high) ? high : v > static_cast<float>(low) ? static_cast<int>(v) : low;
+    };
+    const int yStart = clipped(p[0].y, clipTop, clipBottom);
+    const int yEnd = clipped(p[2].y, clipTop, clipBottom);
     for (int y = yStart; y < yEnd; ++y) {
         const float fy = static_cast<float>(y) + 0.5f;
         const float xa = edgeX(p[0], p[2], fy);
         const float xb = fy < p[1].y ? edgeX(p[0], p[1], fy) : edgeX(p[1], p[2], fy);
         const float xl = std::min(xa, xb), xr = std::max(xa, xb);
-        const int xStart = std::max<int>(clipLeft, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int xEnd = std::min<int>(clipRight, static_cast<int>(std::ceil(xr - 0.5f)));
+        const int xStart = clipped(xl, clipLeft, clipRight);
+        const int xEnd = clipped(xr, clipLeft, clipRight);
         if (xStart >= xEnd)
             continue;
         const float fx = static_cast<float>(xStart) + 0.5f;

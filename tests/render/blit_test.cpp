@@ -394,4 +394,18 @@ TEST_F(Blit, TriangleOfTheOtherWindingIsNotDrawn)
     EXPECT_EQ(at(d, 6, 2), 0x0F0F);
 }
 
+// Corners billions of pixels away: the rows and spans are clipped to the picture before they
+// become integers, so the whole destination, lying inside, is drawn.
+TEST_F(Blit, TriangleWithFarCornersFillsTheDestination)
+{
+    Sprite* s = memorySprite(4, 4, 0x1234);
+    Sprite* d = memorySprite(10, 10, 0);
+    const TexPoint corners[3] = {{-1e10f, -10}, {1e10f, -10}, {0, 1e10f}};
+    const TexPoint uv[3] = {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}};
+    d->drawTexturedTriangle(OP_ALPHA, s, corners, uv, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(at(d, x, y), 0x1234) << x << "," << y;
+}
+
 } // namespace
