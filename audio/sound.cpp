@@ -253,8 +253,9 @@ void Sound::update() {
             written += freeBytes;
         }
         // Once the ring is refilled up to the play cursor, written - ring size is how far the
-        // cursor has come: a one-shot stream stops as soon as it has played all its data.
-        if (!bLoop() && written - SOUND_RING_BYTES >= fsnd->dataLength) stopAndRewind();
+        // cursor has come, and it moves about as far again before the next pass: a one-shot
+        // stream that would run out of data before then stops now.
+        if (!bLoop() && written - SOUND_RING_BYTES + freeBytes >= fsnd->dataLength) stopAndRewind();
     }
     const int kind = fadeKind();
     if (kind == FADE_NONE) return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -27,10 +26,10 @@ int readVariants(const char* file, const char* section, std::string paths[SOUND_
     return count;
 }
 
-// An effect's own value for the key, or [main]'s when its own is missing or empty.
+// An effect's own value for the key, or [main]'s when its own is missing or empty; both read
+// as plain decimals, so "nan", "inf" or hexadecimal spellings never reach the arithmetic.
 double effectParameter(const char* file, const char* section, const char* key) {
-    const char* own = iniGetString(file, section, key);
-    if (*own) return std::strtod(own, nullptr);
+    if (*iniGetString(file, section, key)) return iniGetFloat(file, section, key);
     return iniGetFloat(file, "main", key);
 }
 
@@ -119,7 +118,7 @@ Sound* playSoundAt(int listenerX, int listenerY, const char* path, int sourceX, 
     const float fq = static_cast<float>(q);
     copy->setVolume(sound->minVolume + (sound->maxVolume - sound->minVolume) * fq * e / r2);
     const float side = listenerX == sourceX ? 0.0f : listenerX < sourceX ? -1.0f : 1.0f;
-    copy->setPan(sound->panFactor * (fq - r2) * side / r2);
+    copy->setPan(sound->panFactor * static_cast<float>(q - sound->radiusSquared) * side / r2);
     copy->flags |= SND_DELETE_WHEN_FINISHED;
     copy->play(false);
     return copy;

@@ -199,7 +199,10 @@ int32_t MixBuffer::setCurrentPosition(uint32_t offset) {
 int32_t MixBuffer::getCurrentPosition(uint32_t* play, uint32_t* write) {
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     const MixVoice& v = *voice_;
-    const uint32_t offset = static_cast<uint32_t>(v.pos >> 32) * v.format.blockAlign;
+    // A voice that has just mixed its last frame sits at the end until the next pass wraps it;
+    // the cursor must still name a byte inside the buffer, or a ring writer would take a full
+    // ring for an empty one and overwrite what has not been played yet.
+    const uint32_t offset = static_cast<uint32_t>((v.pos >> 32) % v.frames) * v.format.blockAlign;
     if (play) *play = offset;
     if (write) *write = offset;
     return MIX_OK;

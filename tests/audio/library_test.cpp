@@ -20,7 +20,8 @@ protected:
         setSoundVolume(1.0f, SOUND_EFFECTS);
         const auto tone = waveFile(SineSpec{1, 16, 44100, 1000, 10000, 0, 0.1});
         for (int i = 0; i < 10; ++i) writeGameFile(("data\\sound\\v" + std::to_string(i) + ".wav").c_str(), tone);
-        writeGameFile("data\\sound\\deaf.wav", tone);
+        for (const char* name : {"deaf", "odd", "far"})
+            writeGameFile(("data\\sound\\" + std::string(name) + ".wav").c_str(), tone);
         writeGameText(LIBRARY,
                       "[main]\r\npan=0.8\r\nmaxvolume=0.9\r\nminvolume=0.1\r\nr=500\r\n"
                       "[three]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
@@ -31,17 +32,19 @@ protected:
                       "name6=data\\sound\\v6.wav\r\nname7=data\\sound\\v7.wav\r\nname8=data\\sound\\v8.wav\r\n"
                       "name9=data\\sound\\v9.wav\r\n"
                       "[deaf]\r\nname0=data\\sound\\deaf.wav\r\nr=\r\nmaxvolume=0.7\r\n"
-                      "[empty]\r\nname1=data\\sound\\v1.wav\r\n");
+                      "[empty]\r\nname1=data\\sound\\v1.wav\r\n"
+                      "[odd]\r\nname0=data\\sound\\odd.wav\r\nr=nan\r\nmaxvolume=0x1\r\npan=inf\r\n"
+                      "[far]\r\nname0=data\\sound\\far.wav\r\nr=46340.9\r\npan=0.5\r\n");
         loadSoundLibrary(LIBRARY);
     }
     ManualAudio audio;
 };
 
 TEST_F(LibraryTest, LoadsEveryVariantWithItsParameters) {
-    // three: 3 (name5 is past the gap), near: 1, ten: 10 (its own objects), deaf: 1.
+    // three: 3 (name5 is past the gap), near: 1, ten: 10 (its own objects), deaf, odd, far: 1.
     int loaded = 0;
     for (int i = 0; i < soundRegistryCount(); ++i) loaded += soundRegistrySlot(i) != nullptr;
-    EXPECT_EQ(loaded, 15);
+    EXPECT_EQ(loaded, 17);
     auto* first = dynamic_cast<LibrarySound*>(findSound("DATA\\SOUND\\V0.WAV"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->radiusSquared, 250000);
@@ -58,6 +61,16 @@ TEST_F(LibraryTest, LoadsEveryVariantWithItsParameters) {
     ASSERT_NE(deaf, nullptr);
     EXPECT_EQ(deaf->radiusSquared, 250000);
     EXPECT_FLOAT_EQ(deaf->maxVolume, 0.7f);
+    // Own values are plain decimals like every number of the file: no "nan", "inf" or hex.
+    auto* odd = dynamic_cast<LibrarySound*>(findSound("data\\sound\\odd.wav"));
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->radiusSquared, 0);
+    EXPECT_EQ(odd->maxVolume, 0.0f);
+    EXPECT_EQ(odd->panFactor, 0.0f);
+    EXPECT_FLOAT_EQ(odd->minVolume, 0.1f);
+    auto* far = dynamic_cast<LibrarySound*>(findSound("data\\sound\\far.wav"));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->radiusSquared, 46340 * 46340);
 }
 
 TEST_F(LibraryTest, GroupsHoldTheVariantsUpToTheFirstGap) {
@@ -98,32 +111,36 @@ TEST_F(LibraryTest, VariantChoiceFollowsThePrivateGenerator) {
 }
 
 TEST_F(LibraryTest, DistanceSetsLevelAndSideSetsPan) {
+    // "far" has the largest radius whose square fits 32 bits: its distance is taken exactly,
+    // 10000 short of r squared = 2147395600 (which a float cannot hold).
+    const double farShort = 10000.0 / 2147395600.0;
     struct Case {
+        const char* effect;
         int listenerX, listenerY, sourceX, sourceY;
         bool heard;
-        float level, pan;
+        double level, pan;
     } cases[] = {
-        {400, 100, 400, 100, true, 1.0f, 0.0f},
-        {100, 50, 40, 50, true, 0.2f + 0.8f * 0.64f, 0.5f * -0.36f},   // source 60 to the left
-        {100, 50, 160, 50, true, 0.2f + 0.8f * 0.64f, 0.5f * 0.36f},   // source 60 to the right
-        {100, 50, 100, 110, true, 0.2f + 0.8f * 0.64f, 0.0f},          // straight below
-        {0, 0, 60, 80, false, 0, 0},                                   // exactly on the radius
-        {0, 0, 1000, 0, false, 0, 0},
+        {"near", 400, 100, 400, 100, true, 1.0, 0.0},
+        {"near", 100, 50, 40, 50, true, 0.2 + 0.8 * 0.64, 0.5 * -0.36},  // source 60 to the left
+        {"near", 100, 50, 160, 50, true, 0.2 + 0.8 * 0.64, 0.5 * 0.36},  // source 60 to the right
+        {"near", 100, 50, 100, 110, true, 0.2 + 0.8 * 0.64, 0.0},        // straight below
+        {"near", 0, 0, 60, 80, false, 0, 0},                             // exactly on the radius
+        {"near", 0, 0, 1000, 0, false, 0, 0},
+        {"far", 0, 0, 100, 0, true, 0.1 + 0.8 * (1 - farShort), 0.5 * farShort},
     };
-    SoundGroup* near = getSoundGroup(LIBRARY, "near");
     for (const Case& c : cases) {
-        Sound* copy = playSoundGroup(near, c.listenerX, c.listenerY, c.sourceX, c.sourceY);
-        ASSERT_EQ(copy != nullptr, c.heard) << c.sourceX << "," << c.sourceY;
+        Sound* copy = playSoundGroup(getSoundGroup(LIBRARY, c.effect), c.listenerX, c.listenerY, c.sourceX, c.sourceY);
+        ASSERT_EQ(copy != nullptr, c.heard) << c.effect << " " << c.sourceX << "," << c.sourceY;
         if (!copy) continue;
-        EXPECT_FLOAT_EQ(copy->Volume, c.level);
+        EXPECT_NEAR(copy->Volume, c.level, 1e-6);
         EXPECT_FLOAT_EQ(copy->pan, c.pan);
         EXPECT_TRUE(copy->flags & SND_DELETE_WHEN_FINISHED);
         EXPECT_EQ(copy->isPlaying(), 1);
         int32_t volume = 0, pan = 0;
         copy->lpDSBuffer->getVolume(&volume);
         copy->lpDSBuffer->getPan(&pan);
-        EXPECT_EQ(volume, ToDirectVolume(c.level));
-        EXPECT_EQ(pan, ToDirectPan(c.pan));
+        EXPECT_EQ(volume, ToDirectVolume(static_cast<float>(c.level)));
+        EXPECT_EQ(pan, ToDirectPan(static_cast<float>(c.pan)));
     }
 }
 

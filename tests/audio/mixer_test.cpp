@@ -135,6 +135,22 @@ TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
     EXPECT_LE(largestStep(capture.samples(), 0), static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100)));
 }
 
+TEST_F(MixerTest, PlayCursorAlwaysNamesAByteInsideTheBuffer) {
+    // A looping ring of 1000 frames read at the output rate: after exactly one and two rounds
+    // the cursor is back at 0, never at the buffer's size.
+    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 4000, MIX_BUFFER_STREAMING);
+    ASSERT_NE(b, nullptr);
+    b->play(true);
+    for (const auto& [frames, expected] : {std::pair{1000, 0u}, std::pair{250, 1000u}, std::pair{750, 0u}}) {
+        capture.render(frames);
+        uint32_t play = 1, write = 1;
+        ASSERT_EQ(b->getCurrentPosition(&play, &write), MIX_OK);
+        EXPECT_EQ(play, expected) << frames;
+        EXPECT_EQ(write, expected) << frames;
+    }
+    mixer.releaseBuffer(b);
+}
+
 TEST_F(MixerTest, DuplicatesShareSamplesButPlayOnTheirOwn) {
     MixBuffer* original = loadedBuffer(mixer, SineSpec{1, 16, 44100, 1000, 10000, 0, 0.2});
     ASSERT_NE(original, nullptr);

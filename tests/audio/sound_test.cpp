@@ -185,14 +185,16 @@ TEST_F(SoundTest, OneShotStreamStopsByItselfAfterItsData) {
     writeGameFile("data\\sound\\jingle.ogg", oggFile(SineSpec{2, 16, 44100, 1000, 16000, 0, 1.5}));
     Sound* s = createSound("data\\sound\\jingle.ogg", SOUND_MUSIC);
     ASSERT_NE(s->fsnd, nullptr);
+    ASSERT_EQ(s->fsnd->dataLength, 66150 * 4);
     s->play(false);
     int steps = 0;
     while (s->isPlaying() && steps < 100) {
         audio.advance(1);
         ++steps;
     }
-    EXPECT_GE(steps, 30);  // all 1.5 s played ...
-    EXPECT_LE(steps, 32);  // ... and stopped within a service period after
+    // Each pass refills the 8820 bytes just played. The pass that finds the cursor within one
+    // more period of the end stops the sound: 29 * 8820 + 8820 >= 264600 > 28 * 8820 + 8820.
+    EXPECT_EQ(steps, 29);
     EXPECT_EQ(s->flags & SND_SERVICED, 0u);
     EXPECT_EQ(s->fsnd->position, 131072);  // rewound and the ring refilled from the start
     EXPECT_NEAR(channelRms(out(), 0, 2205, 60000), 16000 / std::sqrt(2.0), 600);
@@ -211,6 +213,29 @@ TEST_F(SoundTest, LoopingStreamWrapsWithoutAGap) {
     EXPECT_EQ(s->isPlaying(), 1);
     for (size_t at = 2205; at + 2205 <= framesSoFar(); at += 2205)
         ASSERT_NEAR(channelRms(out(), 0, at, 2205), 16000 / std::sqrt(2.0), 200) << at;
+    EXPECT_LE(largestStep(out(), 0), static_cast<int>(std::ceil(16000 * 2 * M_PI * 1000 / 44100)));
+}
+
+TEST_F(SoundTest, RingRefilledAtItsEndIsNotRefilledAgainBeforeItPlays) {
+    // 3 s of stereo music: the ring holds 32768 frames, so the cursor comes to rest exactly at
+    // the end of the ring after mixing that many frames.
+    writeGameFile("data\\sound\\lap.wav", waveFile(SineSpec{2, 16, 44100, 1000, 16000, 0, 3.0}));
+    Sound* s = createSound("data\\sound\\lap.wav", SOUND_MUSIC);
+    ASSERT_NE(s->fsnd, nullptr);
+    s->play(true);
+    audio.capture->render(SOUND_RING_BYTES / 4 - 2205);
+    audioServicePass();
+    audio.capture->render(2205);
+    audioServicePass();
+    EXPECT_EQ(s->written, 2 * SOUND_RING_BYTES);
+    // A second service before anything more is mixed (a play renewing the loop flag) finds
+    // the ring full and must leave it alone.
+    s->play(true);
+    audioServicePass();
+    EXPECT_EQ(s->written, 2 * SOUND_RING_BYTES);
+    EXPECT_EQ(s->fsnd->position, 2 * SOUND_RING_BYTES);
+    // The sine runs on without a jump where the ring wrapped.
+    audio.advance(20);
     EXPECT_LE(largestStep(out(), 0), static_cast<int>(std::ceil(16000 * 2 * M_PI * 1000 / 44100)));
 }
 
