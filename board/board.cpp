@@ -471,7 +471,6 @@ void Board::updateIdleGift(Gift& g, int dt) {
         }
         if (g.wobble > 3) g.animTime += static_cast<int>(std::lrint(g.wobble));
     }
-    g.hovered = 0;
 }
 
 void Board::updateGift(Gift& g, int dt) {
@@ -564,6 +563,8 @@ void Board::updateGift(Gift& g, int dt) {
     default:
         break;
     }
+    // Cleared whatever the state: a gift hovered just before it moved must not wobble where it lands.
+    g.hovered = 0;
 }
 
 // ---------------------------------------------------------------- the board step
@@ -656,12 +657,14 @@ void Board::idleRules(int dt, bool& stop) {
         }
         idleTime += dt;
         if (idleTime > 10000 && move.first != selectedCell && move.second != selectedCell) {
-            Gift* a = cells[move.first].gift;
-            Gift* b = cells[move.second].gift;
-            a->hintState = 1; a->hintPhase = 1;
-            b->hintState = 1; b->hintPhase = 0;
-            setAnimated(*a, 1);
-            setAnimated(*b, 1);
+            // A cube move may name an empty or inactive cell: only the gifts present blink.
+            struct { Gift* g; int phase; } hinted[2] = {{cells[move.first].gift, 1}, {cells[move.second].gift, 0}};
+            for (const auto& h : hinted) {
+                if (!h.g) continue;
+                h.g->hintState = 1;
+                h.g->hintPhase = h.phase;
+                setAnimated(*h.g, 1);
+            }
             gameScreen->playSound(SND_HELP, 100, 100, 100, 100);
             idleTime = 0;
         }

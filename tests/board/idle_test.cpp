@@ -2,6 +2,8 @@
 // and the computer player, including whole games replayed from one seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/autoplay.h"
 #include "fixture.h"
 
@@ -115,6 +117,34 @@ TEST_F(Idle, HoveredGiftWobblesAndComesToRest) {
     steps(60);
     EXPECT_EQ(g->wobble, 0);
     EXPECT_EQ(g->animated, 0);
+}
+
+TEST_F(Idle, GiftHoveredAsItStartsMovingLandsWithoutWobble) {
+    // The pointer rests on the 2; it is swapped down while the 1 completes the top row.
+    buildBoard(b, {"211", "134"}, MODE_PUZZLE);
+    Gift* moved = b.cells[0].gift;
+    b.mouseMove(cx(b, 0), cy(b, 0));
+    steps(1);
+    ASSERT_EQ(moved->hovered, 1);
+    b.startSwap(0, 3);
+    float most = 0;
+    for (int i = 0; i < 100; ++i) {
+        game.step(b, 20);
+        most = std::max(most, moved->wobble);
+    }
+    EXPECT_EQ(b.cells[3].gift, moved);
+    EXPECT_EQ(most, 0);
+    EXPECT_EQ(moved->animated, 0);
+}
+
+TEST_F(Idle, CubeHintNamingAnInactiveCellBlinksTheGiftThatIsThere) {
+    // The four 1s of the window want cell 3, which is inactive: the move (3, 1).
+    buildBoard(b, {"21", "1.", "11"}, MODE_CUBE);
+    ASSERT_EQ(b.findMove().first, 3);
+    steps(501);
+    EXPECT_EQ(game.with("sound help").size(), 1u);
+    EXPECT_EQ(b.cells[1].gift->hintState, 1);
+    EXPECT_EQ(b.cells[1].gift->hintPhase, 0);
 }
 
 TEST_F(Idle, ComputerPlayerTakesTheBiggestClear) {
