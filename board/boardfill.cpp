@@ -291,9 +291,14 @@ void Board::moveGuarantee() {
 }
 
 bool Board::prepareBoard() {
-    while (scanRuns(1, false)) {
+    // With a single kind enabled every refill makes runs again: the passes are bounded too.
+    for (int pass = 0; scanRuns(1, false); ++pass) {
         settleInstantly();
         fillEmpty();
+        if (pass == PREPARE_ATTEMPTS) {
+            applyLocks();
+            return false;
+        }
     }
     for (int attempt = 0;; ++attempt) {
         applyLocks();

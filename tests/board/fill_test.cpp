@@ -323,6 +323,13 @@ TEST_F(Fill, UnpreparableBoardIsReported) {
     setLocks(b, {"11", "11"});
     for (int i = 0; i < 4; ++i) b.cells[i].fileLock = 1;
     EXPECT_FALSE(b.prepareBoard());
+    // One kind only: every refill of the removed run makes the run again.
+    buildBoard(b, {"___"}, MODE_ACTION);
+    for (int& e : b.giftEnabled) e = 0;
+    b.giftEnabled[4] = 1;
+    b.fillEmpty();
+    EXPECT_FALSE(b.prepareBoard());
+    EXPECT_EQ(kinds(b), std::vector<std::string>{"444"});
 }
 
 TEST_F(Fill, NewGiftGrowsOvershootsAndSettles) {
