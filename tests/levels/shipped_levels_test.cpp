@@ -15,6 +15,8 @@
 
 #include "board/scoring.h"
 #include "config/fileio.h"
+#include "config/gamepath.h"
+#include "config/ini.h"
 #include "tools/levelc/levelcheck.h"
 #include "tools/levelc/leveltext.h"
 #include "tools/levelc/solver.h"
@@ -36,6 +38,18 @@ constexpr bool SLOW_BUILD = false;
 #else
 constexpr bool SLOW_BUILD = false;
 #endif
+
+// The games must run at the game's own swap and fall speeds ("data\\common.ini") and the
+// generated files are read through the game's paths: both come from the built content tree.
+class ContentTree : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* data = std::getenv("GIFTFALL_DATA");
+        if (!data || !*data) gamepath::setRoots(GIFTFALL_CONTENT_ROOT, gamepath::homeRoot());
+        iniRelease();
+    }
+};
+const ::testing::Environment* const contentTree = ::testing::AddGlobalTestEnvironment(new ContentTree);
 
 int questRuns() {
     if (const char* runs = std::getenv("GIFTFALL_LEVEL_RUNS")) return std::atoi(runs) > 0 ? std::atoi(runs) : 1;
