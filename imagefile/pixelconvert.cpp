@@ -43,12 +43,71 @@ void writePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
     for (int i = 0; i < bytesPerPixel; ++i) p[i] = uint8_t(value >> (8 * i));
 }
 
+// Reads or writes one little-endian pixel of a size known when compiling (0: given at run time).
+template <int Size>
+uint32_t readPixelOf(const uint8_t* p, int runtimeSize) {
+    if constexpr (Size == 0) return readPixel(p, runtimeSize);
+    uint32_t value = 0;
+    for (int i = 0; i < Size; ++i) value |= uint32_t(p[i]) << (8 * i);
+    return value;
+}
+
+template <int Size>
+void writePixelOf(uint8_t* p, int runtimeSize, uint32_t value) {
+    if constexpr (Size == 0) return writePixel(p, runtimeSize, value);
+    for (int i = 0; i < Size; ++i) p[i] = uint8_t(value >> (8 * i));
+}
+
+// Same size and source channels of at most 8 bits (every picture the game loads): each channel
+// value maps to its destination bits through a table built with the box walk's own arithmetic
+// (a box of one pixel), so the result is identical at a fraction of the cost.
+template <int count, int SrcBpp, int DestBpp, typename Split>
+void convertSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
+                     const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
+                     Split split) {
+    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
+    auto* destRow = static_cast<uint8_t*>(dest.pixels);
+    const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBpp);
+    for (int64_t y = 0; y < height; ++y, destRow += dest.pitch) {
+        const int64_t storedRow = src.height < 0 ? height - 1 - y : y;
+        const uint8_t* in = srcBytes + storedRow * src.pitch + (src.width < 0 ? (width - 1) * srcBpp : 0);
+        uint8_t* out = destRow;
+        for (int64_t x = 0; x < width; ++x, out += destBpp, in += colStep) {
+            uint32_t values[count];
+            split(readPixelOf<SrcBpp>(in, srcBpp), values);
+            uint32_t pixel = readPixelOf<DestBpp>(out, destBpp) & untouched;
+            for (int i = 0; i < count; ++i) pixel |= tables[i][values[i] & 0xFF];
+            writePixelOf<DestBpp>(out, destBpp, pixel);
+        }
+    }
+}
+
+// Picks a loop compiled for the common pixel sizes; the rest take the run-time sizes.
+template <int count, typename Split>
+void dispatchSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
+                      const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
+                      Split split) {
+    auto run = [&]<int S, int D>() {
+        convertSameSize<count, S, D>(dest, tables, untouched, src, srcBpp, destBpp, width, height, split);
+    };
+    switch (srcBpp * 8 + destBpp) {
+    case 3 * 8 + 2: return run.template operator()<3, 2>();
+    case 4 * 8 + 2: return run.template operator()<4, 2>();
+    case 1 * 8 + 2: return run.template operator()<1, 2>();
+    case 2 * 8 + 2: return run.template operator()<2, 2>();
+    case 4 * 8 + 1: return run.template operator()<4, 1>();
+    case 1 * 8 + 1: return run.template operator()<1, 1>();
+    case 3 * 8 + 1: return run.template operator()<3, 1>();
+    default: return run.template operator()<0, 0>();
+    }
+}
+
 // Walks the destination, sums each channel over the source box that feeds a pixel, scales the
 // sums to the destination bit counts and merges them into the old destination pixel.
-// `sample(pixelAddress, sums)` adds one source pixel's channel values to sums[0..count-1].
-template <int count, typename Sample>
+// `split(pixel, values)` gives one source pixel's channel values.
+template <int count, typename Split>
 void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
-                  const PixelSource& src, int srcBytesPerPixel, Sample sample) {
+                  const PixelSource& src, int srcBytesPerPixel, Split split) {
     if (!dest.pixels || !src.pixels) return;
     const int64_t srcW = src.width < 0 ? -int64_t(src.width) : src.width;
     const int64_t srcH = src.height < 0 ? -int64_t(src.height) : src.height;
@@ -67,12 +126,6 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
     for (const ChannelPlan& plan : plans)
         untouched &= ~(lowMask(plan.destBits) << plan.destShift);
 
-    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
-    auto* destRow = static_cast<uint8_t*>(dest.pixels);
-
-    // Same size and source channels of at most 8 bits (every picture the game loads): each
-    // channel value maps to its destination bits through a table built with the very same
-    // arithmetic, so the result is identical to the box walk below at a fraction of the cost.
     bool narrowChannels = true;
     for (const ChannelPlan& plan : plans) narrowChannels = narrowChannels && plan.srcMask <= 0xFF;
     if (destW == srcW && destH == srcH && narrowChannels) {
@@ -80,28 +133,17 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
         for (int i = 0; i < count; ++i) {
             const ChannelPlan& plan = plans[i];
             for (uint32_t v = 0; v < 256; ++v) {
-                const uint32_t scaled = uint32_t((uint64_t(v) << plan.widen) * 65536);
+                const uint32_t scaled = uint32_t((uint64_t(v) << plan.widen) * norm);
                 tables[i][v] = plan.destBits == 0 ? 0
                     : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits)) << plan.destShift;
             }
         }
-        const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBytesPerPixel);
-        for (int64_t y = 0; y < destH; ++y, destRow += dest.pitch) {
-            const int64_t storedRow = src.height < 0 ? srcH - 1 - y : y;
-            const uint8_t* in = srcBytes + storedRow * src.pitch +
-                                (src.width < 0 ? (srcW - 1) * srcBytesPerPixel : 0);
-            uint8_t* out = destRow;
-            for (int64_t x = 0; x < destW; ++x, out += destBpp, in += colStep) {
-                uint64_t values[count] = {};
-                sample(in, values);
-                uint32_t pixel = readPixel(out, destBpp) & untouched;
-                for (int i = 0; i < count; ++i) pixel |= tables[i][values[i] & 0xFF];
-                writePixel(out, destBpp, pixel);
-            }
-        }
+        dispatchSameSize(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, split);
         return;
     }
 
+    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
+    auto* destRow = static_cast<uint8_t*>(dest.pixels);
     for (int64_t y = 0; y < destH; ++y, destRow += dest.pitch) {
         const int64_t top = int64_t((uint64_t(y) * stepY) >> 16);
         uint8_t* out = destRow;
@@ -113,7 +155,9 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
                 const uint8_t* row = srcBytes + storedRow * src.pitch;
                 for (int64_t c = left; c < left + boxW; ++c) {
                     const int64_t storedCol = src.width < 0 ? srcW - 1 - c : c;
-                    sample(row + storedCol * srcBytesPerPixel, sums);
+                    uint32_t values[count];
+                    split(readPixel(row + storedCol * srcBytesPerPixel, srcBytesPerPixel), values);
+                    for (int i = 0; i < count; ++i) sums[i] += values[i];
                 }
             }
             uint32_t pixel = readPixel(out, destBpp) & untouched;
@@ -134,10 +178,8 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
 void convertOneChannel(const PixelTarget& dest, PixelChannel destChannel, const PixelSource& src,
                        PixelChannel srcChannel) {
     const ChannelPlan plans[1] = {planChannel(srcChannel, destChannel)};
-    const int bpp = std::clamp(src.bytesPerPixel, 1, 4);
-    convertBoxes(dest, plans, src, bpp, [&](const uint8_t* p, uint64_t* sums) {
-        sums[0] += channelValue(readPixel(p, bpp), plans[0]);
-    });
+    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4),
+                 [&](uint32_t pixel, uint32_t* values) { values[0] = channelValue(pixel, plans[0]); });
 }
 
 void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3],
@@ -145,10 +187,8 @@ void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3]
     const ChannelPlan plans[3] = {planChannel(srcRgb[0], destRgb[0]),
                                   planChannel(srcRgb[1], destRgb[1]),
                                   planChannel(srcRgb[2], destRgb[2])};
-    const int bpp = std::clamp(src.bytesPerPixel, 1, 4);
-    convertBoxes(dest, plans, src, bpp, [&](const uint8_t* p, uint64_t* sums) {
-        const uint32_t pixel = readPixel(p, bpp);
-        for (int i = 0; i < 3; ++i) sums[i] += channelValue(pixel, plans[i]);
+    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), [&](uint32_t pixel, uint32_t* values) {
+        for (int i = 0; i < 3; ++i) values[i] = channelValue(pixel, plans[i]);
     });
 }
 
@@ -159,10 +199,10 @@ void convertPalette(const PixelTarget& dest, const PixelChannel destRgb[3], cons
     const PixelChannel byte{8, 0};
     const ChannelPlan plans[3] = {planChannel(byte, destRgb[0]), planChannel(byte, destRgb[1]),
                                   planChannel(byte, destRgb[2])};
-    convertBoxes(dest, plans, src, 1, [&](const uint8_t* p, uint64_t* sums) {
-        const uint8_t* entry = palette + 3 * *p;  // blue, green, red
-        sums[0] += entry[2];
-        sums[1] += entry[1];
-        sums[2] += entry[0];
+    convertBoxes(dest, plans, src, 1, [&](uint32_t index, uint32_t* values) {
+        const uint8_t* entry = palette + 3 * index;  // blue, green, red
+        values[0] = entry[2];
+        values[1] = entry[1];
+        values[2] = entry[0];
     });
 }
