@@ -78,14 +78,26 @@ void panel(Canvas& c) {
     cairo_clip(cr);
     snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 1.4, 0.22);
     cairo_restore(cr);
-    // snow resting on the top edge
-    cairo_move_to(cr, m + 16, m + 1);
-    for (int i = 0; i <= 12; ++i)
-        cairo_line_to(cr, m + 16 + (w - 2 * m - 32) * i / 12.0, m - 3 + ((i % 2) ? 2.5 : 0));
-    cairo_line_to(cr, w - m - 16, m + 2);
-    setRgb(cr, {0.96, 0.98, 1});
-    cairo_set_line_width(cr, 4);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // snow resting on the top edge: a scalloped drift, lit from above, with a crisp rim
+    Random drift(seedOf("snowcap") + unsigned(w) * 7u + unsigned(h));
+    double x0 = m + 12, x1 = w - m - 12, base = m + 2.5;
+    cairo_move_to(cr, x0, base + 1);
+    for (double x = x0; x < x1 - 1;) {
+        double r = std::min(2.5 + 3.5 * drift.unit(), (x1 - x) / 2);
+        cairo_arc(cr, x + r, base, r, kPi, 2 * kPi);
+        x += 2 * r;
+    }
+    cairo_line_to(cr, x1, base + 1.5);
+    cairo_curve_to(cr, x1 - 10, base + 4.5, x0 + 10, base + 4.5, x0, base + 1);
+    cairo_close_path(cr);
+    cairo_pattern_t* snow = cairo_pattern_create_linear(0, base - 6, 0, base + 4);
+    cairo_pattern_add_color_stop_rgb(snow, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(snow, 1, 0.76, 0.84, 0.96);
+    cairo_set_source(cr, snow);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(snow);
+    setRgb(cr, hex(0x8FA4CC), 0.9);
+    cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     // holly in the two top corners
     for (double cx : {m + 20.0, w - m - 20.0}) {
@@ -204,8 +216,8 @@ void field(Canvas& c) {
     cairo_t* cr = c.cr;
     roundedRect(cr, 2, 2, w - 4, h - 4, 9);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, h - 2);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.01, 0.02, 0.08, 0.95);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.08, 0.12, 0.30, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.02, 0.04, 0.14, 0.92);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.09, 0.14, 0.34, 0.92);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
@@ -319,12 +331,26 @@ void icon(Canvas& c, const std::string& name, int state) {
 void title(Canvas& c, const std::string& text) {
     double w = c.width, h = c.frameHeight;
     cairo_t* cr = c.cr;
-    radialGlow(cr, w / 2, h / 2, std::min(w, h * 2) / 2, hex(0xFFE0A0), 0.25);
     double size = h * 0.6;
     setFace(cr, Face::Display, size);
     while (textWidth(cr, text) > w * 0.86 && size > 8) {
         size *= 0.92;
         setFace(cr, Face::Display, size);
+    }
+    // A warm halo hugging the letters. A wide glow behind the whole caption would show as a
+    // pale patch with a visible rim, since the game skips the faintest alpha when it blends.
+    {
+        Canvas halo(c.width, c.frameHeight);
+        setFace(halo.cr, Face::Display, size);
+        cairo_move_to(halo.cr, w / 2 - textWidth(halo.cr, text) / 2, h / 2 + size * 0.33);
+        cairo_text_path(halo.cr, text.c_str());
+        setRgb(halo.cr, hex(0xFFA830), 0.85);
+        cairo_set_line_width(halo.cr, std::max(3.0, size * 0.12));
+        cairo_stroke_preserve(halo.cr);
+        cairo_fill(halo.cr);
+        blurSurface(halo.surface, std::max(2, int(size * 0.12)));
+        cairo_set_source_surface(cr, halo.surface, 0, 0);
+        cairo_paint_with_alpha(cr, 0.55);
     }
     fancyText(cr, text, w / 2, h / 2 + size * 0.33, size, hex(0xFFF8D0), hex(0xF0A020),
               hex(0x6A0E0E), std::max(2.0, size * 0.045));

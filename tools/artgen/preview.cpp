@@ -103,7 +103,7 @@ void writeMenuPreview(std::map<std::string, Pic>& pics, const std::string& pngPa
     cairo_t* cr = cairo_create(screen);
     put(cr, pic("data\\menu\\gfx\\menuback.jpg"), 0, 0);
     put(cr, pic("data\\menu\\gfx\\logo_small.tga"), 40, 80);
-    put(cr, pic("data\\menu\\gfx\\nameplate.tga"), 362, 83);
+    put(cr, pic("data\\menu\\gfx\\nameplate.tga"), 361, 77);
     stat.draw(cr, "Welcome, Anna!", 512, 125, 0);
     const char* captions[8] = {"Quest", "Action", "Cube", "Puzzle", "Options", "Scores", "Rules", "Exit"};
     for (int i = 0; i < 8; ++i) {

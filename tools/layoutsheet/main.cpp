@@ -45,19 +45,39 @@ constexpr Beneath kBeneath[] = {
     {"tipbad_dlg", "game"},
 };
 
-// Texts the screens' code fills in at run time, so the sheet shows how much room they get.
+// What the screens' code fills in at run time, so the sheet shows how much room it gets: a
+// player twelve levels into the quest.
+enum class Fill { Text, Prompt, Hide };
 struct Sample {
     const char* screen;
     const char* widget;
+    Fill fill;
     const char* text;
 };
 constexpr Sample kSamples[] = {
-    {"mainmenu", "name", "Holly"},
-    {"levelcomplete", "name", "Level 12: Frosted Pines"},
-    {"levelcomplete", "levelscore", "12,450"},
-    {"levelcomplete", "time", "3,200"},
-    {"levelcomplete", "gifts", "86"},
-    {"editname", "edit", "Holly"},
+    {"mainmenu", "name", Fill::Text, "Holly"},
+    {"levelcomplete", "name", Fill::Text, "Holly"},
+    {"levelcomplete", "levelscore", Fill::Text, "12,450"},
+    {"levelcomplete", "time", Fill::Text, "3,200"},
+    {"levelcomplete", "gifts", Fill::Text, "86"},
+    {"editname", "edit", Fill::Text, "Holly"},
+    {"game", "level", Fill::Text, "12"},
+    {"game", "score", Fill::Text, "12,450"},
+    {"game", "lifes", Fill::Text, "3"},
+    {"game", "mw", Fill::Text, "2"},
+    // the cover plates belong to other modes
+    {"game", "live_plate", Fill::Hide, nullptr},
+    {"game", "puzzle_plat", Fill::Hide, nullptr},
+    {"questmap", "episode1_f", Fill::Prompt, "Play again"},
+    {"questmap", "episode2_f", Fill::Prompt, "Play again"},
+    {"questmap", "episode3", Fill::Prompt, "Start!"},
+    {"questmap", "episode3_f", Fill::Hide, nullptr},
+    {"questmap", "episode4", Fill::Hide, nullptr},
+    {"questmap", "episode4_f", Fill::Hide, nullptr},
+    {"questmap", "episode5", Fill::Hide, nullptr},
+    {"questmap", "episode5_f", Fill::Hide, nullptr},
+    {"questmap", "episode6", Fill::Hide, nullptr},
+    {"questmap", "episode6_f", Fill::Hide, nullptr},
 };
 
 const char* beneathOf(const std::string& screen)
@@ -93,8 +113,14 @@ void fillSamples(const std::string& screen, Dialog* d)
 {
     for (const Sample& s : kSamples)
         if (screen == s.screen)
-            if (GuiElement* w = d->find(s.widget))
-                w->setText(s.text);
+            if (GuiElement* w = d->find(s.widget)) {
+                if (s.fill == Fill::Text)
+                    w->setText(s.text);
+                else if (s.fill == Fill::Prompt)
+                    w->setPromptText(s.text);
+                else
+                    w->visible = 0;
+            }
 }
 
 void settle(GuiElement* e)
