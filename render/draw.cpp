@@ -284,9 +284,15 @@ void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel
     }
     if (!base)
         return;
+    // Black (the per-frame clear) and other colours whose two bytes match go through memset,
+    // which the C library runs with the widest stores the processor has.
+    const bool byteRepeats = (pixel & 0xFF) == (pixel >> 8);
     for (int y = top; y < bottom; ++y) {
         uint16_t* row = rowAt(base, rowPitch, y);
-        std::fill(row + left, row + right, pixel);
+        if (byteRepeats)
+            std::memset(row + left, pixel & 0xFF, static_cast<size_t>(right - left) * sizeof(uint16_t));
+        else
+            std::fill(row + left, row + right, pixel);
     }
 }
 
