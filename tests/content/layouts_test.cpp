@@ -69,6 +69,8 @@ std::string show(const Box& b)
 }
 
 const Box kScreen = box(0, 0, 800, 600);
+// The shadow margin and gold frame of a panel picture.
+constexpr int kPanelFrame = 14;
 
 std::string lower(std::string text)
 {
@@ -537,7 +539,11 @@ TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther)
         for (const Widget& w : layout.widgets) {
             EXPECT_TRUE(inside(w.drawn, kScreen)) << w.name << " " << show(w.drawn);
             if (panel && &w != panel) {
-                EXPECT_TRUE(inside(w.drawn, panel->box)) << w.name << " " << show(w.drawn) << " outside the panel";
+                // A panel picture has a soft shadow and a gold frame round its edge: nothing
+                // may sit on them.
+                const Box clear{panel->box.left + kPanelFrame, panel->box.top + kPanelFrame,
+                                panel->box.right - kPanelFrame, panel->box.bottom - kPanelFrame};
+                EXPECT_TRUE(inside(w.drawn, clear)) << w.name << " " << show(w.drawn) << " on or outside the panel's frame";
             }
             // A caption or a value needs a box to sit in; an image-less button with neither
             // is deliberately inert.

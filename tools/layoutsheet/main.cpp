@@ -80,6 +80,25 @@ constexpr Sample kSamples[] = {
     {"questmap", "episode6_f", Fill::Hide, nullptr},
 };
 
+// Captions some screens' code draws over their layout, from the game's texts.
+struct Caption {
+    const char* screenPrefix;
+    const char* font;
+    int x, y;  // centre
+    const char* key;  // in data\language.ini [game]
+};
+constexpr Caption kCaptions[] = {
+    {"tip", "DATA\\fonts\\font_help.tga", 436, 354, "dontshowtips"},  // every tip pop-up
+};
+
+void drawCaptions(const std::string& screen)
+{
+    for (const Caption& c : kCaptions)
+        if (screen.starts_with(c.screenPrefix))
+            drawText(BackBuffer, loadFont(c.font), c.x, c.y, iniGetString("data\\language.ini", "game", c.key), 0,
+                     0, 0);
+}
+
 const char* beneathOf(const std::string& screen)
 {
     for (const Beneath& b : kBeneath)
@@ -199,6 +218,7 @@ Dialog* show(ScreenManager& manager, const std::string& screen)
     if (d) {
         settle(d);
         d->draw(0, 0, BackBuffer);
+        drawCaptions(screen);
     }
     return d;
 }
