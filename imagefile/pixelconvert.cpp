@@ -1,6 +1,9 @@
 #include "imagefile/pixelconvert.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -46,10 +49,18 @@ void writePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
 // Reads or writes one little-endian pixel of a size known when compiling (0: given at run time).
 template <int Size>
 uint32_t readPixelOf(const uint8_t* p, int runtimeSize) {
-    if constexpr (Size == 0) return readPixel(p, runtimeSize);
-    uint32_t value = 0;
-    for (int i = 0; i < Size; ++i) value |= uint32_t(p[i]) << (8 * i);
-    return value;
+    if constexpr (Size == 0) {
+        return readPixel(p, runtimeSize);
+    } else if constexpr (Size == 3) {
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    } else if constexpr (std::endian::native == std::endian::little) {
+        // One load instead of a byte at a time.
+        std::conditional_t<Size == 1, uint8_t, std::conditional_t<Size == 2, uint16_t, uint32_t>> value;
+        std::memcpy(&value, p, Size);
+        return value;
+    } else {
+        return readPixel(p, Size);
+    }
 }
 
 template <int Size>
