@@ -124,7 +124,9 @@ void drawLockOverlay(cairo_t* cr, bool twice);
 void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn);
 
 // A winter night scene (looks 0-7) filling w x h; calmCentre darkens the middle for a board.
-void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool calmCentre);
+// moonX: the moon's centre as a fraction of the width; negative lets the seed place it.
+void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool calmCentre,
+                 double moonX = -1);
 // Two dressed trees at the sides and presents piled at their feet (menu backdrops).
 void festiveForeground(cairo_t* cr, double w, double h);
 // A tall navy plate with a gold frame and holly, tinted.

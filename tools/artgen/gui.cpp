@@ -670,9 +670,13 @@ void questTrail(cairo_t* cr, double w, double h) {
 void fireworks(cairo_t* cr, double w, double h, uint32_t seed) {
     Random rnd(seed);
     static const uint32_t cols[5] = {0xFF5060, 0xFFD040, 0x60D0FF, 0x80FF90, 0xE080FF};
+    // Bursts at the sides, clear of the title and texts in the middle and of the moon at the
+    // top right.
     for (int b = 0; b < 6; ++b) {
-        double cx = w * (0.1 + 0.8 * rnd.unit()), cy = h * (0.08 + 0.3 * rnd.unit());
-        double r = 40 + 50 * rnd.unit();
+        const bool left = b % 2 == 0;
+        double cx = w * (left ? 0.06 + 0.12 * rnd.unit() : 0.82 + 0.12 * rnd.unit());
+        double cy = h * (left ? 0.08 + 0.15 * (b / 2) : 0.3 + 0.11 * (b / 2)) + h * 0.05 * rnd.unit();
+        double r = 36 + 34 * rnd.unit();
         Rgb c = hex(cols[b % 5]);
         radialGlow(cr, cx, cy, r * 0.6, c, 0.35);
         for (int i = 0; i < 24; ++i) {
@@ -693,10 +697,12 @@ void drawItem(const Output& out, const Item& it) {
     const std::string& k = it.kind;
     bool opaque = false;
     if (k == "backdrop") {
-        winterScene(c.cr, it.w, it.h, int(seedOf(it.path) % 8), seedOf(it.path), false);
+        // The end screens' title fills the top middle: the moon keeps to the top right.
+        const bool win = it.path.find("win") != std::string::npos;
+        winterScene(c.cr, it.w, it.h, int(seedOf(it.path) % 8), seedOf(it.path), false, win ? 0.9 : -1);
         if (it.path.find("questmap") != std::string::npos)
             questTrail(c.cr, it.w, it.h);
-        if (it.path.find("win") != std::string::npos)
+        if (win)
             fireworks(c.cr, it.w, it.h, seedOf(it.path));
         if (it.path.find("menuback") != std::string::npos || it.path.find("splash") != std::string::npos)
             festiveForeground(c.cr, it.w, it.h);

@@ -165,7 +165,7 @@ void calmBoardArea(cairo_t* cr, double w, double h) {
 } // namespace
 
 // A winter night scene filling w x h: sky, stars, moon, the look's feature, hills and snow.
-void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool calmCentre) {
+void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool calmCentre, double moonX) {
     const SceneLook& L = kLooks[look % 8];
     Random rnd(seed);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
@@ -191,6 +191,8 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
             cairo_fill(cr);
         }
     double mx = w * (0.2 + 0.6 * rnd.unit()), my = h * 0.16;
+    if (moonX >= 0)
+        mx = w * moonX;
     radialGlow(cr, mx, my, h * 0.12, hex(0xFFF4D0), 0.35);
     // a crescent: the moon's disc less a disc shifted toward the top right
     cairo_save(cr);
