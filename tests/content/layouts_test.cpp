@@ -257,6 +257,7 @@ struct Widget {
     bool tabStop = false;
     bool dynamic = false;                // "bnotstatic": redrawn every frame over the static layer
     bool imageLess = false;              // draws only its caption
+    int xalign = 0;                      // static: text centred (0), ending (>0) or starting (<0) at the centre
 };
 
 struct Layout {
@@ -321,6 +322,13 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
             if (!ys) ys = path.h / frames;
         }
         w.box = w.drawn = box(x, y, xs, ys);
+        // Aligned text starts or ends at the box's centre instead of filling the box.
+        w.xalign = getInt(f, section, "xalign");
+        if (w.xalign && !w.caption.empty() && fonts().plain) {
+            const int centre = x + xs / 2, width = fonts().plain->width(w.caption);
+            w.drawn.left = w.xalign > 0 ? centre - width : centre;
+            w.drawn.right = w.xalign > 0 ? centre : centre + width;
+        }
     } else if (type == "button" || type == "checkbox") {
         const Size first = path.w ? path : pathA;
         if (!xs) xs = first.w;
@@ -829,7 +837,8 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
                 // Button plates carry ornaments at both ends.
                 expectFits(menu, file + " " + w.name, t, w.imageLess ? room : room - 48, height);
             else
-                expectFits(statics, file + " " + w.name, t, room, height);
+                // Aligned text has only the half of its box on its side of the centre.
+                expectFits(statics, file + " " + w.name, t, w.xalign ? room / 2 : room, height);
         }
     }
 
