@@ -35,13 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.saveLevelBytes(second);
     if (first != second) abort();
 
-    // The rules run on whatever the file holds.
+    // The rules run on whatever the file holds, in the mode the file names (cube, puzzle, ...):
+    // a level start, then steps with the file's last bytes as clicks on cells.
     gameRandom().state = static_cast<uint32_t>(size);
+    const int modes[4] = {MODE_QUEST, MODE_PUZZLE, MODE_ACTION, MODE_CUBE};
+    b.mode = modes[data[10] % 4];
     b.fillEmpty();
-    b.applyLocks();
+    b.prepareBoard();
     b.findMove();
     b.matchPresent();
     b.cascadePending = 1;
-    for (int step = 0; step < 40; ++step) b.update(20);
+    for (int step = 0; step < 600; ++step) {
+        if (step % 20 == 0 && b.cellCount > 0) {
+            const int cell = data[size - 1 - (step / 20) % size] % b.cellCount;
+            b.mouseMove(b.cells[cell].centreX(), b.cells[cell].centreY());
+            b.mouseButton(1, b.cells[cell].centreX(), b.cells[cell].centreY());
+            b.buttonReleased();
+        }
+        b.update(20);
+    }
     return 0;
 }
