@@ -99,6 +99,45 @@ void drawCaptions(const std::string& screen)
                      0, 0);
 }
 
+// Word pictures (the letter pictures side by side, a space 30 pixels wide) that some screens'
+// code draws centred on a point.
+struct Word {
+    const char* screen;
+    int x, y;  // centre
+    const char* key;  // in data\language.ini [game]
+};
+constexpr Word kWords[] = {
+    {"nomovespuzzle", 430, 150, "nomoves"},
+};
+
+void drawWords(const std::string& screen)
+{
+    for (const Word& word : kWords) {
+        if (screen != word.screen)
+            continue;
+        std::vector<Sprite*> letters;
+        int width = 0, height = 0;
+        for (const char* c = iniGetString("data\\language.ini", "game", word.key); *c; ++c) {
+            Sprite* letter = nullptr;
+            if (*c != ' ') {
+                char path[32];
+                std::snprintf(path, sizeof path, "data\\letters\\%c.tga",
+                              static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+                letter = loadSprite(path);
+            }
+            letters.push_back(letter);
+            width += letter ? letter->width : 30;
+            height = std::max(height, letter ? static_cast<int>(letter->height) : 0);
+        }
+        int x = word.x - width / 2;
+        for (Sprite* letter : letters) {
+            if (letter)
+                BackBuffer->blit(x, word.y - height / 2 + (height - letter->height), letter, OP_ALPHA, 0);
+            x += letter ? letter->width : 30;
+        }
+    }
+}
+
 const char* beneathOf(const std::string& screen)
 {
     for (const Beneath& b : kBeneath)
@@ -219,6 +258,7 @@ Dialog* show(ScreenManager& manager, const std::string& screen)
         settle(d);
         d->draw(0, 0, BackBuffer);
         drawCaptions(screen);
+        drawWords(screen);
     }
     return d;
 }
