@@ -63,6 +63,11 @@ public:
     // Blocks until an event is pending or timeoutMs has passed (the inactive loop's wait).
     virtual void waitEvent(int timeoutMs) = 0;
 
+    // Brings the window to the front, restored if it was minimised (a second start asks).
+    virtual void raise() = 0;
+    // Whether the pointer is over the window's picture.
+    virtual bool pointerInside() const = 0;
+
     virtual void showPointer(bool show) = 0;
     // Replaces the pointer over the window; an empty image returns to the default pointer.
     virtual void setPointerImage(const CursorImage& image) = 0;
@@ -84,6 +89,8 @@ public:
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override;
     bool pollEvent(Event& event) override;
     void waitEvent(int timeoutMs) override;
+    void raise() override { ++raiseCount_; }
+    bool pointerInside() const override { return true; }
     void showPointer(bool show) override { pointerShown_ = show; }
     void setPointerImage(const CursorImage& image) override { pointer_ = image; }
     int64_t ticks() override { return clockMicros_; }
@@ -102,11 +109,13 @@ public:
     bool writeLastFramePng(const std::string& path) const;
 
     bool pointerShown() const { return pointerShown_; }
+    int raiseCount() const { return raiseCount_; }
     const CursorImage& pointerImage() const { return pointer_; }
 
 private:
     bool fullScreen_ = false;
     bool pointerShown_ = true;
+    int raiseCount_ = 0;
     CursorImage pointer_;
     std::vector<uint16_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0, framesPresented_ = 0;

@@ -109,6 +109,14 @@ public:
         return true;
     }
 
+    void raise() override
+    {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    bool pointerInside() const override { return pointerInside_; }
+
     void setFullScreen(bool fullScreen) override
     {
         if (fullScreen == fullScreen_)
@@ -253,6 +261,7 @@ private:
             break;
         }
         case SDL_MOUSEMOTION:
+            pointerInside_ = true;
             pushMouse(Event::Type::MouseMove, e.motion.x, e.motion.y, Event::None);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -273,6 +282,8 @@ private:
             case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = Event::Type::Deactivate; push(ev); break;
             case SDL_WINDOWEVENT_MINIMIZED: ev.type = Event::Type::Minimise; push(ev); break;
             case SDL_WINDOWEVENT_RESTORED: ev.type = Event::Type::Restore; push(ev); break;
+            case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
+            case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
             default: break;
             }
             break;
@@ -287,6 +298,7 @@ private:
     SDL_Cursor* cursor_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool fullScreen_ = false;
+    bool pointerInside_ = false;
     std::deque<Event> pending_;
 };
 

@@ -107,7 +107,7 @@ public:
     void afterFrame() override;
     void beforePass() override;
     // PointerHost
-    bool pointerInClient() override { return pointerSeen_; }
+    bool pointerInClient() override { return pointerSeen_ && window_ && window_->pointerInside(); }
     void showSystemCursor(int show) override;
     // ScriptTarget
     void queueEvent(const platform::Event& event) override { headless_->queueEvent(event); }
@@ -151,9 +151,9 @@ void Shell::toggleFullScreen()
 
 void Shell::beforePass()
 {
-    // A second start asks for this window to come forward; the window layer cannot raise a
-    // window yet, so the request is only taken off the socket.
-    (void)instance_.takeWakeRequest();
+    // A second start asks for this window to come forward.
+    if (instance_.takeWakeRequest() && window_)
+        window_->raise();
 }
 
 void Shell::afterFrame()
