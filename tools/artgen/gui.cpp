@@ -385,8 +385,13 @@ void plate(Canvas& c, bool star) {
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
+    // A slim gold rim and a faint inner line: a heavy frame outweighs the small scene inside.
     setRgb(cr, kGold);
-    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) * 0.04));
+    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) * 0.018));
+    cairo_stroke(cr);
+    roundedRect(cr, m + 4, m + 4, w - 2 * m - 8, h - 2 * m - 8, std::min(w, h) * 0.18 - 4);
+    setRgb(cr, kGold, 0.35);
+    cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     if (!star)
         return;
