@@ -314,8 +314,8 @@ void writePreview(const std::vector<SheetEntry>& entries, const std::string& png
                 x += cairo_image_surface_get_width(p.s);
         }
     };
-    word("bonus 12500", 40, 470);
-    word("time up!", 470, 470);
+    word("bonus 12500", 40, 400);
+    word("time up!", 400, 490);
     cairo_destroy(mc);
     std::string questPath = pngPath;
     questPath.replace(questPath.size() - 9, 5, "_quest");

@@ -318,23 +318,25 @@ void sidePanel(cairo_t* cr, double w, double h, Rgb tint, uint32_t seed) {
         setRgb(cr, hex(0xFFE8A0), 0.8);
         cairo_fill(cr);
     }
-    // holly
-    for (int i = 0; i < 4; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, w / 2 + (i - 1.5) * 14, 9);
-        cairo_rotate(cr, (i - 1.5) * 0.5);
-        cairo_scale(cr, 9, 4);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
-        fillLit(cr, hex(0x2E8C3A), 0, 0, w, 30);
-        setRgb(cr, hex(0x0F3A18));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    }
-    for (int i = 0; i < 3; ++i) {
-        cairo_arc(cr, w / 2 + (i - 1) * 6, 12 + (i % 2) * 2, 3.4, 0, 2 * kPi);
-        fillLit(cr, hex(0xD81E2A), w / 2 - 10, 8, w / 2 + 10, 16);
-        cairo_new_path(cr);
+    // holly in the two top corners, clear of the HUD's first caption in the middle
+    for (double cx : {22.0, w - 22}) {
+        for (int i = 0; i < 2; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + (i ? 7 : -7), 10);
+            cairo_rotate(cr, i ? 0.5 : -0.5);
+            cairo_scale(cr, 9, 4);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+            fillLit(cr, hex(0x2E8C3A), cx - 16, 2, cx + 16, 18);
+            setRgb(cr, hex(0x0F3A18));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        for (int i = -1; i <= 1; ++i) {
+            cairo_arc(cr, cx + i * 4, 11 + (i == 0 ? -3 : 0), 3.2, 0, 2 * kPi);
+            fillLit(cr, hex(0xD81E2A), cx - 5, 6, cx + 5, 15);
+            cairo_new_path(cr);
+        }
     }
 }
 
