@@ -17,7 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cctype>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,19 +32,10 @@ constexpr int kStepMs = 20;
 // Long enough for every delayed widget of the layouts to have shown.
 constexpr int kSettleSteps = 150;
 
-// The screen a pop-up is opened over; anything not named here comes from the main menu.
-struct Beneath {
-    const char* popup;
-    const char* screen;
-};
-constexpr Beneath kBeneath[] = {
-    {"readyintro", "game"},   {"levelcomplete", "game"}, {"puzzlesolved", "game"},
-    {"timeup", "game"},       {"gameover", "game"},      {"nomovespuzzle", "game"},
-    {"resumemenu", "game"},   {"confirm_dlg", "game"},   {"tiptile_dlg", "game"},
-    {"tipscore_dlg", "game"}, {"tipwand_dlg", "game"},   {"tipraduga_dlg", "game"},
-    {"tipdouble_dlg", "game"}, {"tiplocked_dlg", "game"}, {"tipteleport_dlg", "game"},
-    {"tipbad_dlg", "game"},
-};
+// The pop-ups the game screen opens over itself (so do the tips, "tip..."); every other pop-up
+// comes from the main menu.
+constexpr const char* kOverGame[] = {"readyintro", "levelcomplete", "puzzlesolved", "timeup",
+                                     "gameover",   "nomovespuzzle", "resumemenu",   "confirm_dlg"};
 
 // What the screens' code fills in at run time, so the sheet shows how much room it gets: a
 // player twelve levels into the quest.
@@ -140,10 +132,9 @@ void drawWords(const std::string& screen)
 
 const char* beneathOf(const std::string& screen)
 {
-    for (const Beneath& b : kBeneath)
-        if (screen == b.popup)
-            return b.screen;
-    return "mainmenu";
+    const bool overGame = screen.starts_with("tip") ||
+                          std::find(std::begin(kOverGame), std::end(kOverGame), screen) != std::end(kOverGame);
+    return overGame ? "game" : "mainmenu";
 }
 
 bool isHelpPage(const std::string& screen)
@@ -224,15 +215,11 @@ bool writePng(const std::string& path, Sprite* s)
 }
 
 // Every picture the layouts asked for that could not be read (its sprite stayed empty).
-int reportMissingPictures()
+void reportMissingPictures()
 {
-    int missing = 0;
     for (int i = 0; i < spriteRegistryCount(); ++i)
-        if (const Sprite* s = spriteRegistrySlot(i); s && s->name[0] && s->width == 0) {
+        if (const Sprite* s = spriteRegistrySlot(i); s && s->name[0] && s->width == 0)
             std::fprintf(stderr, "layoutsheet: picture %s is missing\n", s->name);
-            ++missing;
-        }
-    return missing;
 }
 
 // Draws the screen into the back buffer as the game shows it: a pop-up over the frozen screen
