@@ -322,10 +322,12 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
             if (!ys) ys = path.h / frames;
         }
         w.box = w.drawn = box(x, y, xs, ys);
-        // Aligned text starts or ends at the box's centre instead of filling the box.
+        // Aligned text starts or ends at the box's centre instead of filling the box: a caption
+        // takes its width there, a text the code writes at most the half box on its side.
         w.xalign = getInt(f, section, "xalign");
-        if (w.xalign && !w.caption.empty() && fonts().plain) {
-            const int centre = x + xs / 2, width = fonts().plain->width(w.caption);
+        if (w.xalign) {
+            const int centre = x + xs / 2;
+            const int width = !w.caption.empty() && fonts().plain ? fonts().plain->width(w.caption) : xs - xs / 2;
             w.drawn.left = w.xalign > 0 ? centre - width : centre;
             w.drawn.right = w.xalign > 0 ? centre : centre + width;
         }

@@ -325,8 +325,9 @@ int main(int argc, char** argv)
                 page.load(("data\\menu\\" + screen + ".ini").c_str(), "");
                 settle(&page);
                 page.draw(rules ? rules->x : 0, rules ? rules->y : 0, BackBuffer);
-            } else {
-                show(manager, screen);
+            } else if (!show(manager, screen)) {
+                drawText(BackBuffer, loadFont(STATIC_FONT), kWidth / 2, kHeight / 2,
+                         "No widgets: only what the screen's code reads or draws", 0, 0, 0);
             }
             const std::string png = (fs::path(o.out) / (screen + ".png")).string();
             if (!writePng(png, BackBuffer))
