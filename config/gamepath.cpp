@@ -125,6 +125,22 @@ bool isWriteMode(const char* mode)
     return false;
 }
 
+// A game path split into checked components, with the resolver locked and its roots known.
+struct LockedPath {
+    std::string parts[kMaxComponents];
+    int count = 0;
+    Resolver& r = resolver();
+    std::unique_lock<std::mutex> lock{r.mutex, std::defer_lock};
+
+    bool open(const char* gamePath)
+    {
+        if (!splitGamePath(gamePath, parts, kMaxComponents, count)) return false;
+        lock.lock();
+        r.ensureRoots();
+        return true;
+    }
+};
+
 void forgetFolderOf(const std::string& realPath)
 {
     Resolver& r = resolver();
@@ -188,24 +204,20 @@ bool splitGamePath(const char* gamePath, std::string components[], int maxCompon
 
 bool resolveRead(const char* gamePath, std::string& realPath)
 {
-    std::string parts[kMaxComponents];
-    int count = 0;
-    if (!splitGamePath(gamePath, parts, kMaxComponents, count)) return false;
-    Resolver& r = resolver();
-    std::lock_guard lock(r.mutex);
-    r.ensureRoots();
-    if (r.resolveUnder(r.home, parts, count, realPath)) return true;
-    return r.resolveUnder(r.content, parts, count, realPath);
+    LockedPath path;
+    if (!path.open(gamePath)) return false;
+    Resolver& r = path.r;
+    return r.resolveUnder(r.home, path.parts, path.count, realPath) ||
+           r.resolveUnder(r.content, path.parts, path.count, realPath);
 }
 
 bool resolveWrite(const char* gamePath, std::string& realPath)
 {
-    std::string parts[kMaxComponents];
-    int count = 0;
-    if (!splitGamePath(gamePath, parts, kMaxComponents, count)) return false;
-    Resolver& r = resolver();
-    std::lock_guard lock(r.mutex);
-    r.ensureRoots();
+    LockedPath locked;
+    if (!locked.open(gamePath)) return false;
+    Resolver& r = locked.r;
+    const std::string* parts = locked.parts;
+    const int count = locked.count;
 
     // The home folder itself (and its parents) may not exist yet on a first start.
     for (size_t slash = r.home.find('/', 1);; slash = r.home.find('/', slash + 1)) {
@@ -247,14 +259,11 @@ FILE* open(const char* gamePath, const char* mode)
 
 bool remove(const char* gamePath)
 {
-    std::string parts[kMaxComponents];
-    int count = 0;
-    if (!splitGamePath(gamePath, parts, kMaxComponents, count)) return false;
-    Resolver& r = resolver();
-    std::lock_guard lock(r.mutex);
-    r.ensureRoots();
+    LockedPath path;
+    if (!path.open(gamePath)) return false;
+    Resolver& r = path.r;
     std::string real;
-    if (!r.resolveUnder(r.home, parts, count, real)) return false;
+    if (!r.resolveUnder(r.home, path.parts, path.count, real)) return false;
     const bool removed = std::remove(real.c_str()) == 0;
     r.listings.erase(real.substr(0, real.rfind('/')));
     return removed;
