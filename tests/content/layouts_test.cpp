@@ -493,7 +493,8 @@ bool isBackdrop(const Widget& w)
 {
     static const std::set<std::string> names = {"back", "background", "panel", "plate", "nameplate",
                                                 "field", "live_plate", "puzzle_plat"};
-    return names.count(lower(w.name)) > 0;
+    // "lockedN": the quest map's plate under an episode that is not reached yet
+    return names.count(lower(w.name)) > 0 || lower(w.name).rfind("locked", 0) == 0;
 }
 
 // A finished-episode button lies exactly on its episode's button.

@@ -402,6 +402,62 @@ void plate(Canvas& c, bool star) {
     cairo_new_path(cr);
 }
 
+// An episode not reached yet: a frosted plate of the same size with a gold padlock, so the map
+// shows where the quest goes before the scene itself is unlocked.
+void lockedEpisode(Canvas& c) {
+    double w = c.width, h = c.frameHeight, m = 4;
+    cairo_t* cr = c.cr;
+    auto frame = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, 14); };
+    softShadow(c, frame, 2, 3, 3, 0.45);
+    frame(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, m, 0, h - m);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.24, 0.48, 0.92);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.05, 0.08, 0.22, 0.92);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, kGold, 0.6);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    frame(cr);
+    cairo_clip(cr);
+    Random rnd(seedOf("episode_locked"));
+    snowfall(cr, rnd, 0, 0, w, h, int(w * h / 900), 1.6, 0.45);
+    // frost creeping in from the corners
+    for (double cx : {m, w - m})
+        for (double cy : {m, h - m})
+            radialGlow(cr, cx, cy, h * 0.45, {0.85, 0.92, 1}, 0.22);
+    cairo_restore(cr);
+    // the padlock: shackle, then the body lit from the top left, then the keyhole
+    double cx = w / 2, cy = h / 2 + 6, bw = 40, bh = 32;
+    cairo_arc(cr, cx, cy - bh / 2, 12, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + 12, cy - bh / 2 + 2);
+    cairo_move_to(cr, cx - 12, cy - bh / 2 + 2);
+    cairo_line_to(cr, cx - 12, cy - bh / 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setRgb(cr, kDeepGold);
+    cairo_set_line_width(cr, 7.5);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, hex(0xE8E0C8));
+    cairo_set_line_width(cr, 4.5);
+    cairo_stroke(cr);
+    roundedRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, 6);
+    fillLit(cr, kGold, cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2, 0.45, 0.35);
+    roundedRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, 6);
+    setRgb(cr, kDeepGold);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy - 2, 4, 0, 2 * kPi);
+    cairo_move_to(cr, cx - 2, cy);
+    cairo_line_to(cr, cx - 3, cy + 9);
+    cairo_line_to(cr, cx + 3, cy + 9);
+    cairo_line_to(cr, cx + 2, cy);
+    cairo_close_path(cr);
+    setRgb(cr, hex(0x3A1A04));
+    cairo_fill(cr);
+}
+
 // A quest episode: its scene in a gold frame, a plain ribbon band in the bottom 50 pixels where
 // the layout writes the caption; the finished look is gilded and wears a gold seal.
 void episodePicture(Canvas& c, int episode, bool finished) {
@@ -736,6 +792,8 @@ void drawItem(const Output& out, const Item& it) {
         } else if (name.rfind("episode", 0) == 0 && name.size() >= 8 && name[7] >= '1' &&
                    name[7] <= '6') {
             episodePicture(c, name[7] - '0', endsWith(name, "_done") || endsWith(name, "_f"));
+        } else if (name == "episode_locked") {
+            lockedEpisode(c);
         } else if (name.find("plate") != std::string::npos) {
             columnPlate(c);
             opaque = true;
