@@ -31,10 +31,26 @@ ChannelPlan planChannel(PixelChannel src, PixelChannel dest) {
     return plan;
 }
 
-uint32_t channelValue(uint32_t pixel, const ChannelPlan& plan) {
-    if (plan.srcShift >= 32) return 0;
-    return ((pixel >> plan.srcShift) & plan.srcMask) >> plan.narrow;
-}
+// The channels of one source pixel, without a branch per channel: a channel shifted out of
+// the pixel reads as 0 through an empty mask.
+template <int count>
+struct ChannelSplit {
+    int shift[count];
+    uint32_t mask[count];
+    int narrow[count];
+
+    explicit ChannelSplit(const ChannelPlan (&plans)[count]) {
+        for (int i = 0; i < count; ++i) {
+            const bool inside = plans[i].srcShift < 32;
+            shift[i] = inside ? plans[i].srcShift : 0;
+            mask[i] = inside ? plans[i].srcMask : 0;
+            narrow[i] = plans[i].narrow;
+        }
+    }
+    void operator()(uint32_t pixel, uint32_t* values) const {
+        for (int i = 0; i < count; ++i) values[i] = ((pixel >> shift[i]) & mask[i]) >> narrow[i];
+    }
+};
 
 uint32_t readPixel(const uint8_t* p, int bytesPerPixel) {
     uint32_t value = 0;
@@ -86,8 +102,29 @@ void convertSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][25
         for (int64_t x = 0; x < width; ++x, out += destBpp, in += colStep) {
             uint32_t values[count];
             split(readPixelOf<SrcBpp>(in, srcBpp), values);
-            uint32_t pixel = readPixelOf<DestBpp>(out, destBpp) & untouched;
+            uint32_t pixel = untouched ? readPixelOf<DestBpp>(out, destBpp) & untouched : 0;
             for (int i = 0; i < count; ++i) pixel |= tables[i][values[i] & 0xFF];
+            writePixelOf<DestBpp>(out, destBpp, pixel);
+        }
+    }
+}
+
+// Whole-byte 8-bit channels (the usual BGR, BGRA and grey layouts): each channel is one byte of
+// the source pixel, looked up directly.
+template <int count, int DestBpp>
+void convertByteChannels(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
+                         const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
+                         const int (&byteOf)[count]) {
+    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
+    auto* destRow = static_cast<uint8_t*>(dest.pixels);
+    const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBpp);
+    for (int64_t y = 0; y < height; ++y, destRow += dest.pitch) {
+        const int64_t storedRow = src.height < 0 ? height - 1 - y : y;
+        const uint8_t* in = srcBytes + storedRow * src.pitch + (src.width < 0 ? (width - 1) * srcBpp : 0);
+        uint8_t* out = destRow;
+        for (int64_t x = 0; x < width; ++x, out += destBpp, in += colStep) {
+            uint32_t pixel = untouched ? readPixelOf<DestBpp>(out, destBpp) & untouched : 0;
+            for (int i = 0; i < count; ++i) pixel |= tables[i][in[byteOf[i]]];
             writePixelOf<DestBpp>(out, destBpp, pixel);
         }
     }
@@ -149,6 +186,24 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
                     : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits)) << plan.destShift;
             }
         }
+        if constexpr (std::is_same_v<Split, ChannelSplit<count>>) {
+            int byteOf[count];
+            bool wholeBytes = true;
+            for (int i = 0; i < count; ++i) {
+                byteOf[i] = plans[i].srcShift / 8;
+                wholeBytes = wholeBytes && plans[i].srcMask == 0xFF && plans[i].srcShift % 8 == 0 &&
+                             byteOf[i] < srcBytesPerPixel;
+            }
+            if (wholeBytes) {
+                if (destBpp == 2)
+                    convertByteChannels<count, 2>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
+                else if (destBpp == 1)
+                    convertByteChannels<count, 1>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
+                else
+                    convertByteChannels<count, 0>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
+                return;
+            }
+        }
         dispatchSameSize(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, split);
         return;
     }
@@ -189,8 +244,7 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
 void convertOneChannel(const PixelTarget& dest, PixelChannel destChannel, const PixelSource& src,
                        PixelChannel srcChannel) {
     const ChannelPlan plans[1] = {planChannel(srcChannel, destChannel)};
-    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4),
-                 [&](uint32_t pixel, uint32_t* values) { values[0] = channelValue(pixel, plans[0]); });
+    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), ChannelSplit<1>(plans));
 }
 
 void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3],
@@ -198,9 +252,7 @@ void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3]
     const ChannelPlan plans[3] = {planChannel(srcRgb[0], destRgb[0]),
                                   planChannel(srcRgb[1], destRgb[1]),
                                   planChannel(srcRgb[2], destRgb[2])};
-    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), [&](uint32_t pixel, uint32_t* values) {
-        for (int i = 0; i < 3; ++i) values[i] = channelValue(pixel, plans[i]);
-    });
+    convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), ChannelSplit<3>(plans));
 }
 
 void convertPalette(const PixelTarget& dest, const PixelChannel destRgb[3], const PixelSource& src,
