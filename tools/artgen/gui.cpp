@@ -166,7 +166,8 @@ void button(Canvas& c, int state) {
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     }
-    for (double x : {m + r * 0.9, w - m - r * 0.9}) {
+    // the ornaments keep close to the rounded ends, leaving the middle to the caption
+    for (double x : {m + r * 0.62, w - m - r * 0.62}) {
         starPath(cr, x, h / 2 + (state == 2 ? 1 : 0), 4.5, 1.8, 4);
         setRgb(cr, hex(0xFFE8A0), state == 1 ? 1.0 : 0.75);
         cairo_fill(cr);

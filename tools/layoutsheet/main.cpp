@@ -53,6 +53,7 @@ constexpr Sample kSamples[] = {
     {"levelcomplete", "time", Fill::Text, "3,200"},
     {"levelcomplete", "gifts", Fill::Text, "86"},
     {"editname", "edit", Fill::Text, "Holly"},
+    {"deletedialog", "question", Fill::Text, "Really remove the player \"Holly\"?"},
     {"game", "level", Fill::Text, "12"},
     {"game", "score", Fill::Text, "12,450"},
     {"game", "lifes", Fill::Text, "3"},
