@@ -69,8 +69,13 @@ std::string show(const Box& b)
 }
 
 const Box kScreen = box(0, 0, 800, 600);
-// The shadow margin and gold frame of a panel picture.
-constexpr int kPanelFrame = 14;
+
+// What lies inside a panel picture's soft shadow and gold frame: nothing may sit on them.
+Box insideFrame(const Box& panel)
+{
+    constexpr int frame = 14;
+    return {panel.left + frame, panel.top + frame, panel.right - frame, panel.bottom - frame};
+}
 
 std::string lower(std::string text)
 {
@@ -550,11 +555,8 @@ TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther)
         for (const Widget& w : layout.widgets) {
             EXPECT_TRUE(inside(w.drawn, kScreen)) << w.name << " " << show(w.drawn);
             if (panel && &w != panel) {
-                // A panel picture has a soft shadow and a gold frame round its edge: nothing
-                // may sit on them.
-                const Box clear{panel->box.left + kPanelFrame, panel->box.top + kPanelFrame,
-                                panel->box.right - kPanelFrame, panel->box.bottom - kPanelFrame};
-                EXPECT_TRUE(inside(w.drawn, clear)) << w.name << " " << show(w.drawn) << " on or outside the panel's frame";
+                EXPECT_TRUE(inside(w.drawn, insideFrame(panel->box)))
+                    << w.name << " " << show(w.drawn) << " on or outside the panel's frame";
             }
             // A caption or a value needs a box to sit in; an image-less button with neither
             // is deliberately inert.
@@ -667,7 +669,7 @@ TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption)
 TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel)
 {
     const Layout rules = loadLayout(menuFile("helpmenu"));
-    const Box panel = rules.find("panel")->box;
+    const Box panel = insideFrame(rules.find("panel")->box);
     int pages = 0;
     while (pages < 10 && loadLayout(helpFile(pages)).exists) ++pages;
     // The game opens pages 2 (cube), 3 (puzzle) and 4 (action) directly.
