@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,9 +300,11 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     fs::create_directories(o.out, ec);
-    // Nothing is written through the game paths; the player's folder is a scratch one anyway.
-    fs::create_directories(fs::path(o.out) / "home", ec);
-    gamepath::setRoots(o.root, (fs::path(o.out) / "home").string());
+    // Nothing is written through the game paths; the player's folder is a scratch one anyway,
+    // so no player's own files can shadow the tree's.
+    const fs::path home = fs::temp_directory_path(ec) / ("giftfall-layoutsheet-" + std::to_string(::getpid()));
+    fs::create_directories(home, ec);
+    gamepath::setRoots(o.root, home.string());
 
     static platform::HeadlessWindow window;
     setDisplayMode(kWidth, kHeight, 16, 0, &window);
@@ -347,6 +351,7 @@ int main(int argc, char** argv)
         ++failed;
     releaseDisplay();
     iniRelease();
+    fs::remove_all(home, ec);
     std::printf("layoutsheet: %zu layouts drawn into %s\n", names.size(), o.out.c_str());
     return failed ? 1 : 0;
 }
