@@ -30,11 +30,18 @@ void MainLoop::dispatch(const platform::Event& event)
     case Type::KeyUp:
         // Keys with Alt held are system keys: the screens never see them, and Enter released
         // with Alt switches between the window and full screen.
+        systemKey_ = event.alt;
         if (event.alt) {
             if (event.type == Type::KeyUp && event.key == VK_RETURN)
                 host_.toggleFullScreen();
             return;
         }
+        break;
+    case Type::Char:
+        // The control character a system key makes (Enter, Backspace, Escape with Alt) is a
+        // system character: it reaches neither the typed-key history nor the screens.
+        if (systemKey_ && event.ch < 32)
+            return;
         break;
     default: break;
     }

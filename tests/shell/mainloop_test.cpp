@@ -77,6 +77,37 @@ TEST_F(LoopFixture, AltEnterTogglesOnlyOnReleaseWithAlt)
     }
 }
 
+// A key and the character it makes: with Alt held, the control character of Enter or
+// Backspace is a system character that neither the history nor the screens may see.
+TEST_F(LoopFixture, ControlCharactersOfAltKeysStayWithTheSystem)
+{
+    struct Case {
+        int key;
+        bool alt;
+        uint8_t ch;
+        bool charReachesScreens;
+    } cases[] = {
+        {VK_RETURN, true, 13, false},
+        {VK_BACK, true, 8, false},
+        {VK_RETURN, false, 13, true},
+        {'A', true, 'a', true},  // a printable character (AltGr layouts type with Alt)
+        {'A', false, 'a', true},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        window.queueEvent(event(Type::KeyDown, c.key, c.alt));
+        Event typed = event(Type::Char);
+        typed.ch = c.ch;
+        window.queueEvent(typed);
+        loop.pass();
+        loop.pass();
+        bool sawChar = false;
+        for (const GuiMessage& m : host.messages)
+            sawChar = sawChar || m.id == GM_CHAR;
+        EXPECT_EQ(sawChar, c.charReachesScreens) << "key " << c.key << " alt " << c.alt;
+    }
+}
+
 TEST_F(LoopFixture, MessagesComeBeforeTheFrame)
 {
     window.queueEvent(event(Type::KeyDown, 'X'));
