@@ -53,6 +53,16 @@ void softShadow(Canvas& c, const std::function<void(cairo_t*)>& shape, double dx
     cairo_paint(c.cr);
 }
 
+// Fills the current path (keeping it for a stroke) with a top-to-bottom gradient.
+void fillDown(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha = 1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+}
+
 void panel(Canvas& c) {
     double w = c.width, h = c.frameHeight, m = 8;
     auto shape = [&](cairo_t* cr) { roundedRect(cr, m, m, w - 2 * m, h - 2 * m, 22); };
@@ -90,12 +100,7 @@ void panel(Canvas& c) {
     cairo_line_to(cr, x1, base + 1.5);
     cairo_curve_to(cr, x1 - 10, base + 4.5, x0 + 10, base + 4.5, x0, base + 1);
     cairo_close_path(cr);
-    cairo_pattern_t* snow = cairo_pattern_create_linear(0, base - 6, 0, base + 4);
-    cairo_pattern_add_color_stop_rgb(snow, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(snow, 1, 0.76, 0.84, 0.96);
-    cairo_set_source(cr, snow);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(snow);
+    fillDown(cr, base - 6, base + 4, {1, 1, 1}, {0.76, 0.84, 0.96});
     setRgb(cr, hex(0x8FA4CC), 0.9);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -216,12 +221,7 @@ void field(Canvas& c) {
     double w = c.width, h = c.frameHeight;
     cairo_t* cr = c.cr;
     roundedRect(cr, 2, 2, w - 4, h - 4, 9);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, h - 2);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.02, 0.04, 0.14, 0.92);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.09, 0.14, 0.34, 0.92);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillDown(cr, 2, h - 2, {0.02, 0.04, 0.14}, {0.09, 0.14, 0.34}, 0.92);
     setRgb(cr, kGold, 0.9);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
@@ -411,12 +411,7 @@ void lockedEpisode(Canvas& c) {
     auto frame = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, 14); };
     softShadow(c, frame, 2, 3, 3, 0.45);
     frame(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, m, 0, h - m);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.24, 0.48, 0.92);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.05, 0.08, 0.22, 0.92);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillDown(cr, m, h - m, {0.16, 0.24, 0.48}, {0.05, 0.08, 0.22}, 0.92);
     setRgb(cr, kGold, 0.6);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
