@@ -11,6 +11,7 @@
 #include <vector>
 
 int32_t notCustomSetting = 1;
+int32_t fullScreenSetting = 0;
 
 namespace {
 

@@ -23,6 +23,9 @@ public:
 // the game's own. The shell reads and writes it back; the options screen changes it. It lives
 // here because every one of them reaches the GUI.
 extern int32_t notCustomSetting;
+// The "FullScreen" setting of game.ini [main]: the display's current mode. The shell reads it
+// at start-up and writes it back at exit; Alt+Enter and the options screen's box invert it.
+extern int32_t fullScreenSetting;
 
 // Makes a screen object for a name that has a class of its own.
 using ScreenFactory = Dialog* (*)();

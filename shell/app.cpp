@@ -40,9 +40,9 @@ constexpr const char* kFonts[] = {
     "DATA\\fonts\\font_help.tga", "DATA\\fonts\\combo.jpg",
 };
 
-// The settings read once at start-up from game.ini [main].
+// The settings read once at start-up from game.ini [main]; the FullScreen setting goes to the
+// shared one that the options screen also switches.
 struct WindowSettings {
-    int32_t fullScreen = 0;
     int32_t color32 = 0;
     int32_t notCustom = 0;
     char name[WIN_NAME_SIZE] = {};
@@ -53,7 +53,7 @@ WindowSettings readWindowSettings()
     WindowSettings s;
     // The window's own position and size ("x", "y", "xs", "ys") are the desktop's business
     // here: the display centres an 800 x 600 client area itself.
-    s.fullScreen = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
+    fullScreenSetting = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
     s.color32 = iniGetInt(SETTINGS_FILE, "main", "Color32");
     s.notCustom = iniGetInt(SETTINGS_FILE, "main", "NOTCustom");
     std::snprintf(s.name, sizeof s.name, "%s", iniGetString(SETTINGS_FILE, "main", "name"));
@@ -144,9 +144,9 @@ void Shell::forwardMessage(const GuiMessage& message)
 
 void Shell::toggleFullScreen()
 {
-    settings_.fullScreen = settings_.fullScreen ? 0 : 1;
+    fullScreenSetting = fullScreenSetting ? 0 : 1;
     // The back buffer keeps its 800 x 600; only the window changes.
-    setDisplayMode(800, 600, 16, settings_.fullScreen, window_.get());
+    setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
 }
 
 void Shell::beforePass()
@@ -218,7 +218,7 @@ void Shell::appInit()
 {
     initTrigTables();
     ScreenManager::keyHistoryReset();
-    setDisplayMode(800, 600, 16, settings_.fullScreen, window_.get());
+    setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
     present();
     if (headless_)
         audioInitWithDevice(createNullAudioDevice(), true);
@@ -243,7 +243,7 @@ void Shell::appInit()
 void Shell::saveSettings()
 {
     iniSetInt(SETTINGS_FILE, "main", "NOTCustom", notCustomSetting);
-    iniSetInt(SETTINGS_FILE, "main", "FullScreen", settings_.fullScreen);
+    iniSetInt(SETTINGS_FILE, "main", "FullScreen", fullScreenSetting);
     iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
     audioSaveVolumes();
 }
@@ -276,10 +276,10 @@ int Shell::run(std::vector<ScriptCommand> script)
 
     if (options_.headless) {
         auto headless = std::make_unique<platform::HeadlessWindow>();
-        headless->setFullScreen(settings_.fullScreen != 0);
+        headless->setFullScreen(fullScreenSetting != 0);
         window_ = std::move(headless);
     } else {
-        window_ = platform::openWindow(settings_.name, settings_.fullScreen != 0);
+        window_ = platform::openWindow(settings_.name, fullScreenSetting != 0);
     }
     GF_LOG_CHECK(!window_, 1,
                  "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");

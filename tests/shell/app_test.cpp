@@ -1,6 +1,7 @@
 // Whole start-ups of the game in this process, headless, each in a player's folder of its own.
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "gui/screenmanager.h"
 #include "platform/process.h"
 #include "shell/app.h"
 #include "shell/playerdata.h"
@@ -94,6 +95,7 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit)
 
     auto main = section("game.ini", "main");
     EXPECT_EQ(main["FullScreen"], "1");
+    EXPECT_EQ(fullScreenSetting, 1) << "Alt+Enter switches the setting the options screen shows";
     EXPECT_EQ(main["NOTCustom"], "1");
     EXPECT_EQ(main["Color32"], "1") << "kept as read, though the display is 16-bit";
     EXPECT_EQ(main["music"], "0.250000");
