@@ -207,11 +207,11 @@ void Shell::launchFile(const char* gamePath)
     // A scripted run never starts desktop programs.
     if (headless_)
         return;
-    // A file that is not there fails to open like any other: the failure goes to the log.
     std::string realPath;
-    const bool launched =
-        fileExists(gamePath) && gamepath::resolveRead(gamePath, realPath) && platform::launchFile(realPath);
-    GF_LOG_CHECK(!launched, 1, "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
+    if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath))
+        return;
+    GF_LOG_CHECK(!platform::launchFile(realPath), 1,
+                 "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
 }
 
 void Shell::appInit()
