@@ -310,12 +310,30 @@ bool headlessRequested()
 
 } // namespace
 
+namespace {
+
+bool showsNothing()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!driver || (asked && *asked)) return false;
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+} // namespace
+
 std::unique_ptr<Window> openWindow(const char* title, bool fullScreen)
 {
     if (!headlessRequested()) {
         const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
         GF_LOG_CHECK(init != 0, init, "SDL_InitSubSystem( SDL_INIT_VIDEO )");
-        if (init == 0) {
+        if (init == 0 && showsNothing()) {
+            // Without a display SDL may settle for a driver that draws nowhere: a window there
+            // would run unseen forever, so run headless instead, unless that driver was asked for.
+            std::fprintf(stderr, "giftfall: no display found, running headless\n");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        } else if (init == 0) {
             auto window = std::make_unique<SdlWindow>();
             if (window->open(title ? title : "", fullScreen))
                 return window;
