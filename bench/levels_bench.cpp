@@ -1,0 +1,43 @@
+// Whole shipped quest levels played headless by the level check's computer player at a human
+// pace (2 s of game time before each move): game time over wall time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/levelc/levelcheck.h"
+
+namespace {
+
+std::vector<uint8_t> questLevel(int number)
+{
+    std::ifstream file(std::string(GIFTFALL_BUILD_DIR) + "/data/LEVELS/QUEST/level" + std::to_string(number) + ".map",
+                       std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void BM_AutoplayQuestLevel(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const std::vector<uint8_t> bytes = questLevel(level);
+    if (bytes.empty()) {
+        state.SkipWithError("the generated levels are missing: build the content target first");
+        return;
+    }
+    double gameSeconds = 0, wallSeconds = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QuestRun run = playQuestLevel(bytes, seed++);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += run.timeUsedMs / 1000.0;
+    }
+    state.counters["game_over_wall"] = gameSeconds / wallSeconds;
+    state.counters["game_seconds_per_level"] = gameSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoplayQuestLevel)->Arg(1)->Arg(20)->Arg(40)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
