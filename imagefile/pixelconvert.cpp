@@ -88,10 +88,11 @@ void writePixelOf(uint8_t* p, int runtimeSize, uint32_t value) {
 // Same size and source channels of at most 8 bits (every picture the game loads): each channel
 // value maps to its destination bits through a table built with the box walk's own arithmetic
 // (a box of one pixel), so the result is identical at a fraction of the cost.
-template <int count, int SrcBpp, int DestBpp, typename Split>
+// `channels(in, values)` gives the channel values of the source pixel at `in`.
+template <int count, int DestBpp, typename Channels>
 void convertSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
                      const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
-                     Split split) {
+                     Channels channels) {
     const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
     auto* destRow = static_cast<uint8_t*>(dest.pixels);
     const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBpp);
@@ -101,7 +102,7 @@ void convertSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][25
         uint8_t* out = destRow;
         for (int64_t x = 0; x < width; ++x, out += destBpp, in += colStep) {
             uint32_t values[count];
-            split(readPixelOf<SrcBpp>(in, srcBpp), values);
+            channels(in, values);
             uint32_t pixel = untouched ? readPixelOf<DestBpp>(out, destBpp) & untouched : 0;
             for (int i = 0; i < count; ++i) pixel |= tables[i][values[i] & 0xFF];
             writePixelOf<DestBpp>(out, destBpp, pixel);
@@ -109,34 +110,24 @@ void convertSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][25
     }
 }
 
-// Whole-byte 8-bit channels (the usual BGR, BGRA and grey layouts): each channel is one byte of
-// the source pixel, looked up directly.
-template <int count, int DestBpp>
-void convertByteChannels(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
-                         const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
-                         const int (&byteOf)[count]) {
-    const auto* srcBytes = static_cast<const uint8_t*>(src.pixels);
-    auto* destRow = static_cast<uint8_t*>(dest.pixels);
-    const int64_t colStep = (src.width < 0 ? -1 : 1) * int64_t(srcBpp);
-    for (int64_t y = 0; y < height; ++y, destRow += dest.pitch) {
-        const int64_t storedRow = src.height < 0 ? height - 1 - y : y;
-        const uint8_t* in = srcBytes + storedRow * src.pitch + (src.width < 0 ? (width - 1) * srcBpp : 0);
-        uint8_t* out = destRow;
-        for (int64_t x = 0; x < width; ++x, out += destBpp, in += colStep) {
-            uint32_t pixel = untouched ? readPixelOf<DestBpp>(out, destBpp) & untouched : 0;
-            for (int i = 0; i < count; ++i) pixel |= tables[i][in[byteOf[i]]];
-            writePixelOf<DestBpp>(out, destBpp, pixel);
-        }
-    }
-}
-
-// Picks a loop compiled for the common pixel sizes; the rest take the run-time sizes.
+// Picks a loop compiled for the common pixel sizes; the rest take the run-time sizes. Whole-byte
+// 8-bit channels (the usual BGR, BGRA and grey layouts) are read straight from their bytes.
 template <int count, typename Split>
 void dispatchSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][256], uint32_t untouched,
                       const PixelSource& src, int srcBpp, int destBpp, int64_t width, int64_t height,
-                      Split split) {
+                      Split split, const int* byteOf) {
     auto run = [&]<int S, int D>() {
-        convertSameSize<count, S, D>(dest, tables, untouched, src, srcBpp, destBpp, width, height, split);
+        if (byteOf) {
+            convertSameSize<count, D>(dest, tables, untouched, src, srcBpp, destBpp, width, height,
+                                      [&](const uint8_t* in, uint32_t* values) {
+                                          for (int i = 0; i < count; ++i) values[i] = in[byteOf[i]];
+                                      });
+        } else {
+            convertSameSize<count, D>(dest, tables, untouched, src, srcBpp, destBpp, width, height,
+                                      [&](const uint8_t* in, uint32_t* values) {
+                                          split(readPixelOf<S>(in, srcBpp), values);
+                                      });
+        }
     };
     switch (srcBpp * 8 + destBpp) {
     case 3 * 8 + 2: return run.template operator()<3, 2>();
@@ -186,25 +177,15 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
                     : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits)) << plan.destShift;
             }
         }
-        if constexpr (std::is_same_v<Split, ChannelSplit<count>>) {
-            int byteOf[count];
-            bool wholeBytes = true;
-            for (int i = 0; i < count; ++i) {
-                byteOf[i] = plans[i].srcShift / 8;
-                wholeBytes = wholeBytes && plans[i].srcMask == 0xFF && plans[i].srcShift % 8 == 0 &&
-                             byteOf[i] < srcBytesPerPixel;
-            }
-            if (wholeBytes) {
-                if (destBpp == 2)
-                    convertByteChannels<count, 2>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
-                else if (destBpp == 1)
-                    convertByteChannels<count, 1>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
-                else
-                    convertByteChannels<count, 0>(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, byteOf);
-                return;
-            }
+        int byteOf[count];
+        bool wholeBytes = std::is_same_v<Split, ChannelSplit<count>>;
+        for (int i = 0; i < count; ++i) {
+            byteOf[i] = plans[i].srcShift / 8;
+            wholeBytes = wholeBytes && plans[i].srcMask == 0xFF && plans[i].srcShift % 8 == 0 &&
+                         byteOf[i] < srcBytesPerPixel;
         }
-        dispatchSameSize(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, split);
+        dispatchSameSize(dest, tables, untouched, src, srcBytesPerPixel, destBpp, destW, destH, split,
+                         wholeBytes ? byteOf : nullptr);
         return;
     }
 
