@@ -137,6 +137,27 @@ Font* loadFont(const char* path)
     return font;
 }
 
+namespace {
+
+// Walks a text from x: a byte up to 32 advances by the blank's width, any other is handed to
+// `draw(left, width record, sheet position)` and advances by pre + width + post.
+template <typename Draw>
+void forEachGlyph(const Font& font, int x, const char* text, Draw draw)
+{
+    for (const char* p = text; *p; ++p) {
+        const auto b = static_cast<uint8_t>(*p);
+        if (b <= 32) {
+            x += font.spaceWidth;
+            continue;
+        }
+        const GlyphWidth& g = font.glyphWidths[b];
+        draw(x, g, font.glyphPositions[b]);
+        x += g.pre + g.width + g.post;
+    }
+}
+
+} // namespace
+
 void drawText(Sprite* destination, Font* font, int x, int y, const char* text, int style, int halign, int valign)
 {
     if (!destination || !font || !text)
@@ -159,32 +180,16 @@ void drawText(Sprite* destination, Font* font, int x, int y, const char* text, i
         y -= font->cellHeight / 2;
     else if (valign > 0)
         y -= font->cellHeight;
-    for (const char* p = text; *p; ++p) {
-        const auto b = static_cast<uint8_t>(*p);
-        if (b <= 32) {
-            x += font->spaceWidth;
-            continue;
-        }
-        const GlyphWidth& g = font->glyphWidths[b];
-        const GlyphPosition& at = font->glyphPositions[b];
-        destination->blitPart(x + g.pre, y, g.width, font->cellHeight, font, at.x, at.y + offset, OP_GLYPH, 0);
-        x += g.pre + g.width + g.post;
-    }
+    forEachGlyph(*font, x, text, [&](int left, const GlyphWidth& g, const GlyphPosition& at) {
+        destination->blitPart(left + g.pre, y, g.width, font->cellHeight, font, at.x, at.y + offset, OP_GLYPH, 0);
+    });
 }
 
 void drawTextWithAlpha(Sprite* destination, Font* font, int x, int y, const char* text)
 {
     if (!destination || !font || !text)
         return;
-    for (const char* p = text; *p; ++p) {
-        const auto b = static_cast<uint8_t>(*p);
-        if (b <= 32) {
-            x += font->spaceWidth;
-            continue;
-        }
-        const GlyphWidth& g = font->glyphWidths[b];
-        const GlyphPosition& at = font->glyphPositions[b];
-        destination->blitPartWithAlpha(x + g.pre - 1, y, font, at.x, at.y, g.width, font->cellHeight);
-        x += g.pre + g.width + g.post;
-    }
+    forEachGlyph(*font, x, text, [&](int left, const GlyphWidth& g, const GlyphPosition& at) {
+        destination->blitPartWithAlpha(left + g.pre - 1, y, font, at.x, at.y, g.width, font->cellHeight);
+    });
 }
