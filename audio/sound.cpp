@@ -9,7 +9,7 @@
 #include "audio/soundsource.h"
 #include "platform/mixer.h"
 #include "platform/video.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 Mixer* lpDS = nullptr;
 float sndVolume[2] = {1.0f, 1.0f};

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/sound.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 constexpr int SOUND_GROUP_MAX = 10;
 

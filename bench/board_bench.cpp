@@ -9,7 +9,7 @@
 #include "board/autoplay.h"
 #include "board/board.h"
 #include "board/scoring.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 namespace {
 

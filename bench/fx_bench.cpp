@@ -8,7 +8,7 @@
 #include "platform/video.h"
 #include "render/graph.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <algorithm>
 #include <ctime>

@@ -9,7 +9,7 @@
 #include "render/graph.h"
 #include "render/rowops.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <algorithm>
 #include <chrono>

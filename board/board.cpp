@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Falls and refill, new gifts, board preparation, the move search and the move guarantee.
 #include "board/board.h"
 
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 // ---------------------------------------------------------------- new gifts
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

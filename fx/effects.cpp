@@ -2,7 +2,7 @@
 
 #include "render/font.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "audio/soundlibrary.h"
 #include "config/fileio.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <cmath>
 #include <cstdio>

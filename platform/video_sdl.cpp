@@ -2,7 +2,7 @@
 // texture and scaled by SDL's logical size (aspect kept, black bars); SDL maps pointer
 // positions back into picture coordinates the same way.
 #include "platform/video.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <SDL.h>
 

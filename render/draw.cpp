@@ -3,7 +3,7 @@
 // unlocked, the CPU paths lock what they touch and leave it locked.
 #include "render/rowops.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/video.h"
 #include "render/sprite.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <new>
 

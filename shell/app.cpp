@@ -15,10 +15,10 @@
 #include "render/graph.h"
 #include "render/sprite.h"
 #include "screens/startscreens.h"
-#include "shell/gamerandom.h"
-#include "shell/log.h"
+#include "core/gamerandom.h"
+#include "core/log.h"
 #include "shell/mainloop.h"
-#include "shell/playerdata.h"
+#include "core/playerdata.h"
 #include "shell/script.h"
 
 #include <cerrno>

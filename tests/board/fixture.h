@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 #include "board/scoring.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 // Fills the board from rows of text at the default origin (250, 70).
 inline void buildBoard(Board& b, const std::vector<std::string>& rows, int mode = MODE_QUEST) {

@@ -8,7 +8,7 @@
 #include "render/graph.h"
 #include "render/rowops.h"
 #include "render/sprite.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <cstdio>
 #include <cstdlib>

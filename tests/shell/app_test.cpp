@@ -4,7 +4,7 @@
 #include "gui/screenmanager.h"
 #include "platform/process.h"
 #include "shell/app.h"
-#include "shell/playerdata.h"
+#include "core/playerdata.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "board/autoplay.h"
 #include "board/scoring.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/scoring.h"
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 #include "tools/levelc/solver.h"
 
 namespace {

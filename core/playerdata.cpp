@@ -1,4 +1,4 @@
-#include "shell/playerdata.h"
+#include "core/playerdata.h"
 
 #include "config/ini.h"
 

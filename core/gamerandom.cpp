@@ -1,4 +1,4 @@
-#include "shell/gamerandom.h"
+#include "core/gamerandom.h"
 
 #include <cmath>
 

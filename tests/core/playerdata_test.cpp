@@ -1,6 +1,6 @@
 #include "config/gamepath.h"
 #include "config/ini.h"
-#include "shell/playerdata.h"
+#include "core/playerdata.h"
 
 #include <gtest/gtest.h>
 
