@@ -53,7 +53,7 @@ int WaveSource::openStream(std::unique_ptr<ByteStream> stream) {
             dataSize = size;
             haveData = true;
         }
-        at += 8 + size + (size & 1);  // chunks are padded to even length
+        at += 8 + size + (size & 1); // chunks are padded to even length
     }
     GF_LOG_CHECK(!haveFormat && !formatShort, CHUNK_NOT_FOUND,
                  "mmioDescend( hmmioIn, &ckIn, &pckInRIFF, MMIO_FINDCHUNK )");
@@ -81,11 +81,12 @@ int32_t WaveSource::readPcm(void* buffer, int32_t length, bool loop) {
     int32_t total = 0;
     while (total < length) {
         const int32_t want = std::min(length - total, dataLength - position);
-        const int32_t got = want > 0 ? static_cast<int32_t>(stream_->read(out + total, static_cast<size_t>(want))) : 0;
+        const int32_t got =
+            want > 0 ? static_cast<int32_t>(stream_->read(out + total, static_cast<size_t>(want))) : 0;
         total += got;
         position += got;
         if (total == length || !loop || dataLength == 0) break;
-        if (got < want) break;  // the file shrank under us: never spin
+        if (got < want) break; // the file shrank under us: never spin
         rewind();
     }
     return total;

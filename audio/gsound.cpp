@@ -1,9 +1,10 @@
 #include "audio/gsound.h"
 
+#include <strings.h>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <thread>
 
 #include "audio/soundlibrary.h"
@@ -42,7 +43,8 @@ private:
             lock.unlock();
             audioServicePass();
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(SOUND_SERVICE_PERIOD), [this] { return stopping_; });
+            wake_.wait_for(lock, std::chrono::milliseconds(SOUND_SERVICE_PERIOD),
+                           [this] { return stopping_; });
         }
     }
 
@@ -115,7 +117,8 @@ void audioInit(void* mainWindow) {
     // A machine without a sound card, or a headless run, keeps the game's timing on the null device.
     const char* headless = std::getenv("GIFTFALL_HEADLESS");
     const bool quiet = headless && std::strcmp(headless, "0") != 0;
-    if (quiet || !audioInitWithDevice(createSdlAudioDevice(), true)) audioInitWithDevice(createNullAudioDevice(), true);
+    if (quiet || !audioInitWithDevice(createSdlAudioDevice(), true))
+        audioInitWithDevice(createNullAudioDevice(), true);
 }
 
 void audioShutdown() {
@@ -150,8 +153,10 @@ void switchMusic(int kind) {
         std::lock_guard<std::recursive_mutex> guard(audioLock());
         const Music* music = audio().music.get();
         if (!music) return;
-        if (kind == MUSIC_MENU) track = music->menuTrack;
-        else if (kind == MUSIC_GAME) track = music->gameTrack;
+        if (kind == MUSIC_MENU)
+            track = music->menuTrack;
+        else if (kind == MUSIC_GAME)
+            track = music->gameTrack;
     }
     if (!track.empty()) playMusic(track.c_str(), true);
 }
@@ -173,7 +178,7 @@ void playMusic(const char* path, bool loop) {
         a.current->play(loop);
         return;
     }
-    if (sameKey) return;  // the track goes on
+    if (sameKey) return; // the track goes on
     a.pending = createSound(path, SOUND_MUSIC);
     a.current->play(loop);
     a.current->startFade(FADE_OUT, crossFadeDone);

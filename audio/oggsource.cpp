@@ -1,10 +1,10 @@
 #include "audio/oggsource.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include <vorbis/vorbisfile.h>
 
 namespace {
 

@@ -20,5 +20,5 @@ public:
 private:
     int32_t fill(uint8_t* out, int32_t length);
     std::unique_ptr<OggVorbis_File> vf_;
-    std::unique_ptr<ByteStream> stream_;  // null when closed
+    std::unique_ptr<ByteStream> stream_; // null when closed
 };

@@ -1,15 +1,16 @@
 #include "audio/sound.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "audio/soundsource.h"
+#include "core/log.h"
 #include "platform/mixer.h"
 #include "platform/video.h"
-#include "core/log.h"
 
 Mixer* lpDS = nullptr;
 float sndVolume[2] = {1.0f, 1.0f};
@@ -19,7 +20,8 @@ namespace {
 constexpr int REGISTRY_START_CAPACITY = 200;
 
 struct Registry {
-    std::vector<Sound*> slots = std::vector<Sound*>(REGISTRY_START_CAPACITY, nullptr);  // size() is the capacity
+    std::vector<Sound*> slots =
+        std::vector<Sound*>(REGISTRY_START_CAPACITY, nullptr); // size() is the capacity
     int count = 0;
 };
 
@@ -61,7 +63,7 @@ void setSoundMessageHook(SoundMessageHook hook) {
 }
 
 int32_t ToDirectVolume(float level) {
-    if (!(level > 0.0f)) return MIX_VOLUME_SILENT;  // also catches NaN
+    if (!(level > 0.0f)) return MIX_VOLUME_SILENT; // also catches NaN
     if (level > 1.0f) level = 1.0f;
     return curve(level) - 10000;
 }
@@ -144,7 +146,8 @@ void Sound::loadBuffer() {
         written = SOUND_RING_BYTES;
         fsnd = source;
     } else {
-        lpDSBuffer = lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), MIX_BUFFER_STATIC);
+        lpDSBuffer =
+            lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), MIX_BUFFER_STATIC);
         GF_LOG_CHECK(!lpDSBuffer, MIX_ERR_INVALID, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
         if (lpDSBuffer) {
             fill(*source, 0, static_cast<uint32_t>(source->dataLength));
@@ -223,7 +226,8 @@ Sound* Sound::duplicate() {
         copy->loadBuffer();
     } else if (lpDSBuffer && lpDS) {
         copy->lpDSBuffer = lpDS->duplicateBuffer(lpDSBuffer);
-        GF_LOG_CHECK(!copy->lpDSBuffer, MIX_ERR_INVALID, "lpDS->DuplicateSoundBuffer( lpDSBuffer, &Sound->lpDSBuffer )");
+        GF_LOG_CHECK(!copy->lpDSBuffer, MIX_ERR_INVALID,
+                     "lpDS->DuplicateSoundBuffer( lpDSBuffer, &Sound->lpDSBuffer )");
     }
     return copy;
 }
@@ -276,7 +280,8 @@ void Sound::update() {
     if (lpDSBuffer) {
         const int32_t hr = lpDSBuffer->setVolume(
             ToDirectVolume(modeLevel(sndMode()) * Volume * static_cast<float>(t) / PERIOD_FADE));
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*Volume*t/PERIOD_FADE) )");
+        GF_LOG_CHECK(hr != MIX_OK, hr,
+                     "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*Volume*t/PERIOD_FADE) )");
     }
 }
 
@@ -304,7 +309,8 @@ void registerSound(Sound* sound) {
             return;
         }
     }
-    if (r.count == static_cast<int>(r.slots.size())) r.slots.resize(r.slots.size() + r.slots.size() / 2, nullptr);
+    if (r.count == static_cast<int>(r.slots.size()))
+        r.slots.resize(r.slots.size() + r.slots.size() / 2, nullptr);
     r.slots[r.count++] = sound;
 }
 

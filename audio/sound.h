@@ -13,8 +13,8 @@ class SoundSource;
 
 constexpr int32_t SOUND_RING_BYTES = 131072;
 constexpr int32_t SOUND_STREAM_THRESHOLD = 1048576;
-constexpr int SOUND_SERVICE_PERIOD = 50;  // ms between two audio thread passes
-constexpr int PERIOD_FADE = 1000;         // ms of a fade in or out
+constexpr int SOUND_SERVICE_PERIOD = 50; // ms between two audio thread passes
+constexpr int PERIOD_FADE = 1000;        // ms of a fade in or out
 constexpr int32_t FADE_IN_START_VOLUME = -1000;
 
 // Sound flag bits.
@@ -22,7 +22,7 @@ constexpr uint32_t SND_PLAYING = 0x1;
 constexpr uint32_t SND_LOOP = 0x2;
 constexpr uint32_t SND_MODE_SHIFT = 3;
 constexpr uint32_t SND_MODE_MASK = 0x18;
-constexpr uint32_t SND_SERVICED = 0x20;  // refilled and faded by the audio thread
+constexpr uint32_t SND_SERVICED = 0x20; // refilled and faded by the audio thread
 constexpr uint32_t SND_DELETE_WHEN_FINISHED = 0x40;
 constexpr uint32_t SND_FADE_SHIFT = 8;
 constexpr uint32_t SND_FADE_MASK = 0x300;
@@ -87,7 +87,7 @@ public:
     FadeCallback fadeCallback;
     MixBuffer* lpDSBuffer = nullptr;
     SoundSource* fsnd = nullptr;
-    int64_t written = 0;  // bytes written into the ring since the last rewind
+    int64_t written = 0; // bytes written into the ring since the last rewind
 
 protected:
     // A new unregistered sound carrying this one's fields for duplicate.
@@ -96,7 +96,7 @@ protected:
 private:
     void fill(SoundSource& source, uint32_t offset, uint32_t bytes);
     void refillRing();
-    bool ringLoops_ = false;  // the loop flag the ring was last filled with
+    bool ringLoops_ = false; // the loop flag the ring was last filled with
 };
 
 // The registered sound with this key (any letter case), or a new one loaded from the path.

@@ -1,10 +1,11 @@
 #include "audio/soundlibrary.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "config/ini.h"
@@ -112,7 +113,7 @@ Sound* playSoundAt(int listenerX, int listenerY, const char* path, int sourceX, 
     const int64_t dx = static_cast<int64_t>(listenerX) - sourceX;
     const int64_t dy = static_cast<int64_t>(listenerY) - sourceY;
     const int64_t q = sound->radiusSquared - dy * dy - dx * dx;
-    if (q <= 0) return nullptr;  // out of earshot
+    if (q <= 0) return nullptr; // out of earshot
     Sound* copy = sound->duplicate();
     const float r2 = static_cast<float>(sound->radiusSquared);
     const float fq = static_cast<float>(q);

@@ -27,7 +27,7 @@ protected:
 struct SoundGroup {
     std::string paths[SOUND_GROUP_MAX];
     int16_t count = 0;
-    SoundGroup* next = nullptr;  // the list of all groups, newest first
+    SoundGroup* next = nullptr; // the list of all groups, newest first
 };
 
 // Loads every variant of every section except "main".

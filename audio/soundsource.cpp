@@ -1,9 +1,10 @@
 #include "audio/soundsource.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "audio/fwav.h"
 #include "audio/oggsource.h"

@@ -38,8 +38,8 @@ public:
     virtual int closeSource(int code) { return code; }
 
     PcmFormat format{};
-    int32_t dataLength = 0;  // bytes of PCM in one pass through the file
-    int32_t position = 0;    // bytes delivered since the last rewind
+    int32_t dataLength = 0; // bytes of PCM in one pass through the file
+    int32_t position = 0;   // bytes delivered since the last rewind
 };
 
 // A new reader for a ".wav" or ".ogg" path (any letter case), else null.

@@ -1,12 +1,12 @@
 // Audio costs measured against the audio's own duration: the mixer with 32 effect voices and a
 // streaming Ogg music track (CPU share of one core per second of sound), and Ogg decoding
 // speed (seconds of music decoded per CPU second). Uses the generated content's music.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "audio/gsound.h"
 #include "audio/oggsource.h"
@@ -53,7 +53,8 @@ void BM_AudioMixSecond(benchmark::State& state) {
         Sound* s = soundRegistrySlot(i);
         if (s && s->lpDSBuffer) effects.push_back(s);
     }
-    for (size_t i = 0; effects.size() < 32 && i < effects.size(); ++i) effects.push_back(effects[i]->duplicate());
+    for (size_t i = 0; effects.size() < 32 && i < effects.size(); ++i)
+        effects.push_back(effects[i]->duplicate());
     for (Sound* s : effects) s->play(true);
     playMusic(music.c_str(), true);
     const int voices = lpDS->bufferCount();
@@ -65,8 +66,8 @@ void BM_AudioMixSecond(benchmark::State& state) {
         capture->clear();
     }
     // Rate counters divide by CPU time: seconds of sound per CPU second (real time = 1).
-    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["buffers"] = voices;
     audioShutdown();
 }
@@ -88,8 +89,8 @@ void BM_OggDecodeMinute(benchmark::State& state) {
             benchmark::DoNotOptimize(source.readPcm(slice.data(), static_cast<int32_t>(slice.size()), true));
         }
     }
-    state.counters["audio_s_per_cpu_s"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_cpu_s"] =
+        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OggDecodeMinute)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,10 @@
 // Board costs against the 20 ms logic step: one step of a full board in a cascade, a move search
 // on a board without moves, and a whole level played by the computer player.
-#include <benchmark/benchmark.h>
-
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "board/autoplay.h"
 #include "board/board.h"
@@ -66,7 +66,7 @@ void BM_FindMoveWithoutMoves(benchmark::State& state) {
     for (int i = 0; i < b.cellCount; ++i) {
         b.cells[i].active = 1;
         const int r = i / 14, q = i % 14;
-        Gift* g = b.newGift((r % 2) * 2 + q % 2);  // rows 0101... and 2323...
+        Gift* g = b.newGift((r % 2) * 2 + q % 2); // rows 0101... and 2323...
         b.putGift(i, g);
         b.addGift(g);
     }

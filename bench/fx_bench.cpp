@@ -2,16 +2,16 @@
 // (drawAll) of 500 particles into the 800 x 600 back buffer, against a plain full-screen blit
 // measured in the same rounds. `ratio` = effects time / blit time; `step_share_pct` is the
 // share of the 20 ms logic step the effects take.
+#include <algorithm>
+#include <ctime>
+
 #include <benchmark/benchmark.h>
 
+#include "core/gamerandom.h"
 #include "fx/particles.h"
 #include "platform/video.h"
 #include "render/graph.h"
 #include "render/sprite.h"
-#include "core/gamerandom.h"
-
-#include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -19,8 +19,7 @@ constexpr double kStepSeconds = 0.020;
 constexpr int kParticles = 500;
 
 // This thread's CPU time: the machine is shared, wall time would count the others' work.
-double cpuSeconds()
-{
+double cpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
@@ -28,8 +27,7 @@ double cpuSeconds()
 
 // A picture made in memory: `frames` frames of w x h, every pixel `fill`, optionally a soft
 // round alpha plane (the look of the spark and glow pictures).
-Sprite* picture(int w, int h, int frames, uint16_t fill, bool soft)
-{
+Sprite* picture(int w, int h, int frames, uint16_t fill, bool soft) {
     Sprite* s = createSprite(w, h * frames, "");
     s->lock();
     std::fill(s->pixels, s->pixels + static_cast<size_t>(s->pitch / 2) * h * frames, fill);
@@ -54,27 +52,23 @@ struct Stage {
     Sprite* spark = nullptr;
     Sprite* glow = nullptr;
 
-    Stage()
-    {
+    Stage() {
         initTrigTables();
-        if (!BackBuffer)
-            setDisplayMode(800, 600, 16, 0, &window);
+        if (!BackBuffer) setDisplayMode(800, 600, 16, 0, &window);
         fullScreen = createSprite(800, 600, "");
         spark = picture(16, 16, 6, 0x7BEF, false);
         glow = picture(48, 48, 5, 0x3C1F, true);
     }
 };
 
-Stage& stage()
-{
+Stage& stage() {
     static Stage s;
     return s;
 }
 
 // 500 long-lived particles spread over the screen: four in five additive sparks, the rest
 // blended glows, drifting slowly with the usual damping and gravity.
-void fillScreen(ParticleSystem& effects, Stage& st)
-{
+void fillScreen(ParticleSystem& effects, Stage& st) {
     gameRandom().state = 7;
     for (int i = 0; i < kParticles; ++i) {
         auto* p = new Particle();
@@ -92,8 +86,7 @@ void fillScreen(ParticleSystem& effects, Stage& st)
     }
 }
 
-void BM_Fx500Particles_vs_FullScreenBlit(benchmark::State& state)
-{
+void BM_Fx500Particles_vs_FullScreenBlit(benchmark::State& state) {
     Stage& st = stage();
     ParticleSystem effects;
     double fxSeconds = 0, blitSeconds = 0;

@@ -1,26 +1,25 @@
 // Whole shipped quest levels played headless by the level check's computer player at a human
 // pace (2 s of game time before each move): game time over wall time.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "tools/levelc/levelcheck.h"
 
 namespace {
 
-std::vector<uint8_t> questLevel(int number)
-{
-    std::ifstream file(std::string(GIFTFALL_BUILD_DIR) + "/data/LEVELS/QUEST/level" + std::to_string(number) + ".map",
+std::vector<uint8_t> questLevel(int number) {
+    std::ifstream file(std::string(GIFTFALL_BUILD_DIR) + "/data/LEVELS/QUEST/level" + std::to_string(number) +
+                           ".map",
                        std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void BM_AutoplayQuestLevel(benchmark::State& state)
-{
+void BM_AutoplayQuestLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const std::vector<uint8_t> bytes = questLevel(level);
     if (bytes.empty()) {

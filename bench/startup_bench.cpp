@@ -3,16 +3,17 @@
 // reading every content file into memory once. Reports `ratio` = game / reading in wall time,
 // `cpu_ratio` the same in processor time (steadier on a busy machine: the game's own waits for
 // the disk are left out), and `peak_MB`, the largest resident size a game run reached.
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -22,8 +23,7 @@ using Clock = std::chrono::steady_clock;
 const std::string kContentRoot = GIFTFALL_BUILD_DIR;
 
 // Every file of the data tree and the default settings, read whole.
-size_t readAllContent()
-{
+size_t readAllContent() {
     size_t total = 0;
     std::vector<char> buffer;
     auto readOne = [&](const fs::path& path) {
@@ -36,15 +36,13 @@ size_t readAllContent()
         benchmark::DoNotOptimize(buffer.data());
     };
     for (const auto& entry : fs::recursive_directory_iterator(kContentRoot + "/data"))
-        if (entry.is_regular_file())
-            readOne(entry.path());
+        if (entry.is_regular_file()) readOne(entry.path());
     readOne(kContentRoot + "/game.ini");
     return total;
 }
 
 // One headless run that quits as soon as the start screen is up; its exit code.
-int runToStartScreen(const fs::path& home, const fs::path& script)
-{
+int runToStartScreen(const fs::path& home, const fs::path& script) {
     const std::string executable = kContentRoot + "/giftfall";
     const pid_t child = fork();
     if (child == 0) {
@@ -55,28 +53,24 @@ int runToStartScreen(const fs::path& home, const fs::path& script)
         _exit(127);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
-double childrenCpuSeconds()
-{
+double childrenCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double ownCpuSeconds()
-{
+double ownCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void BM_StartupToStartScreen_vs_readContent(benchmark::State& state)
-{
+void BM_StartupToStartScreen_vs_readContent(benchmark::State& state) {
     const fs::path home = fs::temp_directory_path() / ("giftfall-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(home);
     const fs::path script = home / "start.script";
@@ -112,4 +106,7 @@ void BM_StartupToStartScreen_vs_readContent(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StartupToStartScreen_vs_readContent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartupToStartScreen_vs_readContent)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);

@@ -44,9 +44,7 @@ int AutoPlayer::swapGain(int a, int b) const {
 
 Move AutoPlayer::chooseMove() const {
     const Board& B = board_;
-    auto swappable = [&](int i) {
-        return B.movable(i) && B.cells[i].gift->state == GIFT_IDLE;
-    };
+    auto swappable = [&](int i) { return B.movable(i) && B.cells[i].gift->state == GIFT_IDLE; };
     Move best;
     int bestGain = 0;
     for (int a = 0; a < B.cellCount; ++a) {

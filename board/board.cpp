@@ -11,9 +11,9 @@
 namespace {
 
 const char* const SOUND_NAMES[SND_COUNT] = {
-    "select_gift", "row", "row3", "row4", "row5", "swap", "swapback", "help",
-    "bad", "badremove", "block", "fall", "magic", "raduga", "teleport", "done",
-    "warning", "start", "bonus_score", "bonus_wand", "flycell",
+    "select_gift", "row",  "row3",      "row4",  "row5",        "swap",       "swapback",
+    "help",        "bad",  "badremove", "block", "fall",        "magic",      "raduga",
+    "teleport",    "done", "warning",   "start", "bonus_score", "bonus_wand", "flycell",
 };
 
 // Score event codes pushed as cell index + 1000 * code.
@@ -77,26 +77,48 @@ void Board::copyRulesFrom(const Board& o) {
     if (&o == this) return;
     clearGifts();
     BoardOwner* owner = gameScreen;
-    originX = o.originX; originY = o.originY;
-    width = o.width; height = o.height; cellCount = o.cellCount; mode = o.mode;
+    originX = o.originX;
+    originY = o.originY;
+    width = o.width;
+    height = o.height;
+    cellCount = o.cellCount;
+    mode = o.mode;
     std::memcpy(giftEnabled, o.giftEnabled, sizeof giftEnabled);
     badGiftsAllowed = o.badGiftsAllowed;
     std::memcpy(bonusChance, o.bonusChance, sizeof bonusChance);
-    timeLeft = o.timeLeft; timeTotal = o.timeTotal; remainingLayers = o.remainingLayers;
+    timeLeft = o.timeLeft;
+    timeTotal = o.timeTotal;
+    remainingLayers = o.remainingLayers;
     std::memcpy(levelPath, o.levelPath, sizeof levelPath);
-    hoverCell = o.hoverCell; selectedCell = o.selectedCell;
-    selectionShown = o.selectionShown; selectionX = o.selectionX; selectionY = o.selectionY;
-    mouseX = o.mouseX; mouseY = o.mouseY; pressX = o.pressX; pressY = o.pressY;
-    buttonDown = o.buttonDown; teleportArmed = o.teleportArmed; radugaArmed = o.radugaArmed;
-    swapOrigin = o.swapOrigin; busy = o.busy; cascadePending = o.cascadePending;
-    winSignalled = o.winSignalled; staticDirty = o.staticDirty; landed = o.landed;
-    playTime = o.playTime; idleTime = o.idleTime; waveCells = o.waveCells; waveIndex = o.waveIndex;
+    hoverCell = o.hoverCell;
+    selectedCell = o.selectedCell;
+    selectionShown = o.selectionShown;
+    selectionX = o.selectionX;
+    selectionY = o.selectionY;
+    mouseX = o.mouseX;
+    mouseY = o.mouseY;
+    pressX = o.pressX;
+    pressY = o.pressY;
+    buttonDown = o.buttonDown;
+    teleportArmed = o.teleportArmed;
+    radugaArmed = o.radugaArmed;
+    swapOrigin = o.swapOrigin;
+    busy = o.busy;
+    cascadePending = o.cascadePending;
+    winSignalled = o.winSignalled;
+    staticDirty = o.staticDirty;
+    landed = o.landed;
+    playTime = o.playTime;
+    idleTime = o.idleTime;
+    waveCells = o.waveCells;
+    waveIndex = o.waveIndex;
     layersBroken = o.layersBroken;
     std::memcpy(kindCount, o.kindCount, sizeof kindCount);
     std::memcpy(kindCentre, o.kindCentre, sizeof kindCentre);
     undoStack = o.undoStack;
     noMovesScreen = o.noMovesScreen;
-    giftVelocity = o.giftVelocity; fallVelocity = o.fallVelocity;
+    giftVelocity = o.giftVelocity;
+    fallVelocity = o.fallVelocity;
     std::memcpy(giftImageW, o.giftImageW, sizeof giftImageW);
     std::memcpy(giftImageH, o.giftImageH, sizeof giftImageH);
     swapPushedSnapshot_ = o.swapPushedSnapshot_;
@@ -109,10 +131,17 @@ void Board::copyRulesFrom(const Board& o) {
     for (int i = 0; i < MAX_CELLS; ++i) {
         Cell& c = cells[i];
         const Cell& src = o.cells[i];
-        c.index = i; c.board = this;
-        c.active = src.active; c.layer = src.layer; c.fileLayer = src.fileLayer;
-        c.fileLock = src.fileLock; c.x = src.x; c.y = src.y;
-        c.busy = src.busy; c.changed = src.changed; c.selected = src.selected;
+        c.index = i;
+        c.board = this;
+        c.active = src.active;
+        c.layer = src.layer;
+        c.fileLayer = src.fileLayer;
+        c.fileLock = src.fileLock;
+        c.x = src.x;
+        c.y = src.y;
+        c.busy = src.busy;
+        c.changed = src.changed;
+        c.selected = src.selected;
         c.swapPartner = src.swapPartner;
         c.gift = nullptr;
         if (src.gift) owners[ownerCount++] = {src.gift, i};
@@ -160,8 +189,10 @@ void Board::addGift(Gift* g) {
 
 void Board::removeGift(Gift* g) {
     if (!g) return;
-    if (g->prev) g->prev->next = g->next;
-    else giftList = g->next;
+    if (g->prev)
+        g->prev->next = g->next;
+    else
+        giftList = g->next;
     if (g->next) g->next->prev = g->prev;
     delete g;
 }
@@ -211,7 +242,7 @@ bool Board::winConditionHolds() {
 // ---------------------------------------------------------------- input
 
 void Board::setAnimated(Gift& g, int on) {
-    if (!on && g.special == SPECIAL_TELEPORT) return;  // a teleport gift always animates
+    if (!on && g.special == SPECIAL_TELEPORT) return; // a teleport gift always animates
     if (g.animated != on) {
         g.animated = on;
         staticDirty = 1;
@@ -309,11 +340,16 @@ void Board::mouseMove(int x, int y) {
     const int dx = pressX - x, dy = pressY - y;
     const int col = column(s), r = row(s);
     int t;
-    if (dx < -20) t = col < width - 1 ? s + 1 : -1;
-    else if (dx > 20) t = col > 0 ? s - 1 : -1;
-    else if (dy < -20) t = r < height - 1 ? s + width : -1;
-    else if (dy > 20) t = r > 0 ? s - width : -1;
-    else return;
+    if (dx < -20)
+        t = col < width - 1 ? s + 1 : -1;
+    else if (dx > 20)
+        t = col > 0 ? s - 1 : -1;
+    else if (dy < -20)
+        t = r < height - 1 ? s + width : -1;
+    else if (dy > 20)
+        t = r > 0 ? s - width : -1;
+    else
+        return;
     if (t < 0 || !cells[t].active || !cells[t].gift) return;
     startSwap(s, t);
     select(s, 0);
@@ -414,8 +450,10 @@ void Board::undo() {
         }
         const bool raduga = snap.kind[i] == UNDO_RADUGA;
         c.gift->kind = raduga ? KIND_RADUGA : snap.kind[i];
-        if (raduga) c.gift->special = SPECIAL_RADUGA;
-        else if (c.gift->special == SPECIAL_RADUGA) c.gift->special = SPECIAL_NONE;
+        if (raduga)
+            c.gift->special = SPECIAL_RADUGA;
+        else if (c.gift->special == SPECIAL_RADUGA)
+            c.gift->special = SPECIAL_NONE;
         c.gift->lock = snap.lock[i];
         c.gift->state = GIFT_IDLE;
     }
@@ -442,8 +480,7 @@ void Board::updateIdleGift(Gift& g, int dt) {
             }
         }
         g.animTime += dt;
-        if (g.hintState >= 2 &&
-            g.animTime / (g.hintState - 1) >= HELP_PERIOD * (1.0f + 0.5f * g.hintPhase)) {
+        if (g.hintState >= 2 && g.animTime / (g.hintState - 1) >= HELP_PERIOD * (1.0f + 0.5f * g.hintPhase)) {
             ++g.hintState;
             g.animTime = 0;
         }
@@ -479,18 +516,28 @@ void Board::updateGift(Gift& g, int dt) {
         staticDirty = 1;
     }
     switch (g.state) {
-    case GIFT_IDLE:
-        updateIdleGift(g, dt);
-        break;
+    case GIFT_IDLE: updateIdleGift(g, dt); break;
     case GIFT_SWAPPING: {
         g.x += g.vx * dt;
         g.y += g.vy * dt;
         bool stop = false;
         switch (g.moveDir) {
-        case DIR_RIGHT: stop = g.x > g.target; if (stop) g.x = g.target; break;
-        case DIR_LEFT: stop = g.x < g.target; if (stop) g.x = g.target; break;
-        case DIR_DOWN: stop = g.y > g.target; if (stop) g.y = g.target; break;
-        default: stop = g.y < g.target; if (stop) g.y = g.target; break;
+        case DIR_RIGHT:
+            stop = g.x > g.target;
+            if (stop) g.x = g.target;
+            break;
+        case DIR_LEFT:
+            stop = g.x < g.target;
+            if (stop) g.x = g.target;
+            break;
+        case DIR_DOWN:
+            stop = g.y > g.target;
+            if (stop) g.y = g.target;
+            break;
+        default:
+            stop = g.y < g.target;
+            if (stop) g.y = g.target;
+            break;
         }
         if (stop) {
             g.vx = g.vy = 0;
@@ -547,10 +594,14 @@ void Board::updateGift(Gift& g, int dt) {
         g.scaling = 1;
         const float t = g.timer / 300.0f;
         float f;
-        if (t <= 0) f = 0;
-        else if (t <= 0.8f) f = 1.4375f * t;
-        else if (t <= 1) f = 1.75f - 0.75f * t;
-        else f = 1;
+        if (t <= 0)
+            f = 0;
+        else if (t <= 0.8f)
+            f = 1.4375f * t;
+        else if (t <= 1)
+            f = 1.75f - 0.75f * t;
+        else
+            f = 1;
         const int k = g.kind >= 0 && g.kind <= 10 ? g.kind : 0;
         g.w = f * giftImageW[k];
         g.h = f * giftImageH[k];
@@ -560,8 +611,7 @@ void Board::updateGift(Gift& g, int dt) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     // Cleared whatever the state: a gift hovered just before it moved must not wobble where it lands.
     g.hovered = 0;
@@ -586,8 +636,7 @@ int Board::update(int dt) {
         gameScreen->playSound(SND_WARNING, 400, 100, 400, 100);
         gameScreen->flashTimeBar();
     }
-    if (timeLeft > 0 && timeLeft < 16000 && timeLeft % 1000 < 20)
-        gameScreen->offerTutorial(274, 550, 1);
+    if (timeLeft > 0 && timeLeft < 16000 && timeLeft % 1000 < 20) gameScreen->offerTutorial(274, 550, 1);
 
     for (Gift* g = giftList; g; g = g->next)
         if (!g->dead) updateGift(*g, dt);
@@ -658,7 +707,10 @@ void Board::idleRules(int dt, bool& stop) {
         idleTime += dt;
         if (idleTime > 10000 && move.first != selectedCell && move.second != selectedCell) {
             // A cube move may name an empty or inactive cell: only the gifts present blink.
-            struct { Gift* g; int phase; } hinted[2] = {{cells[move.first].gift, 1}, {cells[move.second].gift, 0}};
+            struct {
+                Gift* g;
+                int phase;
+            } hinted[2] = {{cells[move.first].gift, 1}, {cells[move.second].gift, 0}};
             for (const auto& h : hinted) {
                 if (!h.g) continue;
                 h.g->hintState = 1;
@@ -728,8 +780,7 @@ int Board::scanSquares() {
         for (int q = 0; q + 1 < width; ++q) {
             const int i = r * width + q;
             const int k = kindAt(i);
-            if (k == KIND_NONE || kindAt(i + 1) != k || kindAt(i + width) != k ||
-                kindAt(i + width + 1) != k)
+            if (k == KIND_NONE || kindAt(i + 1) != k || kindAt(i + width) != k || kindAt(i + width + 1) != k)
                 continue;
             ++matches;
             matchCell(i, 0);
@@ -774,8 +825,7 @@ void Board::takeLayer(Cell& c, bool glowToo) {
         gameScreen->flyCell(cx, cy, c.layer, rx, ry);
         ++layersBroken;
         break;
-    default:
-        return;
+    default: return;
     }
     gameScreen->redrawCell(c.index);
 }
@@ -818,8 +868,10 @@ void Board::matchCell(int cell, int remove) {
         } else {
             const int layer = c.layer;
             takeLayer(c, true);
-            if (layer == LAYER_SCORE || layer == LAYER_WAND) code = EVENT_BONUS_CELL;
-            else if (layer == LAYER_SINGLE || layer == LAYER_DOUBLE) code = EVENT_LAYER;
+            if (layer == LAYER_SCORE || layer == LAYER_WAND)
+                code = EVENT_BONUS_CELL;
+            else if (layer == LAYER_SINGLE || layer == LAYER_DOUBLE)
+                code = EVENT_LAYER;
         }
         ++waveCells;
         if (mode != MODE_PUZZLE && code != EVENT_NONE) gameScreen->pushScoreEvent(cell + 1000 * code);

@@ -15,7 +15,7 @@ enum GameMode { MODE_QUEST = 0, MODE_PUZZLE = 1, MODE_ACTION = 2, MODE_CUBE = 4 
 
 enum CellLayer { LAYER_PLAIN = 0, LAYER_SINGLE = 1, LAYER_DOUBLE = 2, LAYER_SCORE = 3, LAYER_WAND = 4 };
 
-constexpr int KIND_NONE = -1;  // an inactive or empty cell in run and move searches
+constexpr int KIND_NONE = -1; // an inactive or empty cell in run and move searches
 constexpr int KIND_BAD = 8;
 constexpr int KIND_RADUGA = 10;
 constexpr int ORDINARY_KINDS = 8;
@@ -23,8 +23,12 @@ constexpr int ORDINARY_KINDS = 8;
 enum GiftSpecial { SPECIAL_NONE = 0, SPECIAL_TELEPORT = 11, SPECIAL_RADUGA = 12 };
 
 enum GiftState {
-    GIFT_IDLE = 0, GIFT_SWAPPING = 1, GIFT_DYING = 2, GIFT_FALLING = 3,
-    GIFT_TELEPORTING = 5, GIFT_BORN = 6
+    GIFT_IDLE = 0,
+    GIFT_SWAPPING = 1,
+    GIFT_DYING = 2,
+    GIFT_FALLING = 3,
+    GIFT_TELEPORTING = 5,
+    GIFT_BORN = 6
 };
 
 enum MoveDir { DIR_RIGHT = 0, DIR_UP = 1, DIR_LEFT = 2, DIR_DOWN = 3 };

@@ -1,6 +1,5 @@
 // Falls and refill, new gifts, board preparation, the move search and the move guarantee.
 #include "board/board.h"
-
 #include "core/gamerandom.h"
 
 // ---------------------------------------------------------------- new gifts
@@ -159,8 +158,7 @@ Move verticalPairs(const SearchGrid& g) {
         for (int q = 0; q + 1 < g.w; ++q) {
             const int a = g.at(r, q), b = g.at(r, q + 1), gg = g.at(r + 1, q), l = g.at(r + 1, q + 1),
                       h = g.at(r + 2, q), m = g.at(r + 2, q + 1);
-            const bool p0 = g.free[a] && g.free[b], p1 = g.free[gg] && g.free[l],
-                       p2 = g.free[h] && g.free[m];
+            const bool p0 = g.free[a] && g.free[b], p1 = g.free[gg] && g.free[l], p2 = g.free[h] && g.free[m];
             const int x = g.kind[a];
             if (x != KIND_NONE && (g.is(x, gg) || g.is(x, l)) && (g.is(x, h) || g.is(x, m))) {
                 if (g.is(x, gg) && g.is(x, m) && p2) return {h, m};
@@ -183,8 +181,7 @@ Move horizontalPairs(const SearchGrid& g) {
         for (int q = 0; q + 2 < g.w; ++q) {
             const int a = g.at(r, q), d = g.at(r + 1, q), l = g.at(r, q + 1), m = g.at(r + 1, q + 1),
                       o = g.at(r, q + 2), t = g.at(r + 1, q + 2);
-            const bool p0 = g.free[a] && g.free[d], p1 = g.free[l] && g.free[m],
-                       p2 = g.free[o] && g.free[t];
+            const bool p0 = g.free[a] && g.free[d], p1 = g.free[l] && g.free[m], p2 = g.free[o] && g.free[t];
             const int x = g.kind[a];
             if (x != KIND_NONE && (g.is(x, l) || g.is(x, m)) && (g.is(x, o) || g.is(x, t))) {
                 if (g.is(x, l) && g.is(x, t) && p2) return {o, t};

@@ -8,10 +8,27 @@ struct Sprite;
 
 // Named sounds the board plays; boardSoundName() gives the section name in "data\sound\sound.ini".
 enum BoardSound {
-    SND_SELECT_GIFT, SND_ROW, SND_ROW3, SND_ROW4, SND_ROW5, SND_SWAP, SND_SWAPBACK, SND_HELP,
-    SND_BAD, SND_BADREMOVE, SND_BLOCK, SND_FALL, SND_MAGIC, SND_RADUGA, SND_TELEPORT, SND_DONE,
-    SND_WARNING, SND_START, SND_BONUS_SCORE, SND_BONUS_WAND,
-    SND_FLYCELL,  // belongs to the particle system; the board only triggers it
+    SND_SELECT_GIFT,
+    SND_ROW,
+    SND_ROW3,
+    SND_ROW4,
+    SND_ROW5,
+    SND_SWAP,
+    SND_SWAPBACK,
+    SND_HELP,
+    SND_BAD,
+    SND_BADREMOVE,
+    SND_BLOCK,
+    SND_FALL,
+    SND_MAGIC,
+    SND_RADUGA,
+    SND_TELEPORT,
+    SND_DONE,
+    SND_WARNING,
+    SND_START,
+    SND_BONUS_SCORE,
+    SND_BONUS_WAND,
+    SND_FLYCELL, // belongs to the particle system; the board only triggers it
     SND_COUNT
 };
 const char* boardSoundName(BoardSound sound);

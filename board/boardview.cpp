@@ -55,7 +55,8 @@ void BoardView::load(Board& board) {
         std::snprintf(path, sizeof path, t < 10 ? "data\\tiles\\0%d.tga" : "data\\tiles\\%d.tga", t);
         tiles[t] = loadSprite(path);
     }
-    for (int s = 0; s < SND_COUNT; ++s) sounds[s] = getSoundGroup(SOUND_INI, boardSoundName(static_cast<BoardSound>(s)));
+    for (int s = 0; s < SND_COUNT; ++s)
+        sounds[s] = getSoundGroup(SOUND_INI, boardSoundName(static_cast<BoardSound>(s)));
     char birthPath[INI_RESULT_MAX];
     std::snprintf(birthPath, sizeof birthPath, "%s", iniGetString(SOUND_INI, "birth", "name0"));
     birth = birthPath[0] ? createSound(birthPath, SOUND_EFFECTS) : nullptr;
@@ -96,8 +97,8 @@ void Cell::draw(Sprite* target) {
 void Board::drawGift(Sprite* target, const Gift& g) {
     if (!view || !target) return;
     if (Sprite* pic = view->giftPicture(g)) {
-        target->blitScaled(nearest(g.x - g.w / 2), nearest(g.y - g.h / 2), nearest(g.w), nearest(g.h), pic, 0, 0,
-                           pic->width, pic->height, OP_MASK, g.animTime);
+        target->blitScaled(nearest(g.x - g.w / 2), nearest(g.y - g.h / 2), nearest(g.w), nearest(g.h), pic, 0,
+                           0, pic->width, pic->height, OP_MASK, g.animTime);
     }
     const int left = nearest(g.x) - CELL_SIZE / 2, top = nearest(g.y) - CELL_SIZE / 2;
     if (g.special == SPECIAL_TELEPORT) target->blit(left, top, view->teleport, OP_ADD, playTime);
@@ -139,8 +140,10 @@ void frameTiles(const Board& b, std::vector<FrameTile>& out) {
         auto tile = [&](int t) { put(t, m, r); };
         if (m < W - 1 && A(i + 1)) {
             tile(10);
-            if (r < H - 1) tile(A(i + W) ? 5 : 12);
-            else tile(12);
+            if (r < H - 1)
+                tile(A(i + W) ? 5 : 12);
+            else
+                tile(12);
             tile(r > 0 && A(i - W) ? 6 : 13);
         } else if (m < W - 1 && r < H - 1 && !A(i + W) && A(i + W + 1)) {
             tile(1);
@@ -148,8 +151,10 @@ void frameTiles(const Board& b, std::vector<FrameTile>& out) {
         if (m < W - 1 && r > 0 && !A(i + 1) && !A(i - W) && A(i - W + 1)) tile(2);
         if (m > 0 && A(i - 1)) {
             tile(8);
-            if (r < H - 1) tile(A(i + W) ? 4 : 15);
-            else tile(15);
+            if (r < H - 1)
+                tile(A(i + W) ? 4 : 15);
+            else
+                tile(15);
             tile(r > 0 && A(i - W) ? 7 : 14);
         } else if (m > 0 && r < H - 1 && !A(i + W) && A(i + W - 1)) {
             tile(0);
@@ -192,10 +197,14 @@ void frameTiles(const Board& b, std::vector<FrameTile>& out) {
             for (int t : {14, 15, 8}) put(t, W, r);
     for (int r = 0; r < H - 1; ++r) {
         const int f = r * W, g = r * W + W - 1;
-        if (!A(f) && A(f + W)) put(1, -1, r);
-        else if (A(f) && !A(f + W)) put(2, -1, r + 1);
-        if (A(g) && !A(g + W)) put(3, W, r + 1);
-        else if (!A(g) && A(g + W)) put(0, W, r);
+        if (!A(f) && A(f + W))
+            put(1, -1, r);
+        else if (A(f) && !A(f + W))
+            put(2, -1, r + 1);
+        if (A(g) && !A(g + W))
+            put(3, W, r + 1);
+        else if (!A(g) && A(g + W))
+            put(0, W, r);
     }
     if (A(0)) put(1, -1, -1);
     if (A(W - 1)) put(0, W, -1);

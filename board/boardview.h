@@ -23,7 +23,7 @@ public:
     Sprite* select = nullptr;
     Sprite* locked[2] = {};
     Sprite* field = nullptr;
-    Sprite* layers[5] = {};  // [0] unused: a plain cell has only the field
+    Sprite* layers[5] = {}; // [0] unused: a plain cell has only the field
     Sprite* gifts[9] = {};
     Sprite* help[9] = {};
     Sprite* raduga = nullptr;

@@ -91,7 +91,7 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
         const int ox = fileReadU16(f), oy = fileReadU16(f);
         readByte(f);
         readByte(f);
-        readByte(f);  // the writer's mode, not used
+        readByte(f); // the writer's mode, not used
         skipToken(f, GIFTS_AT);
         for (int& v : enabled) v = readByte(f);
         skipToken(f, BONUSES_AT);

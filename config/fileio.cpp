@@ -1,9 +1,6 @@
 #include "config/fileio.h"
 
-#include "config/gamepath.h"
-
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,16 +9,18 @@
 #include <new>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "config/gamepath.h"
+
 namespace {
 
-bool isRegularFile(FILE* file)
-{
+bool isRegularFile(FILE* file) {
     struct stat info;
     return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool writeAll(int fd, const uint8_t* bytes, size_t size)
-{
+bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;
@@ -34,14 +33,12 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size)
 
 // A fresh name beside the target; O_EXCL below makes a clash (another process, a left-over
 // file) fail instead of writing into someone else's file, and the loop then tries the next.
-std::string temporaryName(const std::string& target)
-{
+std::string temporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     return target + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
 }
 
-int openTemporary(const std::string& target, std::string& tempPath)
-{
+int openTemporary(const std::string& target, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = temporaryName(target);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -52,8 +49,7 @@ int openTemporary(const std::string& target, std::string& tempPath)
 
 } // namespace
 
-int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes)
-{
+int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     FILE* file = gamepath::open(path, "rb");
     if (!file) return FILE_CANNOT_OPEN;
@@ -89,8 +85,7 @@ int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes)
     return FILE_OK;
 }
 
-int fileSaveWhole(const char* path, const void* bytes, size_t size)
-{
+int fileSaveWhole(const char* path, const void* bytes, size_t size) {
     if (!bytes && size > 0) return -1;
     std::string target;
     if (!gamepath::resolveWrite(path, target)) return -1;
@@ -101,8 +96,10 @@ int fileSaveWhole(const char* path, const void* bytes, size_t size)
     bool ok = writeAll(fd, static_cast<const uint8_t*>(bytes), size);
     struct stat old;
     if (ok && stat(target.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) ok = false;
-        else fchmod(fd, old.st_mode & 07777);
+        if (S_ISDIR(old.st_mode))
+            ok = false;
+        else
+            fchmod(fd, old.st_mode & 07777);
     }
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -112,8 +109,7 @@ int fileSaveWhole(const char* path, const void* bytes, size_t size)
     return ok ? 0 : -1;
 }
 
-bool fileExists(const char* path)
-{
+bool fileExists(const char* path) {
     if (!path || !*path) return false;
     FILE* file = gamepath::open(path, "rb");
     if (!file) return false;
@@ -122,19 +118,16 @@ bool fileExists(const char* path)
     return regular;
 }
 
-AtomicFileWriter::AtomicFileWriter(const char* path) : path_(path ? path : "")
-{
+AtomicFileWriter::AtomicFileWriter(const char* path) : path_(path ? path : "") {
     stream_ = open_memstream(&buffer_, &size_);
 }
 
-AtomicFileWriter::~AtomicFileWriter()
-{
+AtomicFileWriter::~AtomicFileWriter() {
     if (stream_) fclose(stream_);
     std::free(buffer_);
 }
 
-int AtomicFileWriter::commit()
-{
+int AtomicFileWriter::commit() {
     if (!stream_) return -1;
     const bool written = fflush(stream_) == 0 && !ferror(stream_);
     fclose(stream_);
@@ -143,30 +136,26 @@ int AtomicFileWriter::commit()
     return fileSaveWhole(path_.c_str(), buffer_, size_);
 }
 
-int fileWriteString(const char* text, FILE* stream)
-{
+int fileWriteString(const char* text, FILE* stream) {
     if (!text) text = "";
     const size_t length = std::char_traits<char>::length(text) + 1;
     return fwrite(text, 1, length, stream) == length ? 1 : 0;
 }
 
-int fileWriteU16(int32_t value, FILE* stream)
-{
+int fileWriteU16(int32_t value, FILE* stream) {
     const int32_t clamped = value < 0 ? 0 : (value > 65535 ? 65535 : value);
     const uint8_t bytes[2] = {static_cast<uint8_t>(clamped / 256), static_cast<uint8_t>(clamped % 256)};
     return fwrite(bytes, 1, 2, stream) == 2 ? 1 : 0;
 }
 
-int fileWriteU24(int32_t value, FILE* stream)
-{
+int fileWriteU24(int32_t value, FILE* stream) {
     const uint32_t bits = value < 0 ? 0u : static_cast<uint32_t>(value);
     const uint8_t bytes[3] = {static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits)};
     return fwrite(bytes, 1, 3, stream) == 3 ? 1 : 0;
 }
 
-const char* fileReadString(FILE* stream)
-{
+const char* fileReadString(FILE* stream) {
     thread_local char scratch[FILE_STRING_MAX + 1];
     int length = 0;
     while (length < FILE_STRING_MAX) {
@@ -180,8 +169,7 @@ const char* fileReadString(FILE* stream)
 
 namespace {
 
-int32_t readBigEndian(FILE* stream, size_t count)
-{
+int32_t readBigEndian(FILE* stream, size_t count) {
     uint8_t bytes[3];
     if (fread(bytes, 1, count, stream) != count) return 0;
     int32_t value = 0;

@@ -1,7 +1,6 @@
 #include "config/gamepath.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,21 +9,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace gamepath {
 namespace {
 
 constexpr int kMaxComponents = 32;
 
-std::string lowerAscii(const std::string& text)
-{
+std::string lowerAscii(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
-std::string executableFolder()
-{
+std::string executableFolder() {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return ".";
@@ -33,16 +32,15 @@ std::string executableFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string defaultHome()
-{
+std::string defaultHome() {
     if (const char* home = std::getenv("GIFTFALL_HOME"); home && *home) return home;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/giftfall";
-    if (const char* user = std::getenv("HOME"); user && *user) return std::string(user) + "/.local/share/giftfall";
+    if (const char* user = std::getenv("HOME"); user && *user)
+        return std::string(user) + "/.local/share/giftfall";
     return executableFolder() + "/home";
 }
 
-std::string defaultContent()
-{
+std::string defaultContent() {
     if (const char* data = std::getenv("GIFTFALL_DATA"); data && *data) return data;
     return executableFolder();
 }
@@ -56,16 +54,14 @@ struct Resolver {
     std::string home;
     std::unordered_map<std::string, std::map<std::string, std::string>> listings;
 
-    void ensureRoots()
-    {
+    void ensureRoots() {
         if (rootsSet) return;
         content = defaultContent();
         home = defaultHome();
         rootsSet = true;
     }
 
-    const std::map<std::string, std::string>& listing(const std::string& folder)
-    {
+    const std::map<std::string, std::string>& listing(const std::string& folder) {
         auto found = listings.find(folder);
         if (found != listings.end()) return found->second;
         std::map<std::string, std::string>& names = listings[folder];
@@ -85,8 +81,7 @@ struct Resolver {
 
     // Real name of `component` inside `folder`: the exact spelling when it exists, else the
     // case-blind match; empty when there is none.
-    std::string find(const std::string& folder, const std::string& component)
-    {
+    std::string find(const std::string& folder, const std::string& component) {
         const auto& names = listing(folder);
         auto match = names.find(lowerAscii(component));
         if (match == names.end()) return {};
@@ -97,8 +92,7 @@ struct Resolver {
         return match->second;
     }
 
-    bool resolveUnder(const std::string& root, const std::string* parts, int count, std::string& out)
-    {
+    bool resolveUnder(const std::string& root, const std::string* parts, int count, std::string& out) {
         std::string path = root;
         for (int i = 0; i < count; ++i) {
             const std::string real = find(path, parts[i]);
@@ -110,14 +104,12 @@ struct Resolver {
     }
 };
 
-Resolver& resolver()
-{
+Resolver& resolver() {
     static Resolver instance;
     return instance;
 }
 
-bool isWriteMode(const char* mode)
-{
+bool isWriteMode(const char* mode) {
     if (!mode || !*mode) return false;
     if (mode[0] != 'r') return true;
     for (const char* c = mode; *c; ++c)
@@ -132,8 +124,7 @@ struct LockedPath {
     Resolver& r = resolver();
     std::unique_lock<std::mutex> lock{r.mutex, std::defer_lock};
 
-    bool open(const char* gamePath)
-    {
+    bool open(const char* gamePath) {
         if (!splitGamePath(gamePath, parts, kMaxComponents, count)) return false;
         lock.lock();
         r.ensureRoots();
@@ -141,8 +132,7 @@ struct LockedPath {
     }
 };
 
-void forgetFolderOf(const std::string& realPath)
-{
+void forgetFolderOf(const std::string& realPath) {
     Resolver& r = resolver();
     std::lock_guard lock(r.mutex);
     r.listings.erase(realPath.substr(0, realPath.rfind('/')));
@@ -150,8 +140,7 @@ void forgetFolderOf(const std::string& realPath)
 
 } // namespace
 
-void setRoots(const std::string& contentRoot, const std::string& homeRoot)
-{
+void setRoots(const std::string& contentRoot, const std::string& homeRoot) {
     Resolver& r = resolver();
     std::lock_guard lock(r.mutex);
     r.content = contentRoot;
@@ -160,24 +149,21 @@ void setRoots(const std::string& contentRoot, const std::string& homeRoot)
     r.listings.clear();
 }
 
-std::string contentRoot()
-{
+std::string contentRoot() {
     Resolver& r = resolver();
     std::lock_guard lock(r.mutex);
     r.ensureRoots();
     return r.content;
 }
 
-std::string homeRoot()
-{
+std::string homeRoot() {
     Resolver& r = resolver();
     std::lock_guard lock(r.mutex);
     r.ensureRoots();
     return r.home;
 }
 
-bool splitGamePath(const char* gamePath, std::string components[], int maxComponents, int& count)
-{
+bool splitGamePath(const char* gamePath, std::string components[], int maxComponents, int& count) {
     count = 0;
     if (!gamePath || !*gamePath) return false;
     const std::string path = gamePath;
@@ -185,7 +171,10 @@ bool splitGamePath(const char* gamePath, std::string components[], int maxCompon
     if (path.size() >= 2 && path[1] == ':') return false;
     std::string current;
     auto flush = [&]() {
-        if (current.empty() || current == ".") { current.clear(); return true; }
+        if (current.empty() || current == ".") {
+            current.clear();
+            return true;
+        }
         if (current == ".." || count >= maxComponents) return false;
         components[count++] = current;
         current.clear();
@@ -202,8 +191,7 @@ bool splitGamePath(const char* gamePath, std::string components[], int maxCompon
     return count > 0;
 }
 
-bool resolveRead(const char* gamePath, std::string& realPath)
-{
+bool resolveRead(const char* gamePath, std::string& realPath) {
     LockedPath path;
     if (!path.open(gamePath)) return false;
     Resolver& r = path.r;
@@ -211,8 +199,7 @@ bool resolveRead(const char* gamePath, std::string& realPath)
            r.resolveUnder(r.content, path.parts, path.count, realPath);
 }
 
-bool resolveWrite(const char* gamePath, std::string& realPath)
-{
+bool resolveWrite(const char* gamePath, std::string& realPath) {
     LockedPath locked;
     if (!locked.open(gamePath)) return false;
     Resolver& r = locked.r;
@@ -234,7 +221,8 @@ bool resolveWrite(const char* gamePath, std::string& realPath)
                 const std::string folder = path + "/" + real;
                 r.listings.erase(path);
                 struct stat info;
-                if (mkdir(folder.c_str(), 0755) != 0 && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+                if (mkdir(folder.c_str(), 0755) != 0 &&
+                    (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
                     return false;
             }
         }
@@ -244,8 +232,7 @@ bool resolveWrite(const char* gamePath, std::string& realPath)
     return true;
 }
 
-FILE* open(const char* gamePath, const char* mode)
-{
+FILE* open(const char* gamePath, const char* mode) {
     std::string real;
     if (isWriteMode(mode)) {
         if (!resolveWrite(gamePath, real)) return nullptr;
@@ -257,8 +244,7 @@ FILE* open(const char* gamePath, const char* mode)
     return std::fopen(real.c_str(), mode);
 }
 
-bool remove(const char* gamePath)
-{
+bool remove(const char* gamePath) {
     LockedPath path;
     if (!path.open(gamePath)) return false;
     Resolver& r = path.r;
@@ -269,8 +255,7 @@ bool remove(const char* gamePath)
     return removed;
 }
 
-void forgetCache()
-{
+void forgetCache() {
     Resolver& r = resolver();
     std::lock_guard lock(r.mutex);
     r.listings.clear();

@@ -1,13 +1,13 @@
 #include "config/ini.h"
 
-#include "config/fileio.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+
+#include "config/fileio.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ bool isBlank(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'
 bool isLineEnd(uint8_t b) { return b == '\r' || b == '\n'; }
 uint8_t lowerAscii(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b - 'A' + 'a') : b; }
 
-bool sameName(const char* a, const char* b)
-{
+bool sameName(const char* a, const char* b) {
     for (;; ++a, ++b) {
         if (lowerAscii(static_cast<uint8_t>(*a)) != lowerAscii(static_cast<uint8_t>(*b))) return false;
         if (!*a) return true;
@@ -30,13 +29,11 @@ struct Scan {
     const uint8_t* data;
     size_t size;
 
-    size_t skipBlanks(size_t pos) const
-    {
+    size_t skipBlanks(size_t pos) const {
         while (pos < size && isBlank(data[pos])) ++pos;
         return pos;
     }
-    size_t lineEnd(size_t pos) const
-    {
+    size_t lineEnd(size_t pos) const {
         while (pos < size && !isLineEnd(data[pos])) ++pos;
         return pos;
     }
@@ -44,16 +41,15 @@ struct Scan {
     size_t nextLine(size_t pos) const { return skipBlanks(lineEnd(pos)); }
 
     // The position after `name` when the bytes at `pos` spell it (ASCII case aside).
-    size_t match(size_t pos, const char* name) const
-    {
+    size_t match(size_t pos, const char* name) const {
         for (; *name; ++name, ++pos)
-            if (pos >= size || lowerAscii(data[pos]) != lowerAscii(static_cast<uint8_t>(*name))) return kMissing;
+            if (pos >= size || lowerAscii(data[pos]) != lowerAscii(static_cast<uint8_t>(*name)))
+                return kMissing;
         return pos;
     }
 
     // The byte after the "]" of the section's first header.
-    size_t findSection(const char* section) const
-    {
+    size_t findSection(const char* section) const {
         for (size_t pos = skipBlanks(0); pos < size; pos = nextLine(pos)) {
             if (data[pos] != '[') continue;
             const size_t end = match(pos + 1, section);
@@ -63,8 +59,7 @@ struct Scan {
     }
 
     // The "=" of the key's first line in the section body; the next "[" line ends the search.
-    size_t findKey(size_t body, const char* key) const
-    {
+    size_t findKey(size_t body, const char* key) const {
         for (size_t pos = skipBlanks(body); pos < size; pos = nextLine(pos)) {
             if (data[pos] == '[') return kMissing;
             size_t end = match(pos, key);
@@ -75,8 +70,7 @@ struct Scan {
         return kMissing;
     }
 
-    size_t skip(size_t pos, const char* set, size_t setSize) const
-    {
+    size_t skip(size_t pos, const char* set, size_t setSize) const {
         while (pos < size && std::memchr(set, data[pos], setSize)) ++pos;
         return pos;
     }
@@ -84,8 +78,7 @@ struct Scan {
 
 Scan scanOf(const std::vector<uint8_t>& bytes) { return Scan{bytes.data(), bytes.size()}; }
 
-int32_t parseInt(const char* text)
-{
+int32_t parseInt(const char* text) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
@@ -101,8 +94,7 @@ int32_t parseInt(const char* text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-double parseFloat(const char* text)
-{
+double parseFloat(const char* text) {
     // Only the plain decimal form counts: the prefix is cut out first so that the library
     // conversion never sees hexadecimal, "inf" or "nan" spellings.
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
@@ -130,22 +122,19 @@ struct IniCache {
     IniDocument document;
     char result[INI_RESULT_MAX] = {};
 
-    void load(const char* file)
-    {
+    void load(const char* file) {
         name = file;
         document.bytes.clear();
         document.bytes.shrink_to_fit();
         fileLoadWhole(file, document.bytes);
     }
-    void makeCurrent(const char* file)
-    {
+    void makeCurrent(const char* file) {
         if (!sameName(name.c_str(), file)) load(file);
     }
     int save() { return fileSaveWhole(name.c_str(), document.bytes.data(), document.bytes.size()); }
 };
 
-IniCache& cache()
-{
+IniCache& cache() {
     static IniCache instance;
     return instance;
 }
@@ -154,8 +143,7 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 } // namespace
 
-bool IniDocument::get(const char* section, const char* key, char* result, size_t resultSize) const
-{
+bool IniDocument::get(const char* section, const char* key, char* result, size_t resultSize) const {
     if (resultSize > 0) result[0] = '\0';
     const Scan scan = scanOf(bytes);
     const size_t body = scan.findSection(orEmpty(section));
@@ -172,8 +160,7 @@ bool IniDocument::get(const char* section, const char* key, char* result, size_t
     return true;
 }
 
-bool IniDocument::set(const char* section, const char* key, const char* value)
-{
+bool IniDocument::set(const char* section, const char* key, const char* value) {
     section = orEmpty(section);
     key = orEmpty(key);
     value = orEmpty(value);
@@ -195,7 +182,8 @@ bool IniDocument::set(const char* section, const char* key, const char* value)
             const size_t start = scan.skip(equals, kValueLead, sizeof kValueLead);
             const size_t end = scan.nextLine(start);
             const std::string line = std::string(value) + "\r\n";
-            edited.erase(edited.begin() + static_cast<ptrdiff_t>(start), edited.begin() + static_cast<ptrdiff_t>(end));
+            edited.erase(edited.begin() + static_cast<ptrdiff_t>(start),
+                         edited.begin() + static_cast<ptrdiff_t>(end));
             edited.insert(edited.begin() + static_cast<ptrdiff_t>(start), line.begin(), line.end());
         } else {
             const size_t at = scan.skipBlanks(body);
@@ -209,8 +197,7 @@ bool IniDocument::set(const char* section, const char* key, const char* value)
     }
 }
 
-void IniDocument::sectionNames(char* names, size_t size) const
-{
+void IniDocument::sectionNames(char* names, size_t size) const {
     if (!names || size == 0) return;
     const Scan scan = scanOf(bytes);
     static const char kLead[] = {' ', '\t', '\0'};
@@ -229,55 +216,47 @@ void IniDocument::sectionNames(char* names, size_t size) const
     names[used] = '\0';
 }
 
-const char* iniGetString(const char* file, const char* section, const char* key)
-{
+const char* iniGetString(const char* file, const char* section, const char* key) {
     IniCache& c = cache();
     c.makeCurrent(orEmpty(file));
     c.document.get(section, key, c.result, sizeof c.result);
     return c.result;
 }
 
-int32_t iniGetInt(const char* file, const char* section, const char* key)
-{
+int32_t iniGetInt(const char* file, const char* section, const char* key) {
     return parseInt(iniGetString(file, section, key));
 }
 
-double iniGetFloat(const char* file, const char* section, const char* key)
-{
+double iniGetFloat(const char* file, const char* section, const char* key) {
     return parseFloat(iniGetString(file, section, key));
 }
 
-int iniSetString(const char* file, const char* section, const char* key, const char* value)
-{
+int iniSetString(const char* file, const char* section, const char* key, const char* value) {
     IniCache& c = cache();
     c.makeCurrent(orEmpty(file));
     if (!c.document.set(section, key, value)) return -1;
     return c.save();
 }
 
-int iniSetInt(const char* file, const char* section, const char* key, int32_t value)
-{
+int iniSetInt(const char* file, const char* section, const char* key, int32_t value) {
     IniCache& c = cache();
     std::snprintf(c.result, sizeof c.result, "%d", value);
     return iniSetString(file, section, key, c.result);
 }
 
-int iniSetFloat(const char* file, const char* section, const char* key, float value)
-{
+int iniSetFloat(const char* file, const char* section, const char* key, float value) {
     IniCache& c = cache();
     std::snprintf(c.result, sizeof c.result, "%f", static_cast<double>(value));
     return iniSetString(file, section, key, c.result);
 }
 
-void iniGetSectionNames(const char* file, char* names, size_t size)
-{
+void iniGetSectionNames(const char* file, char* names, size_t size) {
     IniCache& c = cache();
     c.load(orEmpty(file));
     c.document.sectionNames(names, size);
 }
 
-int iniClearFile(const char* file)
-{
+int iniClearFile(const char* file) {
     IniCache& c = cache();
     c.name = orEmpty(file);
     c.document.bytes.clear();
@@ -285,8 +264,7 @@ int iniClearFile(const char* file)
     return c.save();
 }
 
-void iniRelease()
-{
+void iniRelease() {
     IniCache& c = cache();
     c.name.clear();
     c.document.bytes.clear();

@@ -21,8 +21,8 @@ double iniGetFloat(const char* file, const char* section, const char* key);
 // Sets a value, creating the section and the key as needed, and rewrites the whole file:
 // 0 when the file was written, -1 when not (the change then lives in the cache only).
 int iniSetString(const char* file, const char* section, const char* key, const char* value);
-int iniSetInt(const char* file, const char* section, const char* key, int32_t value);   // "%d"
-int iniSetFloat(const char* file, const char* section, const char* key, float value);   // "%f"
+int iniSetInt(const char* file, const char* section, const char* key, int32_t value); // "%d"
+int iniSetFloat(const char* file, const char* section, const char* key, float value); // "%f"
 
 // Rereads the file (even when it is the cached one) and fills `names` with every section name in
 // file order, each followed by a NUL, then one more NUL. The list stops before the first name

@@ -5,14 +5,12 @@
 float sinTable[256];
 float cosTable[256];
 
-GameRandom& gameRandom()
-{
+GameRandom& gameRandom() {
     static GameRandom generator;
     return generator;
 }
 
-void initTrigTables()
-{
+void initTrigTables() {
     // The angle step is the single-precision value of pi/256, doubled per index.
     const float halfStep = 0.012271836f;
     for (int i = 0; i < 256; ++i) {

@@ -7,7 +7,10 @@
 struct GameRandom {
     uint32_t state = 0;
 
-    uint32_t advance() { state = state * 214013u + 2531011u; return state; }
+    uint32_t advance() {
+        state = state * 214013u + 2531011u;
+        return state;
+    }
     // A value 0 ... 32767 (the board's draw).
     int nextValue() { return static_cast<int>((advance() >> 16) & 32767u); }
     // A draw below n: n * value div 32768.

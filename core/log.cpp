@@ -1,11 +1,11 @@
 #include "core/log.h"
 
-#include "config/gamepath.h"
-
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
+
+#include "config/gamepath.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ struct ResultName {
 // generic COM failures, which keep their display names.
 constexpr ResultName kResultNames[] = {
     {0, "DD_OK"},
-    {static_cast<int32_t>(0x80004001u), "DDERR_UNSUPPORTED"},  // E_NOTIMPL
-    {static_cast<int32_t>(0x80004005u), "DDERR_GENERIC"},      // E_FAIL
-    {static_cast<int32_t>(0x800401F0u), "DDERR_NOTINITIALIZED"},  // CO_E_NOTINITIALIZED
-    {static_cast<int32_t>(0x8007000Eu), "DDERR_OUTOFMEMORY"},  // E_OUTOFMEMORY
+    {static_cast<int32_t>(0x80004001u), "DDERR_UNSUPPORTED"},    // E_NOTIMPL
+    {static_cast<int32_t>(0x80004005u), "DDERR_GENERIC"},        // E_FAIL
+    {static_cast<int32_t>(0x800401F0u), "DDERR_NOTINITIALIZED"}, // CO_E_NOTINITIALIZED
+    {static_cast<int32_t>(0x8007000Eu), "DDERR_OUTOFMEMORY"},    // E_OUTOFMEMORY
     {static_cast<int32_t>(0x80070057u), "DDERR_INVALIDPARAMS"},  // E_INVALIDARG
     {ddCode(5), "DDERR_ALREADYINITIALIZED"},
     {ddCode(10), "DDERR_CANNOTATTACHSURFACE"},
@@ -130,16 +130,15 @@ constexpr ResultName kResultNames[] = {
 };
 static_assert(sizeof kResultNames / sizeof kResultNames[0] == 108);
 
-LogTime localNow()
-{
+LogTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-std::string format(const char* pattern, auto... values)
-{
+std::string format(const char* pattern, auto... values) {
     const int length = std::snprintf(nullptr, 0, pattern, values...);
     if (length <= 0) return {};
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -154,22 +153,19 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 // still finds it; every record is already flushed, so nothing is lost by not closing it.
 class DiagnosticLog {
 public:
-    void setClock(LogClock clock)
-    {
+    void setClock(LogClock clock) {
         std::lock_guard lock(mutex_);
         clock_ = clock ? clock : localNow;
     }
 
-    void close()
-    {
+    void close() {
         std::lock_guard lock(mutex_);
         if (stream_) std::fclose(stream_);
         stream_ = nullptr;
     }
 
     // Writes `text` as one piece, opening the file with the run's header first when needed.
-    void write(const std::string& text, const char* buildDate, const char* buildTime)
-    {
+    void write(const std::string& text, const char* buildDate, const char* buildTime) {
         std::lock_guard lock(mutex_);
         if (!stream_ && !open(buildDate, buildTime)) return;
         std::fputs(text.c_str(), stream_);
@@ -177,8 +173,7 @@ public:
     }
 
 private:
-    bool open(const char* buildDate, const char* buildTime)
-    {
+    bool open(const char* buildDate, const char* buildTime) {
         const LogTime t = clock_();
         stream_ = gamepath::open("gerr.log", "a");
         if (!stream_) return false;
@@ -196,38 +191,34 @@ private:
     LogClock clock_ = localNow;
 };
 
-DiagnosticLog& diagnosticLog()
-{
+DiagnosticLog& diagnosticLog() {
     static DiagnosticLog* log = new DiagnosticLog;
     return *log;
 }
 
-std::string record(int32_t value, const char* expression, const char* module, int line)
-{
-    return format("%s line: %d  -  %s = %d\n", orEmpty(module), line, orEmpty(expression), static_cast<int>(value));
+std::string record(int32_t value, const char* expression, const char* module, int line) {
+    return format("%s line: %d  -  %s = %d\n", orEmpty(module), line, orEmpty(expression),
+                  static_cast<int>(value));
 }
 
 } // namespace
 
 void logCheck(int32_t value, const char* expression, const char* module, int line, const char* buildDate,
-              const char* buildTime)
-{
+              const char* buildTime) {
     diagnosticLog().write(record(value, expression, module, line), buildDate, buildTime);
 }
 
-void logResultName(int32_t result, const char* buildDate, const char* buildTime)
-{
+void logResultName(int32_t result, const char* buildDate, const char* buildTime) {
     diagnosticLog().write(ddResultName(result), buildDate, buildTime);
 }
 
-void logCheckWithName(int32_t value, const char* expression, const char* module, int line, const char* buildDate,
-                      const char* buildTime)
-{
-    diagnosticLog().write(record(value, expression, module, line) + ddResultName(value), buildDate, buildTime);
+void logCheckWithName(int32_t value, const char* expression, const char* module, int line,
+                      const char* buildDate, const char* buildTime) {
+    diagnosticLog().write(record(value, expression, module, line) + ddResultName(value), buildDate,
+                          buildTime);
 }
 
-const char* ddResultName(int32_t code)
-{
+const char* ddResultName(int32_t code) {
     for (const ResultName& entry : kResultNames)
         if (entry.code == code) return entry.name;
     return "not found";

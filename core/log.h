@@ -7,8 +7,8 @@
 // Appends one record: module, line, the literal text of the tested expression and its value.
 // buildDate / buildTime are the stamps of the calling module ("Jul  2 2008", "13:43:02"); those
 // of the run's first record go into the run's header.
-void logCheck(int32_t value, const char* expression, const char* module, int line,
-              const char* buildDate, const char* buildTime);
+void logCheck(int32_t value, const char* expression, const char* module, int line, const char* buildDate,
+              const char* buildTime);
 
 // Writes the symbolic name of a display result code after the record just written, with no
 // line end (the next record of the run continues on the same line).
@@ -33,13 +33,13 @@ void logSetClock(LogClock clock);
 void logClose();
 
 // A check site: logs `value` with the literal text `expressionText` when `failed` holds.
-#define GF_LOG_CHECK(failed, value, expressionText)                                           \
-    do {                                                                                       \
-        if (failed) logCheck((value), (expressionText), __FILE__, __LINE__, __DATE__, __TIME__); \
+#define GF_LOG_CHECK(failed, value, expressionText)                                                          \
+    do {                                                                                                     \
+        if (failed) logCheck((value), (expressionText), __FILE__, __LINE__, __DATE__, __TIME__);             \
     } while (0)
 
 // A check site of a display surface call: the record is followed by the result's name.
-#define GF_LOG_CHECK_NAMED(failed, value, expressionText)                                         \
-    do {                                                                                           \
-        if (failed) logCheckWithName((value), (expressionText), __FILE__, __LINE__, __DATE__, __TIME__); \
+#define GF_LOG_CHECK_NAMED(failed, value, expressionText)                                                    \
+    do {                                                                                                     \
+        if (failed) logCheckWithName((value), (expressionText), __FILE__, __LINE__, __DATE__, __TIME__);     \
     } while (0)

@@ -1,9 +1,9 @@
 #include "core/playerdata.h"
 
-#include "config/ini.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "config/ini.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ constexpr const char* PROFILES_FILE = "profiles.ini";
 CurrentPlayer thePlayer;
 HighScore theTable[HIGHSCORE_COUNT];
 
-void copyCut(char* destination, size_t size, const char* source)
-{
+void copyCut(char* destination, size_t size, const char* source) {
     std::snprintf(destination, size, "%s", source ? source : "");
 }
 
@@ -23,8 +22,7 @@ void copyCut(char* destination, size_t size, const char* source)
 CurrentPlayer& currentPlayer() { return thePlayer; }
 HighScore* highScores() { return theTable; }
 
-void loadCurrentPlayer()
-{
+void loadCurrentPlayer() {
     thePlayer.index = iniGetInt(PROFILES_FILE, "main", "current");
     thePlayer.name[0] = '\0';
     if (thePlayer.index != -1) {
@@ -34,8 +32,7 @@ void loadCurrentPlayer()
     }
 }
 
-void loadHighScores()
-{
+void loadHighScores() {
     for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "name%d", i);
@@ -45,8 +42,7 @@ void loadHighScores()
     }
 }
 
-void saveHighScores()
-{
+void saveHighScores() {
     for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "name%d", i);

@@ -9,7 +9,7 @@ constexpr int HIGHSCORE_NAME_SIZE = 16;
 constexpr int HIGHSCORE_COUNT = 10;
 
 struct CurrentPlayer {
-    int32_t index = -1;                 // "profiles.ini" users slot, -1 for none
+    int32_t index = -1; // "profiles.ini" users slot, -1 for none
     char name[PLAYER_NAME_SIZE] = {};
     int32_t tipsEnabled = 1;
 };

@@ -1,14 +1,13 @@
 // Binary field readers on arbitrary streams (each input byte in turn picks the next field to
 // read), and the writers' encodings read back through the readers.
-#include "config/fileio.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+#include "config/fileio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint8_t choice = data[0];
     FILE* stream = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");

@@ -1,22 +1,19 @@
 // Metrics files of bitmap fonts: any bytes must leave a usable font, and measuring and
 // drawing text with whatever glyph table they give must stay inside both pictures.
-#include "render/font.h"
-
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+#include "render/font.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Font* font = [] {
         auto* f = new Font();
         f->width = 64;
         f->height = 48;
         f->loadPicture();
-        for (int i = 0; i < 64 * 48; ++i)
-            f->pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+        for (int i = 0; i < 64 * 48; ++i) f->pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
         f->alpha = new uint8_t[64 * 48];
-        for (int i = 0; i < 64 * 48; ++i)
-            f->alpha[i] = static_cast<uint8_t>(i * 7);
+        for (int i = 0; i < 64 * 48; ++i) f->alpha[i] = static_cast<uint8_t>(i * 7);
         return f;
     }();
     static Sprite* target = [] {
@@ -29,21 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
 
     font->applyMetrics(data, size);
-    if (font->cellHeight <= 0 || font->spaceWidth != font->cellHeight / 2)
-        __builtin_trap();
+    if (font->cellHeight <= 0 || font->spaceWidth != font->cellHeight / 2) __builtin_trap();
 
     // The text is every byte value once, and the input's own tail.
     char text[300];
     size_t n = 0;
-    for (int c = 1; c < 256; ++c)
-        text[n++] = static_cast<char>(c);
+    for (int c = 1; c < 256; ++c) text[n++] = static_cast<char>(c);
     for (size_t i = 0; i < size && n < sizeof text - 1; ++i)
-        if (data[i])
-            text[n++] = static_cast<char>(data[i]);
+        if (data[i]) text[n++] = static_cast<char>(data[i]);
     text[n] = '\0';
     (void)font->textWidth(text);
-    for (int style = 0; style < 4; ++style)
-        drawText(target, font, 48, 20, text, style, style - 1, 1 - style);
+    for (int style = 0; style < 4; ++style) drawText(target, font, 48, 20, text, style, style - 1, 1 - style);
     drawTextWithAlpha(target, font, -3, -2, text);
     return 0;
 }

@@ -23,14 +23,13 @@ inline int fuzzImageReader(const char* name, const uint8_t* data, size_t size) {
     std::vector<uint8_t> alpha(size_t(width) * size_t(height));
     for (int i = 0; i < frames; ++i) {
         // A reader with no frames to deliver says so at once; the rest would say it again.
-        if (reader->convertToFormat(pixels.data(), i * step, 2, width * 2, 5, 6, 5, 0, 11, 5, 0,
-                                    0, width, height) < 0)
+        if (reader->convertToFormat(pixels.data(), i * step, 2, width * 2, 5, 6, 5, 0, 11, 5, 0, 0, width,
+                                    height) < 0)
             break;
         reader->extractChannel(alpha.data(), i * step, 1, width, 8, 0, width, height);
     }
     const int halfWidth = (width + 1) / 2, halfHeight = (height + 1) / 2;
     std::vector<uint16_t> half(size_t(halfWidth) * size_t(halfHeight));
-    reader->convertToFormat(half.data(), 0, 2, halfWidth * 2, 5, 5, 5, 0, 10, 5, 0, 0, halfWidth,
-                            halfHeight);
+    reader->convertToFormat(half.data(), 0, 2, halfWidth * 2, 5, 5, 5, 0, 10, 5, 0, 0, halfWidth, halfHeight);
     return 0;
 }

@@ -1,9 +1,7 @@
 // INI search and edit rules on arbitrary bytes: no read outside the bytes, and a value that was
 // just set is found again by the getter. The same bytes are also read through the file cache.
-#include "config/gamepath.h"
 #include "config/ini.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,11 +11,14 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "config/gamepath.h"
+
 namespace {
 
 // A plain name (letters, digits, '_') built from a few input bytes, so that set-then-get holds.
-std::string plainName(const uint8_t* data, size_t size, size_t from)
-{
+std::string plainName(const uint8_t* data, size_t size, size_t from) {
     static const char kAlphabet[] = "abcMAINkey_0123";
     std::string name;
     for (size_t i = from; i < size && i < from + 3; ++i) name += kAlphabet[data[i] % (sizeof kAlphabet - 1)];
@@ -28,8 +29,7 @@ std::string scratchHome;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratchHome = "/tmp/giftfall-fuzz-ini-" + std::to_string(getpid());
     gamepath::setRoots(scratchHome + "/content", scratchHome);
     mkdir(scratchHome.c_str(), 0700);
@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniDocument doc;
     doc.bytes.assign(data, data + size);
     doc.bytes.shrink_to_fit();
@@ -52,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc.sectionNames(names, sizeof names);
 
     if (!doc.set(section.c_str(), key.c_str(), "value 1")) abort();
-    if (!doc.get(section.c_str(), key.c_str(), result, sizeof result) || std::strcmp(result, "value 1") != 0) abort();
+    if (!doc.get(section.c_str(), key.c_str(), result, sizeof result) || std::strcmp(result, "value 1") != 0)
+        abort();
     if (!doc.set(section.c_str(), key.c_str(), "2")) abort();
-    if (!doc.get(section.c_str(), key.c_str(), result, sizeof result) || std::strcmp(result, "2") != 0) abort();
+    if (!doc.get(section.c_str(), key.c_str(), result, sizeof result) || std::strcmp(result, "2") != 0)
+        abort();
 
     // Through the file: the engine's own loading and the number conversions.
     if (FILE* file = std::fopen((scratchHome + "/fuzz.ini").c_str(), "wb")) {

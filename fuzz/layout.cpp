@@ -1,5 +1,12 @@
 // A layout file of arbitrary bytes loaded as a dialog, then driven: the pointer over every
 // widget, clicks, drags, typed keys, logic steps, drawing and the static layer.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
@@ -10,21 +17,13 @@
 #include "render/graph.h"
 #include "render/sprite.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
-#include <string>
-
 namespace {
 
 platform::HeadlessWindow window;
 
-void setUpOnce()
-{
+void setUpOnce() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     const std::string root = std::filesystem::temp_directory_path().string() + "/giftfall-fuzz-layout-" +
                              std::to_string(::getpid());
@@ -34,8 +33,7 @@ void setUpOnce()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     // A fresh registry each time: fuzzed picture names must not pile up.
     setDisplayMode(800, 600, 16, 0, &window);
@@ -57,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (int k : {VK_LEFT, VK_BACK, VK_DELETE, VK_END, VK_HOME})
                     manager.handleMessage(GM_KEYDOWN, static_cast<uint32_t>(k), 0);
             }
-            for (int step = 0; step < 30; ++step)
-                manager.update(20);
+            for (int step = 0; step < 30; ++step) manager.update(20);
             manager.draw(0, 0, BackBuffer);
             dialog->renderStatic(1);
             dialog->drawDynamic(0, 0, BackBuffer);

@@ -7,8 +7,7 @@
 #include "board/board.h"
 #include "core/gamerandom.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Board b;
     if (!b.loadLevelBytes(data, size)) {
         if (b.cellCount != 0 || b.giftList) abort();

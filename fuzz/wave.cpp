@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t got = source.readPcm(pcm.data(), static_cast<int32_t>(pcm.size()), false);
     if (got != source.dataLength || source.readPcm(pcm.data(), 16, false) != 0) __builtin_trap();
     Mixer mixer;
-    MixBuffer* buffer = mixer.createBuffer(source.format, static_cast<uint32_t>(source.dataLength), MIX_BUFFER_STATIC);
+    MixBuffer* buffer =
+        mixer.createBuffer(source.format, static_cast<uint32_t>(source.dataLength), MIX_BUFFER_STATIC);
     if (!buffer) return 0;
     void* p1 = nullptr;
     uint32_t n1 = 0;

@@ -1,10 +1,10 @@
 #include "fx/effects.h"
 
+#include <cstdio>
+
+#include "core/gamerandom.h"
 #include "render/font.h"
 #include "render/sprite.h"
-#include "core/gamerandom.h"
-
-#include <cstdio>
 
 using fx::makeStrip;
 using fx::nearest;
@@ -17,8 +17,7 @@ int drawSigned() { return gameRandom().nextSigned(); }
 int drawUnsigned() { return gameRandom().nextSigned() & 0x7FFF; }
 
 // A particle whose picture is centred on (x, y) (its position is the top-left corner).
-Particle* centred(Sprite* picture, int x, int y)
-{
+Particle* centred(Sprite* picture, int x, int y) {
     auto* p = new Particle();
     p->sprite = picture;
     const int w = picture ? picture->width : 0, h = picture ? picture->height : 0;
@@ -27,27 +26,25 @@ Particle* centred(Sprite* picture, int x, int y)
     return p;
 }
 
-Sprite* stripPicture(const char* path, int frames, int period)
-{
+Sprite* stripPicture(const char* path, int frames, int period) {
     Sprite* s = loadSprite(path);
     makeStrip(s, frames, period);
     return s;
 }
 
 // The trail of sparks behind flying cells and gems; parked off-screen until the first move.
-int createTrail(ParticleSystem& system, int spread, int interval, const char* picture)
-{
-    return system.createEmitter(0, 1000, spread, spread, 0, 0, 0.1f, 0.1f, 0.96f, 0.98f, 0.002f, 600, 200, interval, 1,
-                                picture, 6, 1, 0);
+int createTrail(ParticleSystem& system, int spread, int interval, const char* picture) {
+    return system.createEmitter(0, 1000, spread, spread, 0, 0, 0.1f, 0.1f, 0.96f, 0.98f, 0.002f, 600, 200,
+                                interval, 1, picture, 6, 1, 0);
 }
 
 const char* const kCellTrails[4] = {nullptr, nullptr, "DATA\\fx\\spark0.tga", "DATA\\fx\\spark4.tga"};
 const char* const kGlowPictures[2] = {"data\\fx\\glow_green.tga", "data\\fx\\glow_blue.tga"};
-const char* const kConfettiPictures[10] = {
-    "data\\fx\\konfeti_big1.tga", "data\\fx\\konfeti_small1.tga", "data\\fx\\konfeti_big2.tga",
-    "data\\fx\\konfeti_small2.tga", "data\\fx\\konfeti_big4.tga", "data\\fx\\konfeti_small4.tga",
-    "data\\fx\\konfeti_big5.tga", "data\\fx\\konfeti_small5.tga", "data\\fx\\konfeti_big6.tga",
-    "data\\fx\\konfeti_small6.tga"};
+const char* const kConfettiPictures[10] = {"data\\fx\\konfeti_big1.tga", "data\\fx\\konfeti_small1.tga",
+                                           "data\\fx\\konfeti_big2.tga", "data\\fx\\konfeti_small2.tga",
+                                           "data\\fx\\konfeti_big4.tga", "data\\fx\\konfeti_small4.tga",
+                                           "data\\fx\\konfeti_big5.tga", "data\\fx\\konfeti_small5.tga",
+                                           "data\\fx\\konfeti_big6.tga", "data\\fx\\konfeti_small6.tga"};
 
 // Where a falling gem bounces: the bottom of its picture at this line.
 constexpr float kGemFloor = 545.0f;
@@ -56,8 +53,7 @@ constexpr float kGemFloor = 545.0f;
 
 // --- ScoreText ---
 
-ScoreText::ScoreText(int x, int y, int n)
-{
+ScoreText::ScoreText(int x, int y, int n) {
     this->x = static_cast<float>(x);
     this->y = static_cast<float>(y);
     lifetime = kLifetime;
@@ -66,8 +62,7 @@ ScoreText::ScoreText(int x, int y, int n)
     font = loadFont("DATA\\fonts\\font_dark.tga");
 }
 
-int ScoreText::update(int dt)
-{
+int ScoreText::update(int dt) {
     age += dt;
     if (age > kLifetime) {
         dead = 1;
@@ -77,19 +72,15 @@ int ScoreText::update(int dt)
     return 0;
 }
 
-void ScoreText::draw(Sprite* target)
-{
-    if (text[0])
-        drawText(target, font, nearest(x), nearest(y), text, 0, 0, 0);
+void ScoreText::draw(Sprite* target) {
+    if (text[0]) drawText(target, font, nearest(x), nearest(y), text, 0, 0, 0);
 }
 
 // --- FlyingCell ---
 
-int FlyingCell::update(int dt)
-{
+int FlyingCell::update(int dt) {
     age += dt;
-    if (age < 0)
-        return 0;
+    if (age < 0) return 0;
     if (y > 650.0f) {
         dead = 1;
         return 1;
@@ -103,16 +94,13 @@ int FlyingCell::update(int dt)
     return 0;
 }
 
-void FlyingCell::draw(Sprite* target)
-{
-    if (sprite && target)
-        target->blitRotated(nearest(x), nearest(y), sprite, angle);
+void FlyingCell::draw(Sprite* target) {
+    if (sprite && target) target->blitRotated(nearest(x), nearest(y), sprite, angle);
 }
 
 // --- FlyingGem ---
 
-int FlyingGem::update(int dt)
-{
+int FlyingGem::update(int dt) {
     system->moveEmitter(emitterSlot, nearest(x), nearest(y));
     age += dt;
     const float step = static_cast<float>(dt);
@@ -123,15 +111,12 @@ int FlyingGem::update(int dt)
     if (y > kGemFloor - static_cast<float>(height / 2)) {
         --bouncesLeft;
         y -= step * vy;
-        if (vy < -0.5f)
-            vy = -0.5f;
+        if (vy < -0.5f) vy = -0.5f;
         vy = vy * -0.4f;
     }
-    if (bouncesLeft > 0)
-        return 0;
+    if (bouncesLeft > 0) return 0;
     const int points = kindIndex * 750 + 250;
-    if (system->gameScreen)
-        system->gameScreen->addScore(points);
+    if (system->gameScreen) system->gameScreen->addScore(points);
     system->addScoreText(nearest(x), nearest(y), points);
     system->sparkRing(nearest(x), nearest(y));
     system->playSound(FXSND_COLLECTGEM);
@@ -139,10 +124,8 @@ int FlyingGem::update(int dt)
     return 1;
 }
 
-void FlyingGem::draw(Sprite* target)
-{
-    if (!target)
-        return;
+void FlyingGem::draw(Sprite* target) {
+    if (!target) return;
     if (glowSprite)
         target->blit(nearest(x - static_cast<float>(glowSprite->width / 2)),
                      nearest(y - static_cast<float>(glowSprite->height / 2)), glowSprite, OP_ADD, 0);
@@ -153,36 +136,31 @@ void FlyingGem::draw(Sprite* target)
 
 // --- the recipes ---
 
-void ParticleSystem::addScoreText(int x, int y, int n)
-{
-    if (gameScreen && gameScreen->gameMode() == 1)
-        return;
+void ParticleSystem::addScoreText(int x, int y, int n) {
+    if (gameScreen && gameScreen->gameMode() == 1) return;
     add(new ScoreText(x, y, n));
 }
 
-void ParticleSystem::flyCell(int x, int y, int kind, int rx, int /*ry*/)
-{
-    if (gameScreen)
-        gameScreen->offerTutorial(x, y, 2);
+void ParticleSystem::flyCell(int x, int y, int kind, int rx, int /*ry*/) {
+    if (gameScreen) gameScreen->offerTutorial(x, y, 2);
     auto* cell = new FlyingCell(this);
     cell->x = static_cast<float>(x);
     cell->y = static_cast<float>(y);
     // Kinds outside 0-3 fly without a picture or a trail.
     const bool known = kind >= 0 && kind < 4;
     cell->sprite = known ? cellTextures[kind] : nullptr;
-    if (known && kCellTrails[kind])
-        cell->emitterSlot = createTrail(*this, 0, 2, kCellTrails[kind]);
+    if (known && kCellTrails[kind]) cell->emitterSlot = createTrail(*this, 0, 2, kCellTrails[kind]);
     cell->vy = static_cast<float>(drawSigned()) * 3.0518510e-7f - 0.22f;
     // Cells left of the board's middle fly left, those right of it fly right.
-    cell->vx = static_cast<float>(drawSigned()) * 1.5259255e-6f + static_cast<float>(rx - 336) * 0.00035714285f;
+    cell->vx =
+        static_cast<float>(drawSigned()) * 1.5259255e-6f + static_cast<float>(rx - 336) * 0.00035714285f;
     cell->angularVelocity = static_cast<float>(drawSigned()) * 1.8311106e-7f;
     add(cell);
     // The first step after spawning only ages it.
     cell->age = -21;
 }
 
-void ParticleSystem::sparkle(int x, int y)
-{
+void ParticleSystem::sparkle(int x, int y) {
     Particle* p = centred(sparks[7], x, y);
     p->lifetime = 600 + randomPart(200, drawSigned());
     p->vx = static_cast<float>(drawSigned()) * 3.051851e-6f;
@@ -193,8 +171,7 @@ void ParticleSystem::sparkle(int x, int y)
     add(p);
 }
 
-void ParticleSystem::splash(int x, int y, int colour)
-{
+void ParticleSystem::splash(int x, int y, int colour) {
     Sprite* spark7 = stripPicture("data\\fx\\spark7.tga", 6, 1000);
     // Only the eight spark colours have pictures; any other colour leaves the splash alone.
     if (colour >= 0 && colour <= 7) {
@@ -219,8 +196,7 @@ void ParticleSystem::splash(int x, int y, int colour)
     add(p);
 }
 
-void ParticleSystem::chunks(int x, int y, int light)
-{
+void ParticleSystem::chunks(int x, int y, int light) {
     Sprite* pictures[4];
     if (light != 0) {
         pictures[0] = pictures[2] = loadSprite("data\\fx\\chunk1.tga");
@@ -245,8 +221,7 @@ void ParticleSystem::chunks(int x, int y, int light)
     }
 }
 
-void ParticleSystem::sparkRing(int x, int y)
-{
+void ParticleSystem::sparkRing(int x, int y) {
     for (int i = 0; i < 10; ++i) {
         Particle* p = centred(sparks[7], x, y);
         p->lifetime = 300 + randomPart(100, drawSigned());
@@ -259,8 +234,7 @@ void ParticleSystem::sparkRing(int x, int y)
     }
 }
 
-void ParticleSystem::burst(int x, int y)
-{
+void ParticleSystem::burst(int x, int y) {
     for (int i = 0; i < 20; ++i) {
         const int lifetime = 400 + randomPart(100, drawSigned());
         // A signed draw as an angle of up to half a turn either way, in 1/256 turns.
@@ -277,10 +251,8 @@ void ParticleSystem::burst(int x, int y)
     }
 }
 
-void ParticleSystem::glow(int x, int y, int colour)
-{
-    if (colour < 0 || colour > 1)
-        return;
+void ParticleSystem::glow(int x, int y, int colour) {
+    if (colour < 0 || colour > 1) return;
     Particle* p = centred(stripPicture(kGlowPictures[colour], 5, 1000), x, y);
     p->lifetime = 1000;
     p->gravity = 0.0f;
@@ -288,8 +260,7 @@ void ParticleSystem::glow(int x, int y, int colour)
     add(p);
 }
 
-void ParticleSystem::flashTimeBar()
-{
+void ParticleSystem::flashTimeBar() {
     auto* o = new EffectObject();
     o->sprite = loadSprite("data\\timebar_n.jpg");
     const int w = o->sprite ? o->sprite->width : 0, h = o->sprite ? o->sprite->height : 0;
@@ -300,8 +271,7 @@ void ParticleSystem::flashTimeBar()
     add(o);
 }
 
-void ParticleSystem::collectGem(int x, int y, int kind)
-{
+void ParticleSystem::collectGem(int x, int y, int kind) {
     const int d = (drawUnsigned() * 4) >> 15;
     Sprite* picture;
     EffectSound sound;
@@ -329,8 +299,8 @@ void ParticleSystem::collectGem(int x, int y, int kind)
     add(gem);
 }
 
-void ParticleSystem::confetti()
-{
+void ParticleSystem::confetti() {
     for (const char* picture : kConfettiPictures)
-        createEmitter(400, -20, 400, 0, 0, 0.06f, 0.05f, 0.03f, 1, 1, 0, 900, 300, 1000, 1, picture, 15, 0, 1);
+        createEmitter(400, -20, 400, 0, 0, 0.06f, 0.05f, 0.03f, 1, 1, 0, 900, 300, 1000, 1, picture, 15, 0,
+                      1);
 }

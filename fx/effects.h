@@ -26,7 +26,7 @@ public:
     ~TrailedEffect() override { system->releaseEmitter(emitterSlot); }
 
     ParticleSystem* system;
-    int32_t emitterSlot = -1;  // -1: no trail (none asked for, or the table was full)
+    int32_t emitterSlot = -1; // -1: no trail (none asked for, or the table was full)
 };
 
 // A cell texture spinning about its centre (x, y), with an optional spark trail.
@@ -36,8 +36,8 @@ public:
     int update(int dt) override;
     void draw(Sprite* target) override;
 
-    float angle = 0.0f;            // radians
-    float angularVelocity = 0.0f;  // radians per ms
+    float angle = 0.0f;           // radians
+    float angularVelocity = 0.0f; // radians per ms
 };
 
 // A diamond under a glow that bounces on the bottom of the board area and then scores.
@@ -48,6 +48,6 @@ public:
     void draw(Sprite* target) override;
 
     int32_t bouncesLeft = 3;
-    int32_t kindIndex = 0;  // gem kind - 1
+    int32_t kindIndex = 0; // gem kind - 1
     Sprite* glowSprite = nullptr;
 };

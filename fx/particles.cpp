@@ -1,13 +1,13 @@
 #include "fx/particles.h"
 
-#include "audio/soundlibrary.h"
-#include "config/fileio.h"
-#include "render/sprite.h"
-#include "core/gamerandom.h"
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include "audio/soundlibrary.h"
+#include "config/fileio.h"
+#include "core/gamerandom.h"
+#include "render/sprite.h"
 
 namespace {
 
@@ -15,33 +15,31 @@ namespace {
 constexpr float kUnit = 3.0518509e-5f;
 
 const char* const kSoundSections[FXSND_COUNT] = {"flycell", "collectgem", "line4", "line5"};
-const char* const kCellPictures[4] = {"data\\fx\\cell0.tga", "data\\fx\\cell1.tga", "data\\fx\\cell_score.tga",
-                                      "data\\fx\\cell_wand.tga"};
-constexpr int kCellSide = 64;  // a power of two, as rotated drawing needs
+const char* const kCellPictures[4] = {"data\\fx\\cell0.tga", "data\\fx\\cell1.tga",
+                                      "data\\fx\\cell_score.tga", "data\\fx\\cell_wand.tga"};
+constexpr int kCellSide = 64; // a power of two, as rotated drawing needs
 
 // Out in every direction by this much, a bounded particle is gone for good.
 constexpr float kBoundLeft = -30.0f, kBoundTop = -30.0f, kBoundRight = 830.0f, kBoundBottom = 630.0f;
 
 // The picture centred in a transparent 64 x 64 texture; the loaded picture is not kept.
-Sprite* makeCellTexture(const char* path)
-{
+Sprite* makeCellTexture(const char* path) {
     Sprite* texture = createSpriteWithAlpha(kCellSide, kCellSide, "", 0);
     Sprite* picture = loadSprite(path);
     if (picture) {
-        texture->blit(kCellSide / 2 - picture->width / 2, kCellSide / 2 - picture->height / 2, picture, OP_ALPHA, 0);
+        texture->blit(kCellSide / 2 - picture->width / 2, kCellSide / 2 - picture->height / 2, picture,
+                      OP_ALPHA, 0);
         releaseSprite(picture);
     }
     return texture;
 }
 
-std::unique_ptr<ParticleSystem>& processSystem()
-{
+std::unique_ptr<ParticleSystem>& processSystem() {
     static std::unique_ptr<ParticleSystem> system;
     return system;
 }
 
-ParticleSystem*& currentSystem()
-{
+ParticleSystem*& currentSystem() {
     static ParticleSystem* system = nullptr;
     return system;
 }
@@ -54,10 +52,8 @@ int nearest(float value) { return static_cast<int>(std::nearbyint(value)); }
 
 int randomPart(int range, int r) { return static_cast<int>(int64_t{range} * r / 32768); }
 
-void makeStrip(Sprite* sprite, int frames, int period)
-{
-    if (!sprite || frames < 1 || sprite->frames == frames)
-        return;
+void makeStrip(Sprite* sprite, int frames, int period) {
+    if (!sprite || frames < 1 || sprite->frames == frames) return;
     sprite->frames = static_cast<int16_t>(frames);
     sprite->period = period;
     sprite->height = static_cast<int16_t>(sprite->height / frames);
@@ -72,16 +68,13 @@ using fx::randomPart;
 
 // --- effect objects ---
 
-int EffectObject::lifeTime1000() const
-{
+int EffectObject::lifeTime1000() const {
     // A zero lifetime would divide by zero; such an object shows its first frame.
-    if (lifetime <= 0)
-        return 0;
+    if (lifetime <= 0) return 0;
     return static_cast<int>(int64_t{age} * 1000 / lifetime);
 }
 
-int EffectObject::update(int dt)
-{
+int EffectObject::update(int dt) {
     age += dt;
     if (age >= lifetime) {
         dead = 1;
@@ -90,16 +83,13 @@ int EffectObject::update(int dt)
     return 0;
 }
 
-void EffectObject::draw(Sprite* target)
-{
-    if (!sprite || !target)
-        return;
-    target->blit(nearest(x - static_cast<float>(sprite->width / 2)), nearest(y - static_cast<float>(sprite->height / 2)),
-                 sprite, OP_ALPHA, lifeTime1000());
+void EffectObject::draw(Sprite* target) {
+    if (!sprite || !target) return;
+    target->blit(nearest(x - static_cast<float>(sprite->width / 2)),
+                 nearest(y - static_cast<float>(sprite->height / 2)), sprite, OP_ALPHA, lifeTime1000());
 }
 
-int Particle::update(int dt)
-{
+int Particle::update(int dt) {
     if (bounded) {
         if (x > kBoundRight || x < kBoundLeft || y < kBoundTop || y > kBoundBottom) {
             dead = 1;
@@ -123,10 +113,8 @@ int Particle::update(int dt)
     return 0;
 }
 
-void Particle::draw(Sprite* target)
-{
-    if (!sprite || !target)
-        return;
+void Particle::draw(Sprite* target) {
+    if (!sprite || !target) return;
     target->blit(nearest(x), nearest(y), sprite, additive ? OP_ADD : OP_ALPHA, lifeTime1000());
 }
 
@@ -134,65 +122,49 @@ void Particle::draw(Sprite* target)
 
 EffectList::~EffectList() { EffectList::clear(); }
 
-void EffectList::drawAll(Sprite* target)
-{
-    for (EffectObject* o = head; o; o = o->next)
-        o->draw(target);
+void EffectList::drawAll(Sprite* target) {
+    for (EffectObject* o = head; o; o = o->next) o->draw(target);
 }
 
-int EffectList::updateAll(int dt)
-{
+int EffectList::updateAll(int dt) {
     for (EffectObject* o = head; o;) {
         EffectObject* following = o->next;
-        if (o->update(dt) == 1)
-            remove(o);
+        if (o->update(dt) == 1) remove(o);
         o = following;
     }
     return head ? 1 : 0;
 }
 
-EffectObject* EffectList::add(EffectObject* object)
-{
-    if (!object)
-        return nullptr;
+EffectObject* EffectList::add(EffectObject* object) {
+    if (!object) return nullptr;
     object->owner = this;
     object->prev = nullptr;
     object->next = head;
-    if (head)
-        head->prev = object;
+    if (head) head->prev = object;
     head = object;
     return object;
 }
 
-void EffectList::remove(EffectObject* object)
-{
-    if (!object || object->owner != this)
-        return;
+void EffectList::remove(EffectObject* object) {
+    if (!object || object->owner != this) return;
     if (object == head) {
         head = object->next;
-        if (head)
-            head->prev = nullptr;
+        if (head) head->prev = nullptr;
     } else {
-        if (object->prev)
-            object->prev->next = object->next;
-        if (object->next)
-            object->next->prev = object->prev;
+        if (object->prev) object->prev->next = object->next;
+        if (object->next) object->next->prev = object->prev;
     }
     delete object;
 }
 
-void EffectList::clear()
-{
-    while (head)
-        remove(head);
+void EffectList::clear() {
+    while (head) remove(head);
 }
 
 // --- emitters ---
 
-void Emitter::update(int dt)
-{
-    if (!owner)
-        return;
+void Emitter::update(int dt) {
+    if (!owner) return;
     if (countdown <= 0) {
         GameRandom& random = gameRandom();
         auto* p = new Particle();
@@ -222,8 +194,7 @@ void Emitter::update(int dt)
 
 // --- the system ---
 
-ParticleSystem::ParticleSystem()
-{
+ParticleSystem::ParticleSystem() {
     char path[64];
     for (int i = 0; i < 8; ++i) {
         std::snprintf(path, sizeof path, "data\\fx\\spark%d.tga", i);
@@ -236,36 +207,30 @@ ParticleSystem::ParticleSystem()
         std::snprintf(path, sizeof path, "data\\fx\\diamond_big%d.tga", i + 1);
         bigDiamonds[i] = loadSprite(path);
     }
-    for (int i = 0; i < 4; ++i)
-        cellTextures[i] = makeCellTexture(kCellPictures[i]);
+    for (int i = 0; i < 4; ++i) cellTextures[i] = makeCellTexture(kCellPictures[i]);
     for (int i = 0; i < FXSND_COUNT; ++i)
         sounds[i] = getSoundGroup("data\\sound\\sound.ini", kSoundSections[i]);
 }
 
-ParticleSystem::~ParticleSystem()
-{
+ParticleSystem::~ParticleSystem() {
     freeEmitters();
     EffectList::clear();
 }
 
-void ParticleSystem::freeEmitters()
-{
+void ParticleSystem::freeEmitters() {
     for (Emitter*& e : emitters) {
         delete e;
         e = nullptr;
     }
 }
 
-int ParticleSystem::update(int dt)
-{
+int ParticleSystem::update(int dt) {
     for (Emitter* e : emitters)
-        if (e)
-            e->update(dt);
+        if (e) e->update(dt);
     return updateAll(dt);
 }
 
-void ParticleSystem::clear()
-{
+void ParticleSystem::clear() {
     EffectList::clear();
     freeEmitters();
 }
@@ -273,11 +238,9 @@ void ParticleSystem::clear()
 int ParticleSystem::createEmitter(int x, int y, int spreadX, int spreadY, float vx0, float vy0, float rangeVx,
                                   float rangeVy, float dampX, float dampY, float gravity, int lifetime0,
                                   int rangeLifetime, int interval0, int rangeInterval, const char* spritePath,
-                                  int frames, int additive, int bounded)
-{
+                                  int frames, int additive, int bounded) {
     for (int slot = 0; slot < EMITTER_SLOTS; ++slot) {
-        if (emitters[slot])
-            continue;
+        if (emitters[slot]) continue;
         auto* e = new Emitter();
         e->owner = this;
         e->x = x, e->y = y;
@@ -292,8 +255,7 @@ int ParticleSystem::createEmitter(int x, int y, int spreadX, int spreadY, float 
         e->countdown = 0;
         if (fileExists(spritePath)) {
             e->sprite = loadSprite(spritePath);
-            if (frames > 1)
-                makeStrip(e->sprite, frames, 1000);
+            if (frames > 1) makeStrip(e->sprite, frames, 1000);
         }
         emitters[slot] = e;
         return slot;
@@ -301,56 +263,45 @@ int ParticleSystem::createEmitter(int x, int y, int spreadX, int spreadY, float 
     return -1;
 }
 
-int ParticleSystem::releaseEmitter(int slot)
-{
-    if (slot < 0 || slot >= EMITTER_SLOTS || !emitters[slot])
-        return slot;
+int ParticleSystem::releaseEmitter(int slot) {
+    if (slot < 0 || slot >= EMITTER_SLOTS || !emitters[slot]) return slot;
     delete emitters[slot];
     emitters[slot] = nullptr;
     return -1;
 }
 
-void ParticleSystem::moveEmitter(int slot, int x, int y)
-{
+void ParticleSystem::moveEmitter(int slot, int x, int y) {
     if (Emitter* e = emitter(slot)) {
         e->x = x;
         e->y = y;
     }
 }
 
-Emitter* ParticleSystem::emitter(int slot) const
-{
+Emitter* ParticleSystem::emitter(int slot) const {
     return slot >= 0 && slot < EMITTER_SLOTS ? emitters[slot] : nullptr;
 }
 
-void ParticleSystem::playSound(EffectSound sound) const
-{
-    if (sound >= 0 && sound < FXSND_COUNT)
-        playSoundGroup(sounds[sound], 400, 100, 400, 100);
+void ParticleSystem::playSound(EffectSound sound) const {
+    if (sound >= 0 && sound < FXSND_COUNT) playSoundGroup(sounds[sound], 400, 100, 400, 100);
 }
 
 // --- the process-wide system ---
 
-ParticleSystem* startParticleSystem()
-{
+ParticleSystem* startParticleSystem() {
     std::unique_ptr<ParticleSystem>& system = processSystem();
-    if (!system)
-        system = std::make_unique<ParticleSystem>();
+    if (!system) system = std::make_unique<ParticleSystem>();
     currentSystem() = system.get();
     return system.get();
 }
 
-void stopParticleSystem()
-{
+void stopParticleSystem() {
     std::unique_ptr<ParticleSystem>& system = processSystem();
-    if (currentSystem() == system.get())
-        currentSystem() = nullptr;
+    if (currentSystem() == system.get()) currentSystem() = nullptr;
     system.reset();
 }
 
 ParticleSystem* currentParticleSystem() { return currentSystem(); }
 
-void setCurrentParticleSystem(ParticleSystem* system)
-{
+void setCurrentParticleSystem(ParticleSystem* system) {
     currentSystem() = system ? system : processSystem().get();
 }

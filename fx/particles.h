@@ -54,7 +54,7 @@ public:
     Sprite* sprite = nullptr;
     int32_t dead = 0;
     int32_t bounded = 0;
-    int32_t age = 0;       // may start negative to delay the object
+    int32_t age = 0; // may start negative to delay the object
     int32_t lifetime = 0;
     float x = 0.0f, y = 0.0f;
     float vx = 0.0f, vy = 0.0f;
@@ -71,7 +71,7 @@ public:
     void draw(Sprite* target) override;
 
     int32_t additive = 0;
-    float dampX = 1.0f, dampY = 1.0f;  // applied once per update
+    float dampX = 1.0f, dampY = 1.0f; // applied once per update
     float gravity = 0.01f;
 };
 
@@ -97,7 +97,7 @@ public:
 };
 
 struct Emitter {
-    ParticleSystem* owner = nullptr;  // null: inactive
+    ParticleSystem* owner = nullptr; // null: inactive
     int32_t x = 0, y = 0;
     int32_t spreadX = 0, spreadY = 0;
     float vx0 = 0.0f, vy0 = 0.0f;
@@ -136,8 +136,8 @@ public:
     // gives particles without a picture.
     int createEmitter(int x, int y, int spreadX, int spreadY, float vx0, float vy0, float rangeVx,
                       float rangeVy, float dampX, float dampY, float gravity, int lifetime0,
-                      int rangeLifetime, int interval0, int rangeInterval, const char* spritePath,
-                      int frames, int additive, int bounded);
+                      int rangeLifetime, int interval0, int rangeInterval, const char* spritePath, int frames,
+                      int additive, int bounded);
     // -1 after freeing; an empty or unknown slot comes back as given (so -1 gives -1).
     int releaseEmitter(int slot);
     void moveEmitter(int slot, int x, int y);

@@ -1,5 +1,12 @@
 #include "gui/element.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "audio/soundlibrary.h"
 #include "config/fileio.h"
 #include "config/ini.h"
@@ -8,27 +15,18 @@
 #include "gui/widgets.h"
 #include "render/sprite.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <new>
-#include <strings.h>
-
-void copyGuiText(char* destination, int size, const char* source)
-{
-    if (size <= 0)
-        return;
-    if (!source)
-        source = "";
+void copyGuiText(char* destination, int size, const char* source) {
+    if (size <= 0) return;
+    if (!source) source = "";
     const size_t n = strnlen(source, static_cast<size_t>(size) - 1);
     std::memcpy(destination, source, n);
     destination[n] = '\0';
 }
 
-void formatNumber(int32_t n, char* out, int size)
-{
+void formatNumber(int32_t n, char* out, int size) {
     if (n > 999999)
-        std::snprintf(out, static_cast<size_t>(size), "%d,%03d,%03d", n / 1000000, n % 1000000 / 1000, n % 1000);
+        std::snprintf(out, static_cast<size_t>(size), "%d,%03d,%03d", n / 1000000, n % 1000000 / 1000,
+                      n % 1000);
     else if (n > 999)
         std::snprintf(out, static_cast<size_t>(size), "%d,%03d", n / 1000, n % 1000);
     else
@@ -37,16 +35,12 @@ void formatNumber(int32_t n, char* out, int size)
 
 // ---------------------------------------------------------------- GuiElement
 
-GuiElement::~GuiElement()
-{
-    while (firstChild)
-        deleteChild(firstChild);
+GuiElement::~GuiElement() {
+    while (firstChild) deleteChild(firstChild);
 }
 
-GuiElement* GuiElement::addChild(GuiElement* child)
-{
-    if (!child)
-        return nullptr;
+GuiElement* GuiElement::addChild(GuiElement* child) {
+    if (!child) return nullptr;
     child->parent = this;
     child->prev = nullptr;
     child->next = firstChild;
@@ -58,11 +52,9 @@ GuiElement* GuiElement::addChild(GuiElement* child)
     return child;
 }
 
-GuiElement* GuiElement::removeChild(GuiElement* child)
-{
+GuiElement* GuiElement::removeChild(GuiElement* child) {
     // A foreign element is left alone: unlinking it would corrupt another list.
-    if (!child || child->parent != this)
-        return child;
+    if (!child || child->parent != this) return child;
     if (child->prev)
         child->prev->next = child->next;
     else
@@ -73,23 +65,19 @@ GuiElement* GuiElement::removeChild(GuiElement* child)
         lastChild = child->prev;
     child->next = child->prev = nullptr;
     child->parent = nullptr;
-    if (focus == child)
-        focus = nullptr;
+    if (focus == child) focus = nullptr;
     return child;
 }
 
-void GuiElement::deleteChild(GuiElement* child)
-{
-    if (!child || child->parent != this)
-        return;
+void GuiElement::deleteChild(GuiElement* child) {
+    if (!child || child->parent != this) return;
     delete removeChild(child);
 }
 
 void GuiElement::setText(const char* newText) { copyGuiText(text, GUI_TEXT_SIZE, newText); }
 int GuiElement::onCommand(GuiElement*) { return 0; }
 
-void GuiElement::load(const char* file, const char* section)
-{
+void GuiElement::load(const char* file, const char* section) {
     copyGuiText(name, GUI_TEXT_SIZE, section);
     x = iniGetInt(file, section, "x");
     y = iniGetInt(file, section, "y");
@@ -111,8 +99,7 @@ void GuiElement::load(const char* file, const char* section)
 
 void GuiElement::draw(int, int, Sprite*) {}
 
-int GuiElement::update(int dt)
-{
+int GuiElement::update(int dt) {
     time += dt;
     return 0;
 }
@@ -123,30 +110,24 @@ int GuiElement::onChar(int, int32_t) { return 0; }
 int GuiElement::mouseMove(uint32_t, int32_t) { return 0; }
 void GuiElement::setPromptText(const char*) {}
 
-GuiElement* GuiElement::find(const char* childName) const
-{
-    if (!childName)
-        return nullptr;
+GuiElement* GuiElement::find(const char* childName) const {
+    if (!childName) return nullptr;
     for (GuiElement* child = firstChild; child; child = child->next)
-        if (strcasecmp(child->name, childName) == 0)
-            return child;
+        if (strcasecmp(child->name, childName) == 0) return child;
     return nullptr;
 }
 
-int GuiElement::contains(int px, int py) const
-{
+int GuiElement::contains(int px, int py) const {
     return x < px && px < x + xs && y < py && py < y + ys ? 1 : 0;
 }
 
-void GuiElement::setHover(int state)
-{
+void GuiElement::setHover(int state) {
     // The static layer may still show the old state.
     if (state != hover && parent)
-        if (auto* dialog = dynamic_cast<Dialog*>(parent))
-            dialog->renderStatic(0);
+        if (auto* dialog = dynamic_cast<Dialog*>(parent)) dialog->renderStatic(0);
     hover = static_cast<int16_t>(state);
     if (state == 0)
-        pressed = 0;  // leaving an element cancels a press in progress
+        pressed = 0; // leaving an element cancels a press in progress
     else
         playSoundGroup(toggleSound, 10, 10, 10, 10);
 }
@@ -155,8 +136,7 @@ void GuiElement::setNumber(int32_t n) { formatNumber(n, text, GUI_TEXT_SIZE); }
 
 // ---------------------------------------------------------------- Dialog
 
-Dialog::~Dialog()
-{
+Dialog::~Dialog() {
     releaseSprite(cache);
     cache = nullptr;
     releaseSprite(background);
@@ -165,8 +145,7 @@ Dialog::~Dialog()
 
 int Dialog::onCommand(GuiElement*) { return 0; }
 
-GuiElement* Dialog::createWidget(const char* type)
-{
+GuiElement* Dialog::createWidget(const char* type) {
     struct Kind {
         const char* type;
         GuiElement* (*make)();
@@ -179,15 +158,12 @@ GuiElement* Dialog::createWidget(const char* type)
         {"edit", [] { return static_cast<GuiElement*>(new (std::nothrow) GuiEdit()); }},
     };
     for (const Kind& kind : kinds)
-        if (type && strcasecmp(type, kind.type) == 0)
-            return kind.make();
+        if (type && strcasecmp(type, kind.type) == 0) return kind.make();
     return nullptr;
 }
 
-void Dialog::load(const char* file, const char*)
-{
-    if (!fileExists(file))
-        return;
+void Dialog::load(const char* file, const char*) {
+    if (!fileExists(file)) return;
     x = iniGetInt(file, "main", "x");
     y = iniGetInt(file, "main", "y");
     xs = iniGetInt(file, "main", "xs");
@@ -197,8 +173,7 @@ void Dialog::load(const char* file, const char*)
         const size_t length = std::strlen(file);
         const size_t end = length >= 4 ? length - 4 : 0;
         size_t start = end;
-        while (start > 0 && file[start - 1] != '\\')
-            --start;
+        while (start > 0 && file[start - 1] != '\\') --start;
         copyGuiText(name, static_cast<int>(std::min<size_t>(end - start + 1, GUI_TEXT_SIZE)), file + start);
     }
     for (int i = 0; i < 1000; ++i) {
@@ -207,111 +182,80 @@ void Dialog::load(const char* file, const char*)
         // Every INI call may reuse the engine's text: copy it at once.
         char section[GUI_TEXT_SIZE];
         copyGuiText(section, GUI_TEXT_SIZE, iniGetString(file, "main", key));
-        if (!*section)
-            break;
+        if (!*section) break;
         GuiElement* widget = createWidget(iniGetString(file, section, "type"));
-        if (!widget)
-            continue;
+        if (!widget) continue;
         addChild(widget);
         widget->load(file, section);
     }
 }
 
-void Dialog::draw(int ox, int oy, Sprite* target)
-{
-    if (background && target)
-        target->blit(0, 0, background, OP_ALPHA, 0);
-    for (GuiElement* child = lastChild; child; child = child->prev)
-        child->draw(ox, oy, target);
+void Dialog::draw(int ox, int oy, Sprite* target) {
+    if (background && target) target->blit(0, 0, background, OP_ALPHA, 0);
+    for (GuiElement* child = lastChild; child; child = child->prev) child->draw(ox, oy, target);
 }
 
-int Dialog::update(int dt)
-{
+int Dialog::update(int dt) {
     for (GuiElement* child = firstChild; child; child = child->next)
-        if (child->update(dt))
-            return 1;
+        if (child->update(dt)) return 1;
     return 0;
 }
 
-int Dialog::keyDown(int code, int32_t lParam)
-{
-    if (focus)
-        focus->keyDown(code, lParam);
+int Dialog::keyDown(int code, int32_t lParam) {
+    if (focus) focus->keyDown(code, lParam);
     return 0;
 }
 
-int Dialog::keyUp(int code, int32_t lParam)
-{
-    if (focus)
-        focus->keyUp(code, lParam);
+int Dialog::keyUp(int code, int32_t lParam) {
+    if (focus) focus->keyUp(code, lParam);
     return 0;
 }
 
-int Dialog::onChar(int code, int32_t lParam)
-{
-    if (focus)
-        focus->onChar(code, lParam);
+int Dialog::onChar(int code, int32_t lParam) {
+    if (focus) focus->onChar(code, lParam);
     return 0;
 }
 
-int Dialog::mouseMove(uint32_t wParam, int32_t lParam)
-{
-    if (focus && focus->mouseMove(wParam, lParam))
-        return 1;
+int Dialog::mouseMove(uint32_t wParam, int32_t lParam) {
+    if (focus && focus->mouseMove(wParam, lParam)) return 1;
     const int px = pointX(lParam), py = pointY(lParam);
     GuiElement* under = nullptr;
     for (GuiElement* child = firstChild; child && !under; child = child->next)
-        if (child->tabStop && child->enabled && child->visible && child->contains(px, py))
-            under = child;
+        if (child->tabStop && child->enabled && child->visible && child->contains(px, py)) under = child;
     setFocus(under);
     return 0;
 }
 
-void Dialog::setFocus(GuiElement* child)
-{
-    if (child == focus)
-        return;
-    if (focus)
-        focus->setHover(0);
+void Dialog::setFocus(GuiElement* child) {
+    if (child == focus) return;
+    if (focus) focus->setHover(0);
     focus = child;
-    if (child && child->tabStop)
-        child->setHover(1);
+    if (child && child->tabStop) child->setHover(1);
 }
 
-void Dialog::closeModal()
-{
-    if (!previous)
-        return;
+void Dialog::closeModal() {
+    if (!previous) return;
     releaseSprite(background);
     background = nullptr;
-    if (ScreenManager* manager = screenManager())
-        manager->activate(previous);
+    if (ScreenManager* manager = screenManager()) manager->activate(previous);
     previous = nullptr;
 }
 
-void Dialog::onActivate()
-{
-    for (GuiElement* child = firstChild; child; child = child->next)
-        child->time = 0;
+void Dialog::onActivate() {
+    for (GuiElement* child = firstChild; child; child = child->next) child->time = 0;
 }
 
 void Dialog::onDeactivate() {}
 
-void Dialog::drawDynamic(int ox, int oy, Sprite* target)
-{
+void Dialog::drawDynamic(int ox, int oy, Sprite* target) {
     for (GuiElement* child = lastChild; child; child = child->prev)
-        if (child->bnotstatic)
-            child->draw(ox, oy, target);
+        if (child->bnotstatic) child->draw(ox, oy, target);
 }
 
-Sprite* Dialog::renderStatic(int all)
-{
-    if (!cache)
-        cache = xs > 0 && ys > 0 ? createSprite(xs, ys, "") : createSprite(800, 600, "");
-    if (!firstChild || !cache)
-        return nullptr;
+Sprite* Dialog::renderStatic(int all) {
+    if (!cache) cache = xs > 0 && ys > 0 ? createSprite(xs, ys, "") : createSprite(800, 600, "");
+    if (!firstChild || !cache) return nullptr;
     for (GuiElement* child = lastChild; child; child = child->prev)
-        if (!child->bnotstatic || all)
-            child->draw(0, 0, cache);
+        if (!child->bnotstatic || all) child->draw(0, 0, cache);
     return cache;
 }

@@ -46,22 +46,22 @@ public:
     void setHover(int state);
     void setNumber(int32_t n);
 
-    Font* font = nullptr;            // a static child's text font; null: the static-text font
+    Font* font = nullptr; // a static child's text font; null: the static-text font
     SoundGroup* toggleSound = nullptr;
     GuiElement* next = nullptr;
     GuiElement* prev = nullptr;
-    GuiElement* firstChild = nullptr;  // the newest child
-    GuiElement* lastChild = nullptr;   // the oldest child
+    GuiElement* firstChild = nullptr; // the newest child
+    GuiElement* lastChild = nullptr;  // the oldest child
     GuiElement* focus = nullptr;
     GuiElement* parent = nullptr;
-    Sprite* background = nullptr;      // Dialog: the frozen screen beneath an open pop-up
-    GuiElement* previous = nullptr;    // Dialog: the screen beneath an open pop-up
+    Sprite* background = nullptr;   // Dialog: the frozen screen beneath an open pop-up
+    GuiElement* previous = nullptr; // Dialog: the screen beneath an open pop-up
     int32_t x = 0, y = 0;
     int32_t xs = 0, ys = 0;
     int32_t xalign = 0, yalign = 0;
     int32_t bnotstatic = 0;
     Sprite* image = nullptr;
-    Sprite* cache = nullptr;           // Dialog: the static layer
+    Sprite* cache = nullptr; // Dialog: the static layer
     int16_t hover = 0;
     int16_t pressed = 0;
     int16_t enabled = 1;

@@ -18,19 +18,23 @@ constexpr ButtonMessages kButtons[] = {
     {GM_MBUTTONDOWN, GM_MBUTTONUP, GM_MBUTTONDOWN, MK_MBUTTON},
 };
 
-bool mouseMessage(const platform::Event& event, GuiMessage& out)
-{
+bool mouseMessage(const platform::Event& event, GuiMessage& out) {
     out.lParam = packPoint(event.x, event.y);
     if (event.type == Type::MouseMove) {
         out.id = GM_MOUSEMOVE;
         return true;
     }
-    if (event.button >= sizeof kButtons / sizeof kButtons[0])
-        return false;
+    if (event.button >= sizeof kButtons / sizeof kButtons[0]) return false;
     const ButtonMessages& b = kButtons[event.button];
     switch (event.type) {
-    case Type::MouseDown: out.id = b.down; out.wParam = b.held; break;
-    case Type::MouseDoubleClick: out.id = b.doubleClick; out.wParam = b.held; break;
+    case Type::MouseDown:
+        out.id = b.down;
+        out.wParam = b.held;
+        break;
+    case Type::MouseDoubleClick:
+        out.id = b.doubleClick;
+        out.wParam = b.held;
+        break;
     default: out.id = b.up; break;
     }
     return out.id != GM_NONE;
@@ -38,8 +42,7 @@ bool mouseMessage(const platform::Event& event, GuiMessage& out)
 
 } // namespace
 
-bool toGuiMessage(const platform::Event& event, GuiMessage& out)
-{
+bool toGuiMessage(const platform::Event& event, GuiMessage& out) {
     out = GuiMessage{};
     switch (event.type) {
     case Type::KeyDown:
@@ -61,8 +64,7 @@ bool toGuiMessage(const platform::Event& event, GuiMessage& out)
     case Type::MouseDown:
     case Type::MouseUp:
     case Type::MouseDoubleClick:
-        if (mouseMessage(event, out))
-            return true;
+        if (mouseMessage(event, out)) return true;
         out = GuiMessage{};
         return false;
     case Type::Activate:
@@ -70,12 +72,9 @@ bool toGuiMessage(const platform::Event& event, GuiMessage& out)
         out.id = GM_ACTIVATEAPP;
         out.wParam = event.type == Type::Activate ? 1 : 0;
         return true;
-    case Type::Close:
-        out.id = GM_CLOSE;
-        return true;
+    case Type::Close: out.id = GM_CLOSE; return true;
     case Type::Minimise:
-    case Type::Restore:
-        break;
+    case Type::Restore: break;
     }
     return false;
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
-namespace platform { struct Event; }
+namespace platform {
+struct Event;
+}
 
 enum GuiMessageId : uint32_t {
     GM_NONE = 0,
@@ -20,7 +22,7 @@ enum GuiMessageId : uint32_t {
     GM_RBUTTONDBLCLK,
     GM_MBUTTONDOWN,
     GM_MBUTTONUP,
-    GM_ACTIVATEAPP,  // wParam 1 active, 0 inactive
+    GM_ACTIVATEAPP, // wParam 1 active, 0 inactive
     GM_CLOSE,
 };
 
@@ -59,8 +61,7 @@ constexpr int32_t KEY_WAS_DOWN = 1 << 30;
 constexpr int32_t KEY_GOING_UP = INT32_MIN;
 
 // A pointer position: x in the low 16 bits, y in the high 16 bits.
-constexpr int32_t packPoint(int x, int y)
-{
+constexpr int32_t packPoint(int x, int y) {
     return static_cast<int32_t>((static_cast<uint32_t>(x) & 0xFFFFu) | (static_cast<uint32_t>(y) << 16));
 }
 // Both halves are signed 16-bit values (a pointer dragged left of the window gives negative x).

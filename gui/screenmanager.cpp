@@ -1,14 +1,15 @@
 #include "gui/screenmanager.h"
 
-#include "gui/messages.h"
-#include "render/graph.h"
-#include "render/sprite.h"
+#include <strings.h>
 
 #include <cstring>
 #include <new>
 #include <string>
-#include <strings.h>
 #include <vector>
+
+#include "gui/messages.h"
+#include "render/graph.h"
+#include "render/sprite.h"
 
 int32_t notCustomSetting = 1;
 int32_t fullScreenSetting = 0;
@@ -25,95 +26,77 @@ struct ScreenClass {
     ScreenFactory make;
 };
 
-std::vector<ScreenClass>& screenClasses()
-{
+std::vector<ScreenClass>& screenClasses() {
     static std::vector<ScreenClass> classes;
     return classes;
 }
 
-Dialog* createScreen(const char* screenName)
-{
+Dialog* createScreen(const char* screenName) {
     for (const ScreenClass& entry : screenClasses())
-        if (strcasecmp(entry.name.c_str(), screenName) == 0)
-            return entry.make();
+        if (strcasecmp(entry.name.c_str(), screenName) == 0) return entry.make();
     return new (std::nothrow) Dialog();
 }
 
 } // namespace
 
-void registerScreen(const char* screenName, ScreenFactory factory)
-{
-    if (!screenName || !*screenName)
-        return;
+void registerScreen(const char* screenName, ScreenFactory factory) {
+    if (!screenName || !*screenName) return;
     auto& classes = screenClasses();
     for (auto it = classes.begin(); it != classes.end(); ++it)
         if (strcasecmp(it->name.c_str(), screenName) == 0) {
             classes.erase(it);
             break;
         }
-    if (factory)
-        classes.push_back({screenName, factory});
+    if (factory) classes.push_back({screenName, factory});
 }
 
 ScreenManager* screenManager() { return theManager; }
 
-ScreenManager::ScreenManager()
-{
-    if (!theManager)
-        theManager = this;
+ScreenManager::ScreenManager() {
+    if (!theManager) theManager = this;
 }
 
-ScreenManager::~ScreenManager()
-{
+ScreenManager::~ScreenManager() {
     // Screens are deleted by the element's destructor, after this one: closeModal of a
     // screen being deleted must not reach a half-destroyed manager.
-    if (theManager == this)
-        theManager = nullptr;
+    if (theManager == this) theManager = nullptr;
 }
 
-void ScreenManager::load(const char*, const char*)
-{
+void ScreenManager::load(const char*, const char*) {
     cursors[0] = {19, 19, loadSprite(NORMAL_POINTER)};
     cursors[1] = {13, 13, loadSprite(WAND_POINTER)};
 }
 
 Dialog* ScreenManager::current() const { return dynamic_cast<Dialog*>(focus); }
 
-Dialog* ScreenManager::open(const char* screenName, int activateIt)
-{
-    if (!screenName || !*screenName)
-        return nullptr;
+Dialog* ScreenManager::open(const char* screenName, int activateIt) {
+    if (!screenName || !*screenName) return nullptr;
     // A name cut to the name field is the name the screen is found by later.
     char shortName[GUI_TEXT_SIZE];
     copyGuiText(shortName, GUI_TEXT_SIZE, screenName);
     auto* screen = dynamic_cast<Dialog*>(find(shortName));
     if (!screen) {
         screen = createScreen(shortName);
-        if (!screen)
-            return nullptr;
+        if (!screen) return nullptr;
         copyGuiText(screen->name, GUI_TEXT_SIZE, shortName);
         const std::string path = std::string("data\\menu\\") + shortName + ".ini";
         screen->load(path.c_str(), "");
         addChild(screen);
     }
     if (activateIt) {
-        if (Dialog* old = current())
-            old->onDeactivate();
+        if (Dialog* old = current()) old->onDeactivate();
         focus = screen;
         screen->onActivate();
     }
     return screen;
 }
 
-Dialog* ScreenManager::openModal(const char* screenName)
-{
+Dialog* ScreenManager::openModal(const char* screenName) {
     Dialog* beneath = current();
     Dialog* screen = open(screenName, 1);
     // Without a screen beneath, or over itself, there is nothing to freeze or return to.
-    if (!screen || !beneath || beneath == screen)
-        return screen;
-    if (!screen->background)
-        screen->background = createSprite(800, 600, "");
+    if (!screen || !beneath || beneath == screen) return screen;
+    if (!screen->background) screen->background = createSprite(800, 600, "");
     if (screen->background) {
         // A re-used picture starts as blank as a new one.
         screen->background->fillRect(0, 0, 800, 600, 0xFF000000);
@@ -123,36 +106,27 @@ Dialog* ScreenManager::openModal(const char* screenName)
     return screen;
 }
 
-Dialog* ScreenManager::activate(GuiElement* screen)
-{
+Dialog* ScreenManager::activate(GuiElement* screen) {
     auto* dialog = dynamic_cast<Dialog*>(screen);
-    if (!dialog || dialog->parent != this)
-        return nullptr;
-    if (Dialog* old = current())
-        old->onDeactivate();
+    if (!dialog || dialog->parent != this) return nullptr;
+    if (Dialog* old = current()) old->onDeactivate();
     focus = dialog;
     dialog->onActivate();
     return dialog;
 }
 
-int ScreenManager::update(int dt)
-{
+int ScreenManager::update(int dt) {
     mouseInside = notCustomSetting == 0 && pointerHost && pointerHost->pointerInClient() ? 1 : 0;
-    if (pointerHost)
-        pointerHost->showSystemCursor(mouseInside ? 0 : 1);
-    if (quitRequested)
-        return 1;
+    if (pointerHost) pointerHost->showSystemCursor(mouseInside ? 0 : 1);
+    if (quitRequested) return 1;
     Dialog* screen = current();
     return screen ? screen->update(dt) : 0;
 }
 
-void ScreenManager::draw(int ox, int oy, Sprite* target)
-{
+void ScreenManager::draw(int ox, int oy, Sprite* target) {
     Sprite* out = BackBuffer ? BackBuffer : target;
-    if (!out)
-        return;
-    if (Dialog* screen = current())
-        screen->draw(ox, oy, out);
+    if (!out) return;
+    if (Dialog* screen = current()) screen->draw(ox, oy, out);
     if (mouseInside) {
         const PointerSprite& pointer = cursors[cursorIndex == 1 ? 1 : 0];
         if (pointer.sprite)
@@ -160,34 +134,29 @@ void ScreenManager::draw(int ox, int oy, Sprite* target)
     }
 }
 
-int ScreenManager::keyDown(int code, int32_t lParam)
-{
+int ScreenManager::keyDown(int code, int32_t lParam) {
     Dialog* screen = current();
     return screen ? screen->keyDown(code, lParam) : 0;
 }
 
-int ScreenManager::keyUp(int code, int32_t lParam)
-{
+int ScreenManager::keyUp(int code, int32_t lParam) {
     Dialog* screen = current();
     return screen ? screen->keyUp(code, lParam) : 0;
 }
 
-int ScreenManager::onChar(int code, int32_t lParam)
-{
+int ScreenManager::onChar(int code, int32_t lParam) {
     Dialog* screen = current();
     return screen ? screen->onChar(code, lParam) : 0;
 }
 
-int ScreenManager::mouseMove(uint32_t wParam, int32_t lParam)
-{
+int ScreenManager::mouseMove(uint32_t wParam, int32_t lParam) {
     mouseX = pointX(lParam);
     mouseY = pointY(lParam);
     Dialog* screen = current();
     return screen ? screen->mouseMove(wParam, lParam) : 0;
 }
 
-void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lParam)
-{
+void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
     // Mouse buttons reach the screens as key codes 1 and 2, after a pointer move so that the
     // widget under the pointer has the focus first; a double click is one more press.
     struct ButtonRoute {
@@ -196,8 +165,8 @@ void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         int code;
     };
     static constexpr ButtonRoute routes[] = {
-        {GM_LBUTTONDOWN, true, VK_LBUTTON},  {GM_LBUTTONDBLCLK, true, VK_LBUTTON},
-        {GM_LBUTTONUP, false, VK_LBUTTON},   {GM_RBUTTONDOWN, true, VK_RBUTTON},
+        {GM_LBUTTONDOWN, true, VK_LBUTTON},   {GM_LBUTTONDBLCLK, true, VK_LBUTTON},
+        {GM_LBUTTONUP, false, VK_LBUTTON},    {GM_RBUTTONDOWN, true, VK_RBUTTON},
         {GM_RBUTTONDBLCLK, true, VK_RBUTTON}, {GM_RBUTTONUP, false, VK_RBUTTON},
     };
     const int code = static_cast<int>(wParam);
@@ -222,24 +191,19 @@ void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         }
 }
 
-void ScreenManager::keyHistoryReset()
-{
+void ScreenManager::keyHistoryReset() {
     std::memset(keyHistory, 1, HISTORY_LENGTH);
     keyHistory[HISTORY_LENGTH] = '\0';
 }
 
-void ScreenManager::keyHistoryPush(int code)
-{
+void ScreenManager::keyHistoryPush(int code) {
     std::memmove(keyHistory, keyHistory + 1, HISTORY_LENGTH - 1);
     keyHistory[HISTORY_LENGTH - 1] = static_cast<char>(code);
 }
 
-bool ScreenManager::keyHistoryMatch(const char* code)
-{
-    if (!code)
-        return false;
+bool ScreenManager::keyHistoryMatch(const char* code) {
+    if (!code) return false;
     const size_t length = std::strlen(code);
-    if (length == 0 || length > HISTORY_LENGTH)
-        return false;
+    if (length == 0 || length > HISTORY_LENGTH) return false;
     return strncasecmp(keyHistory + HISTORY_LENGTH - length, code, length) == 0;
 }

@@ -80,10 +80,10 @@ public:
     static constexpr const char* NORMAL_POINTER = "data\\custom_cursor.jpg";
     static constexpr const char* WAND_POINTER = "data\\magic_wand.tga";
 
-    PointerSprite cursors[2];  // the normal pointer, the magic-wand pointer
+    PointerSprite cursors[2]; // the normal pointer, the magic-wand pointer
     int32_t mouseX = 0, mouseY = 0;
     int32_t mouseInside = 0;
-    int32_t cursorIndex = 0;   // 1 while the magic wand is armed
+    int32_t cursorIndex = 0; // 1 while the magic wand is armed
     int32_t quitRequested = 0;
 
 private:

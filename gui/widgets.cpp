@@ -1,16 +1,16 @@
 #include "gui/widgets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
 #include "audio/soundlibrary.h"
 #include "config/ini.h"
 #include "fx/particles.h"
 #include "gui/messages.h"
 #include "render/font.h"
 #include "render/sprite.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <new>
 
 const char* const SOUND_INI = "data\\sound\\sound.ini";
 const char* const MENU_FONT = "DATA\\fonts\\fontmenu.tga";
@@ -19,8 +19,7 @@ const char* const STATIC_FONT = "DATA\\fonts\\fontStatic.tga";
 namespace {
 
 // The registry's sprite named by a key of the section; null for an empty value.
-Sprite* spriteOf(const char* file, const char* section, const char* key)
-{
+Sprite* spriteOf(const char* file, const char* section, const char* key) {
     char path[GUI_TEXT_SIZE];
     copyGuiText(path, GUI_TEXT_SIZE, iniGetString(file, section, key));
     return loadSprite(path);
@@ -29,10 +28,8 @@ Sprite* spriteOf(const char* file, const char* section, const char* key)
 // Sounds of the widgets play centred at full volume.
 void playCentred(SoundGroup* group) { playSoundGroup(group, 10, 10, 10, 10); }
 
-void notifyParent(GuiElement* widget)
-{
-    if (widget->parent)
-        widget->parent->onCommand(widget);
+void notifyParent(GuiElement* widget) {
+    if (widget->parent) widget->parent->onCommand(widget);
 }
 
 } // namespace
@@ -41,8 +38,7 @@ void notifyParent(GuiElement* widget)
 
 GuiStatic::GuiStatic() { tabStop = 0; }
 
-void GuiStatic::load(const char* file, const char* section)
-{
+void GuiStatic::load(const char* file, const char* section) {
     GuiElement::load(file, section);
     char path[GUI_TEXT_SIZE];
     copyGuiText(path, GUI_TEXT_SIZE, iniGetString(file, section, "path"));
@@ -59,18 +55,14 @@ void GuiStatic::load(const char* file, const char* section)
         }
     }
     if (image) {
-        if (xs == 0)
-            xs = image->width;
-        if (ys == 0)
-            ys = image->height;
+        if (xs == 0) xs = image->width;
+        if (ys == 0) ys = image->height;
         stretch = xs != image->width || ys != image->height ? 1 : 0;
     }
 }
 
-void GuiStatic::draw(int ox, int oy, Sprite* target)
-{
-    if (!target || !visible || (phase && time < phase))
-        return;
+void GuiStatic::draw(int ox, int oy, Sprite* target) {
+    if (!target || !visible || (phase && time < phase)) return;
     const int px = x + ox, py = y + oy;
     if (image) {
         if (stretch)
@@ -84,14 +76,12 @@ void GuiStatic::draw(int ox, int oy, Sprite* target)
     }
 }
 
-int GuiStatic::update(int dt)
-{
+int GuiStatic::update(int dt) {
     time += dt;
     // With 20 ms steps exactly one step lands here: the one before the widget shows. The ring
     // of sparks starts at the middle of its left edge.
     if (phase && phase - 20 <= time && time < phase)
-        if (ParticleSystem* effects = currentParticleSystem())
-            effects->sparkRing(x, y + ys / 2);
+        if (ParticleSystem* effects = currentParticleSystem()) effects->sparkRing(x, y + ys / 2);
     return 0;
 }
 
@@ -103,8 +93,7 @@ GuiButton::~GuiButton() { delete prompt; }
 
 void GuiButton::load(const char* file, const char* section) { loadButton(file, section, true); }
 
-void GuiButton::loadButton(const char* file, const char* section, bool withPrompt)
-{
+void GuiButton::loadButton(const char* file, const char* section, bool withPrompt) {
     GuiElement::load(file, section);
     if (withPrompt) {
         char promptSection[GUI_TEXT_SIZE];
@@ -112,54 +101,42 @@ void GuiButton::loadButton(const char* file, const char* section, bool withPromp
         if (*promptSection) {
             delete prompt;
             prompt = new (std::nothrow) GuiButton();
-            if (prompt)
-                prompt->loadButton(file, promptSection, false);
+            if (prompt) prompt->loadButton(file, promptSection, false);
         }
     }
     images[0] = spriteOf(file, section, "path");
     images[1] = spriteOf(file, section, "path_a");
-    if (!images[1])
-        images[1] = images[0];
+    if (!images[1]) images[1] = images[0];
     images[2] = spriteOf(file, section, "path_p");
-    if (!images[2])
-        images[2] = images[1];
+    if (!images[2]) images[2] = images[1];
     images[3] = spriteOf(file, section, "path_d");
 
     const Sprite* sizer = images[0] ? images[0] : images[1];
     if (sizer) {
-        if (xs == 0)
-            xs = sizer->width;
-        if (ys == 0)
-            ys = sizer->height;
+        if (xs == 0) xs = sizer->width;
+        if (ys == 0) ys = sizer->height;
     } else if (*text) {
         if (const Font* menu = loadFont(MENU_FONT)) {
-            if (xs == 0)
-                xs = menu->textWidth(text);
-            if (ys == 0)
-                ys = menu->cellHeight;
+            if (xs == 0) xs = menu->textWidth(text);
+            if (ys == 0) ys = menu->cellHeight;
         }
     }
     clickSound = getSoundGroup(SOUND_INI, "click");
 }
 
-void GuiButton::draw(int ox, int oy, Sprite* target)
-{
-    if (!target || !visible || !enabled)
-        return;
+void GuiButton::draw(int ox, int oy, Sprite* target) {
+    if (!target || !visible || !enabled) return;
     const int state = pressed && hover ? 2 : hover ? 1 : 0;
     const int px = x + ox, py = y + oy;
-    if (images[state])
-        target->blit(px, py, images[state], OP_ALPHA, 0);
+    if (images[state]) target->blit(px, py, images[state], OP_ALPHA, 0);
     if (*text)
         drawText(target, loadFont(MENU_FONT), px + xs / 2, py + ys / 2 + (images[state] ? 4 : 0) + pressed,
                  text, state + 1, 0, 0);
     drawPrompt(ox, oy, target);
 }
 
-void GuiButton::drawPrompt(int ox, int oy, Sprite* target)
-{
-    if (!prompt)
-        return;
+void GuiButton::drawPrompt(int ox, int oy, Sprite* target) {
+    if (!prompt) return;
     prompt->enabled = enabled;
     prompt->visible = visible;
     prompt->pressed = pressed;
@@ -167,10 +144,8 @@ void GuiButton::drawPrompt(int ox, int oy, Sprite* target)
     prompt->draw(ox, oy, target);
 }
 
-int GuiButton::keyDown(int code, int32_t)
-{
-    if (!enabled)
-        return 0;
+int GuiButton::keyDown(int code, int32_t) {
+    if (!enabled) return 0;
     if (code == VK_LBUTTON) {
         pressed = 1;
         onPress();
@@ -179,10 +154,8 @@ int GuiButton::keyDown(int code, int32_t)
     return 1;
 }
 
-int GuiButton::keyUp(int code, int32_t)
-{
-    if (!enabled)
-        return 0;
+int GuiButton::keyUp(int code, int32_t) {
+    if (!enabled) return 0;
     if (code == VK_LBUTTON && pressed) {
         pressed = 0;
         notifyParent(this);
@@ -190,41 +163,31 @@ int GuiButton::keyUp(int code, int32_t)
     return 1;
 }
 
-void GuiButton::setPromptText(const char* newText)
-{
-    if (prompt)
-        prompt->setText(newText);
+void GuiButton::setPromptText(const char* newText) {
+    if (prompt) prompt->setText(newText);
 }
 
 void GuiButton::onPress() {}
 
 // ---------------------------------------------------------------- GuiCheckBox
 
-void GuiCheckBox::load(const char* file, const char* section)
-{
+void GuiCheckBox::load(const char* file, const char* section) {
     loadButton(file, section, true);
     checked = iniGetInt(file, section, "value");
     if (images[2]) {
-        if (xs == 0)
-            xs = images[2]->width;
-        if (ys == 0)
-            ys = images[2]->height;
+        if (xs == 0) xs = images[2]->width;
+        if (ys == 0) ys = images[2]->height;
     }
 }
 
-void GuiCheckBox::draw(int ox, int oy, Sprite* target)
-{
-    if (!target || !visible)
-        return;
+void GuiCheckBox::draw(int ox, int oy, Sprite* target) {
+    if (!target || !visible) return;
     const int index = !enabled ? 3 : checked ? 2 : hover ? 1 : 0;
-    if (images[index])
-        target->blit(x + ox, y + oy, images[index], OP_ALPHA, 0);
+    if (images[index]) target->blit(x + ox, y + oy, images[index], OP_ALPHA, 0);
 }
 
-int GuiCheckBox::keyDown(int code, int32_t)
-{
-    if (!enabled || !visible)
-        return 0;
+int GuiCheckBox::keyDown(int code, int32_t) {
+    if (!enabled || !visible) return 0;
     if (code == VK_LBUTTON) {
         pressed = 1;
         onPress();
@@ -233,12 +196,9 @@ int GuiCheckBox::keyDown(int code, int32_t)
     return 1;
 }
 
-int GuiCheckBox::keyUp(int code, int32_t)
-{
-    if (!enabled || !visible)
-        return 0;
-    if (code == VK_LBUTTON)
-        pressed = 0;
+int GuiCheckBox::keyUp(int code, int32_t) {
+    if (!enabled || !visible) return 0;
+    if (code == VK_LBUTTON) pressed = 0;
     return 1;
 }
 
@@ -246,8 +206,7 @@ void GuiCheckBox::onPress() { checked = checked == 0 ? 1 : 0; }
 
 // ---------------------------------------------------------------- GuiProgress
 
-void GuiProgress::load(const char* file, const char* section)
-{
+void GuiProgress::load(const char* file, const char* section) {
     loadButton(file, section, true);
     trackX = x;
     leftImage = spriteOf(file, section, "leftpath");
@@ -264,33 +223,28 @@ void GuiProgress::load(const char* file, const char* section)
     }
 }
 
-void GuiProgress::setValue(float v)
-{
-    if (v > 1.0f)
-        v = 1.0f;
-    if (!(v >= 0.01f))
-        v = 0.0f;
+void GuiProgress::setValue(float v) {
+    if (v > 1.0f) v = 1.0f;
+    if (!(v >= 0.01f)) v = 0.0f;
     value = v;
 }
 
-void GuiProgress::valueFromPointer(int32_t lParam)
-{
+void GuiProgress::valueFromPointer(int32_t lParam) {
     // A track without width has no positions: the pointer right of its start means full.
     const float offset = static_cast<float>(pointX(lParam) - trackX);
     setValue(trackWidth > 0 ? offset / static_cast<float>(trackWidth) : (offset > 0 ? 1.0f : 0.0f));
 }
 
-void GuiProgress::draw(int ox, int oy, Sprite* target)
-{
-    if (!target || !visible)
-        return;
+void GuiProgress::draw(int ox, int oy, Sprite* target) {
+    if (!target || !visible) return;
     // `value` is public: keep the columns inside the track whatever was written there.
     const long rounded = std::lrint(static_cast<float>(trackWidth) * value);
     const int filled = static_cast<int>(std::clamp<long>(rounded, 0, std::max(trackWidth, 0)));
     if (filled != 0 && leftImage)
         target->blitPart(trackX + ox, y + oy, filled, ys, leftImage, 0, 0, OP_ALPHA, 0);
     if (filled != trackWidth && rightImage)
-        target->blitPart(trackX + filled + ox, y + oy, trackWidth - filled, ys, rightImage, filled, 0, OP_ALPHA, 0);
+        target->blitPart(trackX + filled + ox, y + oy, trackWidth - filled, ys, rightImage, filled, 0,
+                         OP_ALPHA, 0);
     if (images[0]) {
         Sprite* knob = images[pressed && hover ? 2 : hover ? 1 : 0];
         if (knob)
@@ -299,60 +253,47 @@ void GuiProgress::draw(int ox, int oy, Sprite* target)
     }
 }
 
-int GuiProgress::keyDown(int code, int32_t lParam)
-{
-    if (!visible || !tabStop || code != VK_LBUTTON)
-        return 0;
+int GuiProgress::keyDown(int code, int32_t lParam) {
+    if (!visible || !tabStop || code != VK_LBUTTON) return 0;
     pressed = 1;
     valueFromPointer(lParam);
     notifyParent(this);
     return 0;
 }
 
-int GuiProgress::mouseMove(uint32_t, int32_t lParam)
-{
-    if (!visible || !tabStop || !pressed)
-        return 0;
+int GuiProgress::mouseMove(uint32_t, int32_t lParam) {
+    if (!visible || !tabStop || !pressed) return 0;
     valueFromPointer(lParam);
     notifyParent(this);
-    return 1;  // the dialog keeps the focus on a slider being dragged, even off its area
+    return 1; // the dialog keeps the focus on a slider being dragged, even off its area
 }
 
-int GuiProgress::keyUp(int code, int32_t)
-{
-    if (visible && tabStop && code == VK_LBUTTON)
-        pressed = 0;
+int GuiProgress::keyUp(int code, int32_t) {
+    if (visible && tabStop && code == VK_LBUTTON) pressed = 0;
     return 0;
 }
 
 // ---------------------------------------------------------------- GuiEdit
 
-void GuiEdit::load(const char* file, const char* section)
-{
+void GuiEdit::load(const char* file, const char* section) {
     GuiElement::load(file, section);
     image = spriteOf(file, section, "path");
     if (const Font* plain = loadFont(STATIC_FONT)) {
-        if (xs == 0)
-            xs = 10 * plain->spaceWidth;
-        if (ys == 0)
-            ys = plain->cellHeight;
+        if (xs == 0) xs = 10 * plain->spaceWidth;
+        if (ys == 0) ys = plain->cellHeight;
     }
-    toggleSound = nullptr;  // the field makes no sound on hover
+    toggleSound = nullptr; // the field makes no sound on hover
 }
 
-void GuiEdit::setText(const char* newText)
-{
+void GuiEdit::setText(const char* newText) {
     GuiElement::setText(newText);
     cursor = static_cast<int32_t>(std::strlen(text));
 }
 
-void GuiEdit::draw(int ox, int oy, Sprite* target)
-{
-    if (!target || !visible)
-        return;
+void GuiEdit::draw(int ox, int oy, Sprite* target) {
+    if (!target || !visible) return;
     const int px = x + ox, py = y + oy;
-    if (image)
-        target->blit(px, py, image, OP_ALPHA, 0);
+    if (image) target->blit(px, py, image, OP_ALPHA, 0);
     Font* plain = loadFont(STATIC_FONT);
     drawText(target, plain, px, py + ys / 2, text, 0, -1, 0);
     // The caret blinks: 512 ms on, 512 ms off.
@@ -363,44 +304,30 @@ void GuiEdit::draw(int ox, int oy, Sprite* target)
     }
 }
 
-int GuiEdit::keyDown(int code, int32_t)
-{
+int GuiEdit::keyDown(int code, int32_t) {
     const int32_t length = static_cast<int32_t>(std::strlen(text));
-    cursor = std::clamp(cursor, 0, length);  // a caret written from outside stays in the text
+    cursor = std::clamp(cursor, 0, length); // a caret written from outside stays in the text
     switch (code) {
-    case VK_LEFT:
-        cursor = std::max(cursor - 1, 0);
-        return 1;
-    case VK_RIGHT:
-        cursor = std::min(cursor + 1, length);
-        return 1;
-    case VK_HOME:
-        cursor = 0;
-        return 1;
-    case VK_END:
-        cursor = length;
-        return 1;
+    case VK_LEFT: cursor = std::max(cursor - 1, 0); return 1;
+    case VK_RIGHT: cursor = std::min(cursor + 1, length); return 1;
+    case VK_HOME: cursor = 0; return 1;
+    case VK_END: cursor = length; return 1;
     case VK_BACK:
-        if (cursor == 0)
-            return 0;
+        if (cursor == 0) return 0;
         std::memmove(text + cursor - 1, text + cursor, static_cast<size_t>(length - cursor + 1));
         --cursor;
         return 1;
     case VK_DELETE:
-        if (cursor >= length)
-            return 0;
+        if (cursor >= length) return 0;
         std::memmove(text + cursor, text + cursor + 1, static_cast<size_t>(length - cursor));
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-int GuiEdit::onChar(int code, int32_t)
-{
+int GuiEdit::onChar(int code, int32_t) {
     const int32_t length = static_cast<int32_t>(std::strlen(text));
-    if (code < 32 || code > 255 || length >= MAX_CHARS)
-        return 0;
+    if (code < 32 || code > 255 || length >= MAX_CHARS) return 0;
     cursor = std::clamp(cursor, 0, length);
     std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(length - cursor + 1));
     text[cursor] = static_cast<char>(code);

@@ -5,9 +5,9 @@
 #include "gui/element.h"
 
 // Shared resources the widgets use (all game paths).
-extern const char* const SOUND_INI;       // the sound library's sections
-extern const char* const MENU_FONT;       // button captions
-extern const char* const STATIC_FONT;     // static texts and entry fields
+extern const char* const SOUND_INI;   // the sound library's sections
+extern const char* const MENU_FONT;   // button captions
+extern const char* const STATIC_FONT; // static texts and entry fields
 
 class GuiStatic : public GuiElement {
 public:
@@ -30,7 +30,7 @@ public:
     void setPromptText(const char* newText) override;
     virtual void onPress();
 
-    Sprite* images[4] = {};  // normal, pointer over it, pressed, disabled
+    Sprite* images[4] = {}; // normal, pointer over it, pressed, disabled
     GuiButton* prompt = nullptr;
     SoundGroup* clickSound = nullptr;
 
@@ -63,7 +63,7 @@ public:
     // Above 1 gives 1; below 0.01 (or not a number) gives 0.
     void setValue(float v);
 
-    Sprite* leftImage = nullptr;   // the filled track, left of the knob
+    Sprite* leftImage = nullptr; // the filled track, left of the knob
     Sprite* rightImage = nullptr;
     float value = 0.4f;
     int32_t trackWidth = 0;
@@ -83,5 +83,5 @@ public:
     int keyDown(int code, int32_t lParam) override;
     int onChar(int code, int32_t lParam) override;
 
-    int32_t cursor = 0;  // caret: a character index 0 ... length of text
+    int32_t cursor = 0; // caret: a character index 0 ... length of text
 };

@@ -26,7 +26,7 @@ struct KindByName {
 
 // Order matters: a name holding two of these takes the first.
 constexpr KindByName kKinds[] = {
-    {".tga", ImageKind::Tga}, {".avi", ImageKind::Avi}, {".bmp", ImageKind::Bmp},
+    {".tga", ImageKind::Tga},  {".avi", ImageKind::Avi}, {".bmp", ImageKind::Bmp},
     {".jpg", ImageKind::Jpeg}, {".rdr", ImageKind::Rdr}, {".tva", ImageKind::Tva},
 };
 
@@ -64,8 +64,7 @@ int ImageFile::releasePixels() { return -1; }
 
 int ImageFile::extractChannel(void*, int, int, int, int, int, int, int) { return -1; }
 
-int ImageFile::convertToFormat(void*, int, int, int, int, int, int, int, int, int, int, int, int,
-                               int) {
+int ImageFile::convertToFormat(void*, int, int, int, int, int, int, int, int, int, int, int, int, int) {
     return -1;
 }
 

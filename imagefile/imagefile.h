@@ -36,14 +36,13 @@ public:
     // Writes one channel of the frame shown at timeMs (the sprite asks for 1 byte per pixel,
     // 8 bits, shift 0: the alpha plane). A negative destination width or height means the
     // picture's own. 0 when handled, -1 when this kind has no such output.
-    virtual int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                               int bits, int shift, int destWidth, int destHeight);
+    virtual int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
+                               int shift, int destWidth, int destHeight);
     // Writes red, green and blue of the frame shown at timeMs into the destination layout
     // (the display's 16-bit format). The fourth bit count and shift are not read.
-    virtual int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                                int redBits, int greenBits, int blueBits, int fourthBits,
-                                int redShift, int greenShift, int blueShift, int fourthShift,
-                                int destWidth, int destHeight);
+    virtual int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
+                                int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
+                                int blueShift, int fourthShift, int destWidth, int destHeight);
 
     // Signed sizes: callers take the absolute values. bits 32 means an alpha channel.
     int width() const { return width_; }

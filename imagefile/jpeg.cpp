@@ -1,11 +1,15 @@
 #include "imagefile/jpeg.h"
 
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <jpeglib.h>
 
 #include "imagefile/pixelconvert.h"
 
@@ -14,7 +18,7 @@ namespace {
 // libjpeg's standard error manager, except that a fatal error jumps back into the reader
 // instead of ending the program.
 struct ErrorHook {
-    jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
+    jpeg_error_mgr manager; // first member: libjpeg hands back a pointer to it
     std::jmp_buf resume;
 };
 
@@ -29,7 +33,7 @@ const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 // libjpeg's own sources do, and notes it: a picture that is merely missing its final marker is
 // whole, while one that ran out inside its data also made the decoder warn, and is refused.
 struct MemorySource {
-    jpeg_source_mgr manager;  // first member: libjpeg hands back a pointer to it
+    jpeg_source_mgr manager; // first member: libjpeg hands back a pointer to it
     bool exhausted;
 };
 
@@ -47,8 +51,7 @@ boolean refillSource(j_decompress_ptr cinfo) {
 void skipSource(j_decompress_ptr cinfo, long count) {
     jpeg_source_mgr* source = cinfo->src;
     if (count <= 0) return;
-    const size_t skipped = size_t(count) < source->bytes_in_buffer ? size_t(count)
-                                                                    : source->bytes_in_buffer;
+    const size_t skipped = size_t(count) < source->bytes_in_buffer ? size_t(count) : source->bytes_in_buffer;
     source->next_input_byte += skipped;
     source->bytes_in_buffer -= skipped;
 }
@@ -82,9 +85,8 @@ int JpegImage::decode(const uint8_t* data, size_t size) {
         return 1;
     }
     jpeg_create_decompress(&cinfo);
-    MemorySource source{{data, size, startSource, refillSource, skipSource, jpeg_resync_to_restart,
-                         endSource},
-                        false};
+    MemorySource source{
+        {data, size, startSource, refillSource, skipSource, jpeg_resync_to_restart, endSource}, false};
     cinfo.src = &source.manager;
     jpeg_read_header(&cinfo, TRUE);
     // Grey and RGB output only: a 4-component (CMYK) picture would pass for one with alpha.
@@ -119,8 +121,8 @@ int JpegImage::releasePixels() {
 }
 
 int JpegImage::convertToFormat(void* destination, int, int bytesPerPixel, int pitch, int redBits,
-                               int greenBits, int blueBits, int, int redShift, int greenShift,
-                               int blueShift, int, int destWidth, int destHeight) {
+                               int greenBits, int blueBits, int, int redShift, int greenShift, int blueShift,
+                               int, int destWidth, int destHeight) {
     static constexpr PixelChannel kRgb[3] = {{8, 0}, {8, 8}, {8, 16}};
     static constexpr PixelChannel kGrey[3] = {{8, 0}, {8, 0}, {8, 0}};
     if (!pixels_ || (bits_ != 24 && bits_ != 8)) return 0;

@@ -10,10 +10,10 @@ namespace {
 // One channel's path from a source value to its place in the destination pixel.
 struct ChannelPlan {
     uint32_t srcMask = 0;
-    int srcShift = 32;    // 32 and above: the channel reads as 0
-    int narrow = 0;       // wide source channels drop this many low bits to keep 8
-    int widen = 0;        // narrow source channels move up this many bits to reach 8
-    int destBits = 0;     // 0: not written
+    int srcShift = 32; // 32 and above: the channel reads as 0
+    int narrow = 0;    // wide source channels drop this many low bits to keep 8
+    int widen = 0;     // narrow source channels move up this many bits to reach 8
+    int destBits = 0;  // 0: not written
     int destShift = 0;
 };
 
@@ -123,10 +123,9 @@ void dispatchSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][2
                                           for (int i = 0; i < count; ++i) values[i] = in[byteOf[i]];
                                       });
         } else {
-            convertSameSize<count, D>(dest, tables, untouched, src, srcBpp, destBpp, width, height,
-                                      [&](const uint8_t* in, uint32_t* values) {
-                                          split(readPixelOf<S>(in, srcBpp), values);
-                                      });
+            convertSameSize<count, D>(
+                dest, tables, untouched, src, srcBpp, destBpp, width, height,
+                [&](const uint8_t* in, uint32_t* values) { split(readPixelOf<S>(in, srcBpp), values); });
         }
     };
     switch (srcBpp * 8 + destBpp) {
@@ -145,8 +144,8 @@ void dispatchSameSize(const PixelTarget& dest, const uint32_t (&tables)[count][2
 // sums to the destination bit counts and merges them into the old destination pixel.
 // `split(pixel, values)` gives one source pixel's channel values.
 template <int count, typename Split>
-void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
-                  const PixelSource& src, int srcBytesPerPixel, Split split) {
+void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count], const PixelSource& src,
+                  int srcBytesPerPixel, Split split) {
     if (!dest.pixels || !src.pixels) return;
     const int64_t srcW = src.width < 0 ? -int64_t(src.width) : src.width;
     const int64_t srcH = src.height < 0 ? -int64_t(src.height) : src.height;
@@ -162,8 +161,7 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
     const uint64_t norm = 65536 / uint64_t(boxW * boxH);
 
     uint32_t untouched = 0xFFFFFFFFu;
-    for (const ChannelPlan& plan : plans)
-        untouched &= ~(lowMask(plan.destBits) << plan.destShift);
+    for (const ChannelPlan& plan : plans) untouched &= ~(lowMask(plan.destBits) << plan.destShift);
 
     bool narrowChannels = true;
     for (const ChannelPlan& plan : plans) narrowChannels = narrowChannels && plan.srcMask <= 0xFF;
@@ -173,8 +171,10 @@ void convertBoxes(const PixelTarget& dest, const ChannelPlan (&plans)[count],
             const ChannelPlan& plan = plans[i];
             for (uint32_t v = 0; v < 256; ++v) {
                 const uint32_t scaled = uint32_t((uint64_t(v) << plan.widen) * norm);
-                tables[i][v] = plan.destBits == 0 ? 0
-                    : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits)) << plan.destShift;
+                tables[i][v] = plan.destBits == 0
+                                   ? 0
+                                   : ((scaled >> (24 - plan.destBits)) & lowMask(plan.destBits))
+                                         << plan.destShift;
             }
         }
         int byteOf[count];
@@ -228,10 +228,9 @@ void convertOneChannel(const PixelTarget& dest, PixelChannel destChannel, const 
     convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), ChannelSplit<1>(plans));
 }
 
-void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3],
-                          const PixelSource& src, const PixelChannel srcRgb[3]) {
-    const ChannelPlan plans[3] = {planChannel(srcRgb[0], destRgb[0]),
-                                  planChannel(srcRgb[1], destRgb[1]),
+void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3], const PixelSource& src,
+                          const PixelChannel srcRgb[3]) {
+    const ChannelPlan plans[3] = {planChannel(srcRgb[0], destRgb[0]), planChannel(srcRgb[1], destRgb[1]),
                                   planChannel(srcRgb[2], destRgb[2])};
     convertBoxes(dest, plans, src, std::clamp(src.bytesPerPixel, 1, 4), ChannelSplit<3>(plans));
 }
@@ -244,7 +243,7 @@ void convertPalette(const PixelTarget& dest, const PixelChannel destRgb[3], cons
     const ChannelPlan plans[3] = {planChannel(byte, destRgb[0]), planChannel(byte, destRgb[1]),
                                   planChannel(byte, destRgb[2])};
     convertBoxes(dest, plans, src, 1, [&](uint32_t index, uint32_t* values) {
-        const uint8_t* entry = palette + 3 * index;  // blue, green, red
+        const uint8_t* entry = palette + 3 * index; // blue, green, red
         values[0] = entry[2];
         values[1] = entry[1];
         values[2] = entry[0];

@@ -40,8 +40,8 @@ void convertOneChannel(const PixelTarget& dest, PixelChannel destChannel, const 
                        PixelChannel srcChannel);
 
 // Writes red, green and blue (in that order in both arrays).
-void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3],
-                          const PixelSource& src, const PixelChannel srcRgb[3]);
+void convertThreeChannels(const PixelTarget& dest, const PixelChannel destRgb[3], const PixelSource& src,
+                          const PixelChannel srcRgb[3]);
 
 // Source bytes are indices into 256 palette entries of blue, green, red; src.bytesPerPixel is
 // taken as 1. A destination channel of 0 bits is left alone (the alpha use keeps only blue).

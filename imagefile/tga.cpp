@@ -31,21 +31,18 @@ struct Header {
 };
 
 Header readHeader(const uint8_t* file) {
-    return {file[12] | file[13] << 8, file[14] | file[15] << 8, file[16],
-            (file[17] & kTopRowFirst) != 0};
+    return {file[12] | file[13] << 8, file[14] | file[15] << 8, file[16], (file[17] & kTopRowFirst) != 0};
 }
 
 int32_t readInt32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
 bool deliverableDepth(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 PixelSource sourceOf(const TgaPixels& picture) {
     const int bytesPerPixel = (picture.bits + 7) / 8;
-    return {picture.pixels, bytesPerPixel, picture.width * bytesPerPixel, picture.width,
-            picture.height};
+    return {picture.pixels, bytesPerPixel, picture.width * bytesPerPixel, picture.width, picture.height};
 }
 
 void convertColour(const TgaPixels& picture, const PixelTarget& dest, const PixelChannel rgb[3]) {
@@ -100,18 +97,17 @@ TgaPixels TgaFamilyImage::frameShownAt(int timeMs) const {
     return frame;
 }
 
-int TgaFamilyImage::extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                                   int bits, int shift, int destWidth, int destHeight) {
+int TgaFamilyImage::extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
+                                   int shift, int destWidth, int destHeight) {
     const TgaPixels frame = frameShownAt(timeMs);
     if (!frame.pixels) return noFramesResult_;
     extractOne(frame, {destination, bytesPerPixel, pitch, destWidth, destHeight}, {bits, shift});
     return 0;
 }
 
-int TgaFamilyImage::convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch,
-                                    int redBits, int greenBits, int blueBits, int, int redShift,
-                                    int greenShift, int blueShift, int, int destWidth,
-                                    int destHeight) {
+int TgaFamilyImage::convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
+                                    int greenBits, int blueBits, int, int redShift, int greenShift,
+                                    int blueShift, int, int destWidth, int destHeight) {
     const TgaPixels frame = frameShownAt(timeMs);
     if (!frame.pixels) return noFramesResult_;
     const PixelChannel rgb[3] = {{redBits, redShift}, {greenBits, greenShift}, {blueBits, blueShift}};
@@ -128,8 +124,7 @@ int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     const Header header = readHeader(bytes.data());
     const bool colourMap = bytes[1] & 1;
     const size_t offset = colourMap ? kHeaderSize + kColourMapSize : kHeaderSize;
-    if (!header.acceptable(1) || uint64_t(bytes.size()) < offset + uint64_t(header.frameBytes()))
-        return 1;
+    if (!header.acceptable(1) || uint64_t(bytes.size()) < offset + uint64_t(header.frameBytes())) return 1;
 
     file_ = std::move(bytes);
     const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
@@ -162,8 +157,8 @@ int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
         int64_t(kHeaderSize) + int64_t(header.rows) * header.width * frames * header.bits / 8;
     if (expected != int64_t(file_.size())) return 1;
     if (deliverableDepth(header.bits)) {
-        firstFrame_ = {file_.data() + kHeaderSize, header.bits, header.width,
-                       header.signedHeight(), kGreyPalette.data()};
+        firstFrame_ = {file_.data() + kHeaderSize, header.bits, header.width, header.signedHeight(),
+                       kGreyPalette.data()};
         frameStride_ = header.frameBytes();
     }
     return 0;

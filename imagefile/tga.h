@@ -21,8 +21,8 @@ class TgaFamilyImage : public ImageFile {
 public:
     ~TgaFamilyImage() override;
     int releasePixels() override;
-    int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits,
-                       int shift, int destWidth, int destHeight) override;
+    int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits, int shift,
+                       int destWidth, int destHeight) override;
     int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
                         int greenBits, int blueBits, int fourthBits, int redShift, int greenShift,
                         int blueShift, int fourthShift, int destWidth, int destHeight) override;
@@ -33,7 +33,7 @@ protected:
     TgaPixels frameShownAt(int timeMs) const;
 
     std::vector<uint8_t> file_;
-    TgaPixels firstFrame_;  // pixels null: nothing to deliver
+    TgaPixels firstFrame_; // pixels null: nothing to deliver
     int64_t frameStride_ = 0;
 
 private:

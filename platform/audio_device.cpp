@@ -37,7 +37,7 @@ public:
 private:
     void run(Mixer& mixer) {
         using Clock = std::chrono::steady_clock;
-        constexpr int CHUNK = 441;  // 10 ms
+        constexpr int CHUNK = 441; // 10 ms
         std::vector<int16_t> scratch(CHUNK * 2);
         const auto begin = Clock::now();
         int64_t mixed = 0;

@@ -33,7 +33,7 @@ public:
 
     void stop() override {
         if (device_ != 0) {
-            SDL_CloseAudioDevice(device_);  // waits for a running callback to return
+            SDL_CloseAudioDevice(device_); // waits for a running callback to return
             device_ = 0;
         }
         if (subsystem_) {
@@ -53,8 +53,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioDevice> createSdlAudioDevice() {
-    return std::make_unique<SdlAudioDevice>();
-}
+std::unique_ptr<AudioDevice> createSdlAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
 
 void raiseThreadPriority() { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL); }

@@ -10,14 +10,14 @@ struct MixVoice {
     std::shared_ptr<std::vector<uint8_t>> data;
     uint32_t bytes = 0;
     uint32_t frames = 0;
-    uint64_t pos = 0;   // source frames, 32.32 fixed point
-    uint64_t step = 0;  // source frames per output frame, 32.32
+    uint64_t pos = 0;  // source frames, 32.32 fixed point
+    uint64_t step = 0; // source frames per output frame, 32.32
     bool playing = false;
     bool looping = false;
     int32_t volume = 0;
     int32_t pan = 0;
-    float gainL = 0, gainR = 0;      // gains in effect now
-    float targetL = 1, targetR = 1;  // gains the ramp is heading for
+    float gainL = 0, gainR = 0;     // gains in effect now
+    float targetL = 1, targetR = 1; // gains the ramp is heading for
     float incL = 0, incR = 0;
     int rampLeft = 0;
 };
@@ -127,11 +127,10 @@ MixBuffer::MixBuffer(Mixer& mixer, std::shared_ptr<MixVoice> voice)
 uint32_t MixBuffer::size() const { return voice_->bytes; }
 const PcmFormat& MixBuffer::format() const { return voice_->format; }
 
-int32_t MixBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1,
-                        void** part2, uint32_t* size2) {
+int32_t MixBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                        uint32_t* size2) {
     const uint32_t total = voice_->bytes;
-    if (!part1 || !size1 || locked_ || bytes == 0 || bytes > total || offset >= total)
-        return MIX_ERR_INVALID;
+    if (!part1 || !size1 || locked_ || bytes == 0 || bytes > total || offset >= total) return MIX_ERR_INVALID;
     scratch_.resize(bytes);
     const uint32_t n1 = std::min(bytes, total - offset);
     {

@@ -9,7 +9,7 @@
 
 // PCM wave format record, field for field as WAVE files and the buffers use it.
 struct PcmFormat {
-    uint16_t formatTag = 0;      // 1 = PCM
+    uint16_t formatTag = 0; // 1 = PCM
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
     uint32_t avgBytesPerSec = 0;

@@ -12,16 +12,13 @@
 
 namespace platform {
 
-bool writePngRgb565(const std::string& path, const uint16_t* pixels, int width, int height,
-                    int pitchBytes)
-{
-    if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2)
-        return false;
+bool writePngRgb565(const std::string& path, const uint16_t* pixels, int width, int height, int pitchBytes) {
+    if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(
-            reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
+        const auto* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                            static_cast<size_t>(y) * pitchBytes);
         for (int x = 0; x < width; ++x) {
             const unsigned p = row[x];
             const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;

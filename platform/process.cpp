@@ -2,16 +2,17 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
 #include <functional>
+
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -20,26 +21,23 @@ namespace {
 
 // The wake-up socket lives in the abstract namespace (no file, no path length limit), named
 // after the player's folder so two players on one machine never wake each other.
-socklen_t fillAddress(const std::string& folder, sockaddr_un& address)
-{
+socklen_t fillAddress(const std::string& folder, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    const std::string name = "giftfall-" + std::to_string(std::hash<std::string>{}(folder)) + "-" +
-                             std::to_string(getuid());
+    const std::string name =
+        "giftfall-" + std::to_string(std::hash<std::string>{}(folder)) + "-" + std::to_string(getuid());
     std::memcpy(address.sun_path + 1, name.data(), name.size()); // sun_path[0] stays 0: abstract
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
 } // namespace
 
-SingleInstance::~SingleInstance()
-{
+SingleInstance::~SingleInstance() {
     if (socketFd_ >= 0) close(socketFd_);
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-bool SingleInstance::acquire(const std::string& folder)
-{
+bool SingleInstance::acquire(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         mkdir(folder.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
@@ -69,8 +67,7 @@ bool SingleInstance::acquire(const std::string& folder)
     return true;
 }
 
-bool SingleInstance::takeWakeRequest()
-{
+bool SingleInstance::takeWakeRequest() {
     if (socketFd_ < 0) return false;
     bool woken = false;
     char buffer[16];
@@ -78,8 +75,7 @@ bool SingleInstance::takeWakeRequest()
     return woken;
 }
 
-bool launchFile(const std::string& realPath)
-{
+bool launchFile(const std::string& realPath) {
     struct stat info;
     if (realPath.empty() || stat(realPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     char opener[] = "xdg-open";

@@ -19,19 +19,28 @@ constexpr int kFrameHeight = 600;
 // mouse positions are always in 800 x 600 picture coordinates.
 struct Event {
     enum class Type : uint8_t {
-        KeyDown, KeyUp, Char,
-        MouseMove, MouseDown, MouseUp, MouseDoubleClick,
-        Activate, Deactivate, Minimise, Restore, Close,
+        KeyDown,
+        KeyUp,
+        Char,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseDoubleClick,
+        Activate,
+        Deactivate,
+        Minimise,
+        Restore,
+        Close,
     };
     enum Button : uint8_t { None = 0, Left = 1, Right = 2, Middle = 3 };
 
     Type type = Type::MouseMove;
-    int key = 0;            // KeyDown / KeyUp: virtual-key code
-    uint8_t ch = 0;         // Char: the byte typed
-    bool alt = false;       // KeyDown / KeyUp: an Alt key was held
-    bool repeat = false;    // KeyDown: auto-repeat of a held key
-    Button button = None;   // mouse button events
-    int x = 0, y = 0;       // mouse events: the pointer in picture coordinates
+    int key = 0;          // KeyDown / KeyUp: virtual-key code
+    uint8_t ch = 0;       // Char: the byte typed
+    bool alt = false;     // KeyDown / KeyUp: an Alt key was held
+    bool repeat = false;  // KeyDown: auto-repeat of a held key
+    Button button = None; // mouse button events
+    int x = 0, y = 0;     // mouse events: the pointer in picture coordinates
 };
 
 // A pointer picture: straight (not premultiplied) 0xAARRGGBB pixels, rows top down.

@@ -1,8 +1,8 @@
 // Windows cursor files: a small directory of images, each a BMP without its file header
 // (colour bitmap and 1-bit AND mask stacked in a double-height DIB) or a whole PNG.
-#include "platform/video.h"
-
 #include <cstring>
+
+#include "platform/video.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -18,21 +18,17 @@ namespace platform {
 namespace {
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p)
-{
+uint32_t le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 constexpr int kMaxCursorSide = 256;
 
-bool parsePng(const uint8_t* data, size_t size, CursorImage& out)
-{
-    if (size > 0x7FFFFFFF)
-        return false;
+bool parsePng(const uint8_t* data, size_t size, CursorImage& out) {
+    if (size > 0x7FFFFFFF) return false;
     int w = 0, h = 0, n = 0;
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!rgba)
-        return false;
+    if (!rgba) return false;
     bool ok = w > 0 && h > 0 && w <= kMaxCursorSide && h <= kMaxCursorSide;
     if (ok) {
         out.width = w;
@@ -47,40 +43,31 @@ bool parsePng(const uint8_t* data, size_t size, CursorImage& out)
     return ok;
 }
 
-bool parseDib(const uint8_t* data, size_t size, CursorImage& out)
-{
-    if (size < 40)
-        return false;
+bool parseDib(const uint8_t* data, size_t size, CursorImage& out) {
+    if (size < 40) return false;
     const uint32_t headerSize = le32(data);
     const int32_t width = static_cast<int32_t>(le32(data + 4));
     const int32_t dibHeight = static_cast<int32_t>(le32(data + 8));
     const unsigned bpp = le16(data + 14);
     const uint32_t compression = le32(data + 16);
     uint32_t paletteCount = le32(data + 32);
-    if (headerSize < 40 || headerSize > size || compression != 0)
-        return false;
+    if (headerSize < 40 || headerSize > size || compression != 0) return false;
     // The height counts the colour bitmap and the mask together; rows run bottom up.
     const int height = dibHeight / 2;
-    if (width <= 0 || height <= 0 || width > kMaxCursorSide || height > kMaxCursorSide)
-        return false;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return false;
-    if (bpp <= 8 && (paletteCount == 0 || paletteCount > (1u << bpp)))
-        paletteCount = 1u << bpp;
-    if (bpp > 8)
-        paletteCount = 0;
+    if (width <= 0 || height <= 0 || width > kMaxCursorSide || height > kMaxCursorSide) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+    if (bpp <= 8 && (paletteCount == 0 || paletteCount > (1u << bpp))) paletteCount = 1u << bpp;
+    if (bpp > 8) paletteCount = 0;
 
     const size_t paletteOffset = headerSize;
     const size_t colourOffset = paletteOffset + size_t{paletteCount} * 4;
     const size_t colourStride = ((size_t{static_cast<uint32_t>(width)} * bpp + 31) / 32) * 4;
     const size_t maskStride = ((size_t{static_cast<uint32_t>(width)} + 31) / 32) * 4;
     const size_t maskOffset = colourOffset + colourStride * height;
-    if (maskOffset > size)
-        return false;
+    if (maskOffset > size) return false;
     // A 32-bit image carries its own alpha; some writers leave the mask out then.
     const bool hasMask = maskOffset + maskStride * height <= size;
-    if (!hasMask && bpp != 32)
-        return false;
+    if (!hasMask && bpp != 32) return false;
 
     bool anyAlpha = false;
     if (bpp == 32)
@@ -100,16 +87,14 @@ bool parseDib(const uint8_t* data, size_t size, CursorImage& out)
             if (bpp <= 8) {
                 const unsigned bitPos = static_cast<unsigned>(x) * bpp;
                 const unsigned index = (row[bitPos / 8] >> (8 - bpp - bitPos % 8)) & ((1u << bpp) - 1);
-                if (index < paletteCount)
-                    rgb = le32(data + paletteOffset + index * 4) & 0xFFFFFF;
+                if (index < paletteCount) rgb = le32(data + paletteOffset + index * 4) & 0xFFFFFF;
             } else if (bpp == 24) {
                 const uint8_t* p = row + x * 3;
                 rgb = p[0] | (p[1] << 8) | (p[2] << 16);
             } else {
                 const uint8_t* p = row + x * 4;
                 rgb = p[0] | (p[1] << 8) | (p[2] << 16);
-                if (anyAlpha)
-                    a = p[3];
+                if (anyAlpha) a = p[3];
             }
             const bool maskSet = hasMask && ((mask[x / 8] >> (7 - x % 8)) & 1);
             // Mask 1 with colour 0 is "see through"; mask 1 with a colour would invert the
@@ -126,22 +111,18 @@ bool parseDib(const uint8_t* data, size_t size, CursorImage& out)
 
 } // namespace
 
-bool parseCursorFile(const uint8_t* bytes, size_t size, CursorImage& out)
-{
+bool parseCursorFile(const uint8_t* bytes, size_t size, CursorImage& out) {
     out = CursorImage{};
-    if (!bytes || size < 6 + 16)
-        return false;
-    if (le16(bytes) != 0 || le16(bytes + 2) != 2 || le16(bytes + 4) == 0)
-        return false;
+    if (!bytes || size < 6 + 16) return false;
+    if (le16(bytes) != 0 || le16(bytes + 2) != 2 || le16(bytes + 4) == 0) return false;
     const uint8_t* entry = bytes + 6;
     const uint32_t length = le32(entry + 8);
     const uint32_t offset = le32(entry + 12);
-    if (offset > size || length > size - offset || length < 8)
-        return false;
+    if (offset > size || length > size - offset || length < 8) return false;
     const uint8_t* image = bytes + offset;
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     const bool ok = std::memcmp(image, kPngSignature, 8) == 0 ? parsePng(image, length, out)
-                                                               : parseDib(image, length, out);
+                                                              : parseDib(image, length, out);
     if (!ok) {
         out = CursorImage{};
         return false;

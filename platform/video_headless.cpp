@@ -1,14 +1,12 @@
+#include <cstring>
+
 #include "platform/pngwriter.h"
 #include "platform/video.h"
 
-#include <cstring>
-
 namespace platform {
 
-bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int pitchBytes)
-{
-    if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2)
-        return false;
+bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int pitchBytes) {
+    if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
     frame_.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(&frame_[static_cast<size_t>(y) * width],
@@ -20,8 +18,7 @@ bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int 
     return true;
 }
 
-bool HeadlessWindow::pollEvent(Event& event)
-{
+bool HeadlessWindow::pollEvent(Event& event) {
     if (nextEvent_ >= events_.size()) {
         events_.clear();
         nextEvent_ = 0;
@@ -31,17 +28,13 @@ bool HeadlessWindow::pollEvent(Event& event)
     return true;
 }
 
-void HeadlessWindow::waitEvent(int timeoutMs)
-{
+void HeadlessWindow::waitEvent(int timeoutMs) {
     // Nothing can arrive from outside: waiting just lets the virtual time pass.
-    if (nextEvent_ >= events_.size() && timeoutMs > 0)
-        advanceClock(int64_t{timeoutMs} * 1000);
+    if (nextEvent_ >= events_.size() && timeoutMs > 0) advanceClock(int64_t{timeoutMs} * 1000);
 }
 
-bool HeadlessWindow::writeLastFramePng(const std::string& path) const
-{
-    if (frame_.empty())
-        return false;
+bool HeadlessWindow::writeLastFramePng(const std::string& path) const {
+    if (frame_.empty()) return false;
     return writePngRgb565(path, frame_.data(), frameWidth_, frameHeight_, frameWidth_ * 2);
 }
 

@@ -1,15 +1,15 @@
 // The SDL2 backend of the game window. The 800 x 600 picture is streamed into an RGB565
 // texture and scaled by SDL's logical size (aspect kept, black bars); SDL maps pointer
 // positions back into picture coordinates the same way.
-#include "platform/video.h"
-#include "core/log.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+
+#include "core/log.h"
+#include "platform/video.h"
 
 namespace platform {
 namespace {
@@ -24,48 +24,44 @@ struct KeyName {
 
 // Keys that do not map by their character: Windows virtual-key codes by SDL keycode.
 constexpr KeyName kKeyTable[] = {
-    {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_BACKSPACE, 0x08},
-    {SDLK_TAB, 0x09}, {SDLK_SPACE, 0x20}, {SDLK_PAUSE, 0x13}, {SDLK_CAPSLOCK, 0x14},
-    {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23}, {SDLK_HOME, 0x24},
-    {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26}, {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
-    {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E},
-    {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
-    {SDLK_LALT, 0x12}, {SDLK_RALT, 0x12},
-    {SDLK_KP_0, 0x60}, {SDLK_KP_1, 0x61}, {SDLK_KP_2, 0x62}, {SDLK_KP_3, 0x63},
-    {SDLK_KP_4, 0x64}, {SDLK_KP_5, 0x65}, {SDLK_KP_6, 0x66}, {SDLK_KP_7, 0x67},
-    {SDLK_KP_8, 0x68}, {SDLK_KP_9, 0x69}, {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B},
-    {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},
-    {SDLK_F1, 0x70}, {SDLK_F2, 0x71}, {SDLK_F3, 0x72}, {SDLK_F4, 0x73}, {SDLK_F5, 0x74},
-    {SDLK_F6, 0x75}, {SDLK_F7, 0x76}, {SDLK_F8, 0x77}, {SDLK_F9, 0x78}, {SDLK_F10, 0x79},
-    {SDLK_F11, 0x7A}, {SDLK_F12, 0x7B},
-    {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB}, {SDLK_COMMA, 0xBC}, {SDLK_MINUS, 0xBD},
-    {SDLK_PERIOD, 0xBE}, {SDLK_SLASH, 0xBF}, {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB},
-    {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+    {SDLK_RETURN, 0x0D},       {SDLK_KP_ENTER, 0x0D},  {SDLK_ESCAPE, 0x1B},      {SDLK_BACKSPACE, 0x08},
+    {SDLK_TAB, 0x09},          {SDLK_SPACE, 0x20},     {SDLK_PAUSE, 0x13},       {SDLK_CAPSLOCK, 0x14},
+    {SDLK_PAGEUP, 0x21},       {SDLK_PAGEDOWN, 0x22},  {SDLK_END, 0x23},         {SDLK_HOME, 0x24},
+    {SDLK_LEFT, 0x25},         {SDLK_UP, 0x26},        {SDLK_RIGHT, 0x27},       {SDLK_DOWN, 0x28},
+    {SDLK_INSERT, 0x2D},       {SDLK_DELETE, 0x2E},    {SDLK_LSHIFT, 0x10},      {SDLK_RSHIFT, 0x10},
+    {SDLK_LCTRL, 0x11},        {SDLK_RCTRL, 0x11},     {SDLK_LALT, 0x12},        {SDLK_RALT, 0x12},
+    {SDLK_KP_0, 0x60},         {SDLK_KP_1, 0x61},      {SDLK_KP_2, 0x62},        {SDLK_KP_3, 0x63},
+    {SDLK_KP_4, 0x64},         {SDLK_KP_5, 0x65},      {SDLK_KP_6, 0x66},        {SDLK_KP_7, 0x67},
+    {SDLK_KP_8, 0x68},         {SDLK_KP_9, 0x69},      {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B},
+    {SDLK_KP_MINUS, 0x6D},     {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},   {SDLK_F1, 0x70},
+    {SDLK_F2, 0x71},           {SDLK_F3, 0x72},        {SDLK_F4, 0x73},          {SDLK_F5, 0x74},
+    {SDLK_F6, 0x75},           {SDLK_F7, 0x76},        {SDLK_F8, 0x77},          {SDLK_F9, 0x78},
+    {SDLK_F10, 0x79},          {SDLK_F11, 0x7A},       {SDLK_F12, 0x7B},         {SDLK_SEMICOLON, 0xBA},
+    {SDLK_EQUALS, 0xBB},       {SDLK_COMMA, 0xBC},     {SDLK_MINUS, 0xBD},       {SDLK_PERIOD, 0xBE},
+    {SDLK_SLASH, 0xBF},        {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB}, {SDLK_BACKSLASH, 0xDC},
+    {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
 };
 
-int virtualKey(SDL_Keycode key)
-{
-    if (key >= SDLK_a && key <= SDLK_z)
-        return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9)
-        return '0' + (key - SDLK_0);
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     for (const KeyName& k : kKeyTable)
-        if (k.sdl == key)
-            return k.vk;
+        if (k.sdl == key) return k.vk;
     return 0;
 }
 
 // Keys for which Windows also sends a character message.
-uint8_t controlCharacter(int vk)
-{
+uint8_t controlCharacter(int vk) {
     switch (vk) {
-    case 0x08: case 0x09: case 0x0D: case 0x1B: return static_cast<uint8_t>(vk);
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x1B: return static_cast<uint8_t>(vk);
     default: return 0;
     }
 }
 
-Event::Button buttonOf(uint8_t sdlButton)
-{
+Event::Button buttonOf(uint8_t sdlButton) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: return Event::Left;
     case SDL_BUTTON_RIGHT: return Event::Right;
@@ -78,8 +74,7 @@ int clampTo(int v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : v);
 
 class SdlWindow final : public Window {
 public:
-    ~SdlWindow() override
-    {
+    ~SdlWindow() override {
         if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -88,43 +83,40 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool open(const char* title, bool fullScreen)
-    {
+    bool open(const char* title, bool fullScreen) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kFrameWidth, kFrameHeight, flags);
-        GF_LOG_CHECK(!window_, 1, "!( window_ = SDL_CreateWindow( title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth, kFrameHeight, flags ) )");
-        if (!window_)
-            return false;
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
+                                   kFrameHeight, flags);
+        GF_LOG_CHECK(!window_, 1,
+                     "!( window_ = SDL_CreateWindow( title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, "
+                     "kFrameWidth, kFrameHeight, flags ) )");
+        if (!window_) return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         GF_LOG_CHECK(!renderer_, 1, "!( renderer_ = SDL_CreateRenderer( window_, -1, 0 ) )");
-        if (!renderer_)
-            return false;
+        if (!renderer_) return false;
         const int logical = SDL_RenderSetLogicalSize(renderer_, kFrameWidth, kFrameHeight);
-        GF_LOG_CHECK(logical != 0, logical, "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
+        GF_LOG_CHECK(logical != 0, logical,
+                     "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
         fullScreen_ = fullScreen;
         gOpenWindow = window_;
         SDL_StartTextInput();
         return true;
     }
 
-    void raise() override
-    {
+    void raise() override {
         SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
     }
 
     bool pointerInside() const override { return pointerInside_; }
 
-    void setFullScreen(bool fullScreen) override
-    {
-        if (fullScreen == fullScreen_)
-            return;
+    void setFullScreen(bool fullScreen) override {
+        if (fullScreen == fullScreen_) return;
         const int result = SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        GF_LOG_CHECK(result != 0, result, "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
-        if (result != 0)
-            return;
+        GF_LOG_CHECK(result != 0, result,
+                     "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
+        if (result != 0) return;
         if (!fullScreen) {
             // Back from full screen: the 800 x 600 client area, centred again.
             SDL_SetWindowSize(window_, kFrameWidth, kFrameHeight);
@@ -134,16 +126,16 @@ public:
     }
     bool fullScreen() const override { return fullScreen_; }
 
-    bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override
-    {
-        if (!pixels || width <= 0 || height <= 0)
-            return false;
+    bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
+        if (!pixels || width <= 0 || height <= 0) return false;
         if (!texture_ || width != textureWidth_ || height != textureHeight_) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-            GF_LOG_CHECK(!texture_, 1, "!( texture_ = SDL_CreateTexture( renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height ) )");
-            if (!texture_)
-                return false;
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                         width, height);
+            GF_LOG_CHECK(!texture_, 1,
+                         "!( texture_ = SDL_CreateTexture( renderer_, SDL_PIXELFORMAT_RGB565, "
+                         "SDL_TEXTUREACCESS_STREAMING, width, height ) )");
+            if (!texture_) return false;
             textureWidth_ = width;
             textureHeight_ = height;
         }
@@ -157,37 +149,30 @@ public:
         return update == 0 && copy == 0;
     }
 
-    bool pollEvent(Event& event) override
-    {
+    bool pollEvent(Event& event) override {
         SDL_Event e;
-        while (pending_.empty() && SDL_PollEvent(&e))
-            translate(e);
-        if (pending_.empty())
-            return false;
+        while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+        if (pending_.empty()) return false;
         event = pending_.front();
         pending_.pop_front();
         return true;
     }
 
-    void waitEvent(int timeoutMs) override
-    {
-        if (!pending_.empty())
-            return;
+    void waitEvent(int timeoutMs) override {
+        if (!pending_.empty()) return;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeoutMs))
-            translate(e);
+        if (SDL_WaitEventTimeout(&e, timeoutMs)) translate(e);
     }
 
     void showPointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-    void setPointerImage(const CursorImage& image) override
-    {
+    void setPointerImage(const CursorImage& image) override {
         SDL_Cursor* fresh = nullptr;
         if (image.width > 0 && image.height > 0 &&
             image.pixels.size() == static_cast<size_t>(image.width) * image.height) {
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32,
-                image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+                const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
+                SDL_PIXELFORMAT_ARGB8888);
             if (surface) {
                 fresh = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
                 SDL_FreeSurface(surface);
@@ -200,14 +185,15 @@ public:
 
     int64_t ticks() override { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
     int64_t ticksPerSecond() override { return static_cast<int64_t>(SDL_GetPerformanceFrequency()); }
-    void sleep(int milliseconds) override { SDL_Delay(milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0); }
+    void sleep(int milliseconds) override {
+        SDL_Delay(milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0);
+    }
     bool headless() const override { return false; }
 
 private:
     void push(const Event& event) { pending_.push_back(event); }
 
-    void pushMouse(Event::Type type, int x, int y, Event::Button button)
-    {
+    void pushMouse(Event::Type type, int x, int y, Event::Button button) {
         Event ev;
         ev.type = type;
         ev.x = clampTo(x, kFrameWidth);
@@ -216,8 +202,7 @@ private:
         push(ev);
     }
 
-    void translate(const SDL_Event& e)
-    {
+    void translate(const SDL_Event& e) {
         Event ev;
         switch (e.type) {
         case SDL_QUIT:
@@ -227,8 +212,7 @@ private:
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             ev.key = virtualKey(e.key.keysym.sym);
-            if (!ev.key)
-                break;
+            if (!ev.key) break;
             ev.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
             ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             ev.repeat = e.key.repeat != 0;
@@ -249,8 +233,7 @@ private:
                 unsigned code = *s++;
                 int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
                 code &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-                for (; extra > 0 && (*s & 0xC0) == 0x80; --extra)
-                    code = (code << 6) | (*s++ & 0x3F);
+                for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) code = (code << 6) | (*s++ & 0x3F);
                 if (code >= 0x20 && code <= 0xFF && extra == 0) {
                     Event ch;
                     ch.type = Event::Type::Char;
@@ -267,28 +250,38 @@ private:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const Event::Button button = buttonOf(e.button.button);
-            if (button == Event::None)
-                break;
+            if (button == Event::None) break;
             Event::Type type = Event::Type::MouseUp;
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 type = e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? Event::Type::MouseDoubleClick
-                                                                       : Event::Type::MouseDown;
+                                                                        : Event::Type::MouseDown;
             pushMouse(type, e.button.x, e.button.y, button);
             break;
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = Event::Type::Activate; push(ev); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = Event::Type::Deactivate; push(ev); break;
-            case SDL_WINDOWEVENT_MINIMIZED: ev.type = Event::Type::Minimise; push(ev); break;
-            case SDL_WINDOWEVENT_RESTORED: ev.type = Event::Type::Restore; push(ev); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                ev.type = Event::Type::Activate;
+                push(ev);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ev.type = Event::Type::Deactivate;
+                push(ev);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                ev.type = Event::Type::Minimise;
+                push(ev);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                ev.type = Event::Type::Restore;
+                push(ev);
+                break;
             case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
             case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
             default: break;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -302,8 +295,7 @@ private:
     std::deque<Event> pending_;
 };
 
-bool headlessRequested()
-{
+bool headlessRequested() {
     const char* value = std::getenv("GIFTFALL_HEADLESS");
     return value && *value && std::strcmp(value, "0") != 0;
 }
@@ -312,8 +304,7 @@ bool headlessRequested()
 
 namespace {
 
-bool showsNothing()
-{
+bool showsNothing() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (!driver || (asked && *asked)) return false;
@@ -323,8 +314,7 @@ bool showsNothing()
 
 } // namespace
 
-std::unique_ptr<Window> openWindow(const char* title, bool fullScreen)
-{
+std::unique_ptr<Window> openWindow(const char* title, bool fullScreen) {
     if (!headlessRequested()) {
         const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
         GF_LOG_CHECK(init != 0, init, "SDL_InitSubSystem( SDL_INIT_VIDEO )");
@@ -335,8 +325,7 @@ std::unique_ptr<Window> openWindow(const char* title, bool fullScreen)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         } else if (init == 0) {
             auto window = std::make_unique<SdlWindow>();
-            if (window->open(title ? title : "", fullScreen))
-                return window;
+            if (window->open(title ? title : "", fullScreen)) return window;
             // The destructor gives the video subsystem back; fall through to headless.
         }
     }
@@ -345,10 +334,9 @@ std::unique_ptr<Window> openWindow(const char* title, bool fullScreen)
     return headless;
 }
 
-void messageBox(const char* text, const char* caption)
-{
-    if (gOpenWindow &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", gOpenWindow) == 0)
+void messageBox(const char* text, const char* caption) {
+    if (gOpenWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "",
+                                                text ? text : "", gOpenWindow) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }

@@ -1,46 +1,41 @@
 // The drawing operations of Sprite. Everything is CPU work on 16-bit pixels; copies between
 // two surfaces stand in for the hardware blitter (colour key, stretch) and leave both sprites
 // unlocked, the CPU paths lock what they touch and leave it locked.
-#include "render/rowops.h"
-#include "render/sprite.h"
-#include "core/gamerandom.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "core/gamerandom.h"
+#include "render/rowops.h"
+#include "render/sprite.h"
+
 namespace {
 
-inline uint16_t* rowAt(uint16_t* base, int pitch, int row)
-{
-    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(row) * pitch);
+inline uint16_t* rowAt(uint16_t* base, int pitch, int row) {
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(base) +
+                                       static_cast<ptrdiff_t>(row) * pitch);
 }
 
 // Scratch rows for scaled walks and faded weights (main thread only).
-std::vector<uint16_t>& scratchPixels()
-{
+std::vector<uint16_t>& scratchPixels() {
     static std::vector<uint16_t> v;
     return v;
 }
-std::vector<uint8_t>& scratchWeights()
-{
+std::vector<uint8_t>& scratchWeights() {
     static std::vector<uint8_t> v;
     return v;
 }
 
 // The steps k in [0, n) whose 16.16 position (base + k x step) >> 16 lies in [0, limit).
 // The walk is monotonic, so they form one run [first, end).
-void stepsInside(int64_t base, int64_t step, int64_t limit, int n, int& first, int& end)
-{
+void stepsInside(int64_t base, int64_t step, int64_t limit, int n, int& first, int& end) {
     const int64_t top = limit << 16;
     int64_t k0 = 0, k1 = n;
     if (step == 0) {
-        if (base < 0 || base >= top)
-            k1 = 0;
+        if (base < 0 || base >= top) k1 = 0;
     } else {
-        if (base < 0)
-            k0 = (-base + step - 1) / step;
+        if (base < 0) k0 = (-base + step - 1) / step;
         k1 = top > base ? (top - base + step - 1) / step : 0;
     }
     first = static_cast<int>(std::min<int64_t>(k0, n));
@@ -51,8 +46,7 @@ bool isNormalOp(uint32_t op) { return op == OP_MASK || op == OP_ALPHA || op == O
 
 } // namespace
 
-bool Sprite::clipRect(int& left, int& top, int& right, int& bottom) const
-{
+bool Sprite::clipRect(int& left, int& top, int& right, int& bottom) const {
     left = std::max(left, int{clipLeft});
     top = std::max(top, int{clipTop});
     right = std::min(right, int{clipRight});
@@ -60,29 +54,23 @@ bool Sprite::clipRect(int& left, int& top, int& right, int& bottom) const
     return left < right && top < bottom;
 }
 
-void Sprite::blit(int x, int y, Sprite* source, uint32_t op, int time)
-{
-    if (!source)
-        return;
+void Sprite::blit(int x, int y, Sprite* source, uint32_t op, int time) {
+    if (!source) return;
     blitCore(x, y, source->width, source->height, source, 0, 0, source->width, source->height, op, time);
 }
 
-void Sprite::blitPart(int x, int y, int w, int h, Sprite* source, int sx, int sy, uint32_t op, int time)
-{
+void Sprite::blitPart(int x, int y, int w, int h, Sprite* source, int sx, int sy, uint32_t op, int time) {
     blitCore(x, y, w, h, source, sx, sy, w, h, op, time);
 }
 
 void Sprite::blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
-                        uint32_t op, int time)
-{
-    if (w == 0 || h == 0 || sw == 0 || sh == 0)
-        return;
+                        uint32_t op, int time) {
+    if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
     blitCore(x, y, w, h, source, sx, sy, sw, sh, op, time);
 }
 
-void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
-                      uint32_t op, int time)
-{
+void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
+                      int time) {
     if (!source || source->width <= 0 || source->height <= 0 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return;
     Sprite& S = *source;
@@ -102,15 +90,13 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
     }
     right = std::min<int64_t>(right, clipRight);
     bottom = std::min<int64_t>(bottom, clipBottom);
-    if (left >= right || top >= bottom)
-        return;
+    if (left >= right || top >= bottom) return;
 
     // Columns and rows that would read outside the source frame are not drawn.
     int c0, c1, r0, r1;
     stepsInside(sx0 << 16, xstep, S.width, static_cast<int>(right - left), c0, c1);
     stepsInside(sy0 << 16, ystep, S.height, static_cast<int>(bottom - top), r0, r1);
-    if (c0 >= c1 || r0 >= r1)
-        return;
+    if (c0 >= c1 || r0 >= r1) return;
     const int destX = static_cast<int>(left) + c0, destY = static_cast<int>(top) + r0;
     const int count = c1 - c0, rows = r1 - r0;
     const int64_t colStart = (sx0 << 16) + c0 * xstep;
@@ -148,8 +134,7 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
         sBase = S.pixels;
         sPitch = S.pitch;
     }
-    if (!dBase || !sBase)
-        return;
+    if (!dBase || !sBase) return;
 
     const RowOps& ops = rowOps();
     const bool unitStep = xstep == 65536;
@@ -171,15 +156,13 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
         if (unitStep) {
             const int col = static_cast<int>(colStart >> 16);
             s = sRow + col;
-            if (aRow)
-                a = aRow + col;
+            if (aRow) a = aRow + col;
         } else {
             int64_t pos = colStart;
             for (int k = 0; k < count; ++k, pos += xstep) {
                 const int col = static_cast<int>(pos >> 16);
                 gathered[k] = sRow[col];
-                if (aRow)
-                    weights[k] = aRow[col];
+                if (aRow) weights[k] = aRow[col];
             }
             s = gathered.data();
             a = aRow ? weights.data() : nullptr;
@@ -193,10 +176,8 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
     }
 }
 
-void Sprite::blitFaded(int x, int y, Sprite* source, int opacity, int time)
-{
-    if (!source || source->width <= 0 || source->height <= 0 || opacity <= 15)
-        return;
+void Sprite::blitFaded(int x, int y, Sprite* source, int opacity, int time) {
+    if (!source || source->width <= 0 || source->height <= 0 || opacity <= 15) return;
     if (opacity >= 240) {
         blit(x, y, source, OP_ALPHA, time);
         return;
@@ -204,74 +185,62 @@ void Sprite::blitFaded(int x, int y, Sprite* source, int opacity, int time)
     Sprite& S = *source;
     lock();
     S.lock();
-    if (!pixels || !S.pixels)
-        return;
+    if (!pixels || !S.pixels) return;
     // Clipped on every edge (the rule itself only skips rows above the top).
     int left = x, top = y, right = x + S.width, bottom = y + S.height;
-    if (!clipRect(left, top, right, bottom))
-        return;
+    if (!clipRect(left, top, right, bottom)) return;
     const int count = right - left;
     const int frame = S.frameAt(time);
     const uint8_t* alphaFrame = S.alpha ? S.alpha + static_cast<size_t>(frame) * S.width * S.height : nullptr;
     std::vector<uint8_t>& weights = scratchWeights();
     weights.resize(count);
     // A picture without an alpha plane counts as fully opaque.
-    if (!alphaFrame)
-        std::fill(weights.begin(), weights.end(), static_cast<uint8_t>((255 * opacity) >> 8));
+    if (!alphaFrame) std::fill(weights.begin(), weights.end(), static_cast<uint8_t>((255 * opacity) >> 8));
     const RowOps& ops = rowOps();
     for (int dy = top; dy < bottom; ++dy) {
         const int r = dy - y;
         const int k0 = left - x;
         if (alphaFrame) {
             const uint8_t* a = alphaFrame + static_cast<size_t>(r) * S.width + k0;
-            for (int k = 0; k < count; ++k)
-                weights[k] = static_cast<uint8_t>((a[k] * opacity) >> 8);
+            for (int k = 0; k < count; ++k) weights[k] = static_cast<uint8_t>((a[k] * opacity) >> 8);
         }
         ops.blendAlpha(rowAt(pixels, pitch, dy) + left, rowAt(S.pixels, S.pitch, frame * S.height + r) + k0,
                        weights.data(), count);
     }
 }
 
-void Sprite::copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, int w, int rows)
-{
+void Sprite::copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, int w, int rows) {
     // The alpha rows are copied only where they land inside this sprite's plane.
     const int planeRows = frames * height;
     const int c0 = std::max(0, -x), c1 = std::min(w, width - x);
     for (int i = 0; i < rows; ++i) {
         const int row = y + i;
-        if (row < 0 || row >= planeRows || c0 >= c1)
-            continue;
-        std::memcpy(alpha + static_cast<size_t>(row) * width + x + c0, from + static_cast<size_t>(i) * fromStride + c0,
-                    static_cast<size_t>(c1 - c0));
+        if (row < 0 || row >= planeRows || c0 >= c1) continue;
+        std::memcpy(alpha + static_cast<size_t>(row) * width + x + c0,
+                    from + static_cast<size_t>(i) * fromStride + c0, static_cast<size_t>(c1 - c0));
     }
 }
 
-void Sprite::blitWithAlpha(int x, int y, Sprite* source)
-{
+void Sprite::blitWithAlpha(int x, int y, Sprite* source) {
     blit(x, y, source, OP_ALPHA, 0);
-    if (!source || !alpha || !source->alpha)
-        return;
+    if (!source || !alpha || !source->alpha) return;
     const int rows = std::min(source->height * frames, source->height * source->frames);
     copyAlphaRows(source->alpha, source->width, x, y, source->width, rows);
 }
 
-void Sprite::blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h)
-{
+void Sprite::blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h) {
     blitScaled(x, y, w, h, source, sx, sy, w, h, OP_ALPHA, 0);
-    if (!source || !alpha || !source->alpha || w <= 0 || h <= 0)
-        return;
+    if (!source || !alpha || !source->alpha || w <= 0 || h <= 0) return;
     // Only the part that lies inside the source plane is read.
     const int sourceRows = source->frames * source->height;
     int c0 = std::max(0, -sx), r0 = std::max(0, -sy);
     const int c1 = std::min(w, source->width - sx), r1 = std::min(h, sourceRows - sy);
-    if (c0 >= c1 || r0 >= r1)
-        return;
+    if (c0 >= c1 || r0 >= r1) return;
     copyAlphaRows(source->alpha + static_cast<size_t>(sy + r0) * source->width + sx + c0, source->width,
                   x + c0, y + r0, c1 - c0, r1 - r0);
 }
 
-void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel)
-{
+void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel) {
     uint16_t* base;
     int rowPitch;
     if (lpSurface) {
@@ -282,8 +251,7 @@ void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel
         base = pixels;
         rowPitch = pitch;
     }
-    if (!base)
-        return;
+    if (!base) return;
     // Black (the per-frame clear) and other colours whose two bytes match go through memset,
     // which the C library runs with the widest stores the processor has.
     const bool byteRepeats = (pixel & 0xFF) == (pixel >> 8);
@@ -296,48 +264,40 @@ void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel
     }
 }
 
-void Sprite::fillRect(int left, int top, int right, int bottom, uint32_t colour)
-{
-    if (!clipRect(left, top, right, bottom))
-        return;
+void Sprite::fillRect(int left, int top, int right, int bottom, uint32_t colour) {
+    if (!clipRect(left, top, right, bottom)) return;
     const int a = static_cast<int>(colour >> 24);
     if (a == 0 || a >= 0xF0) {
         fillOpaque(left, top, right, bottom, colorToPixel(colour));
         return;
     }
     lock();
-    if (!pixels)
-        return;
+    if (!pixels) return;
     const RowOps& ops = rowOps();
     const uint16_t native = colorToPixel(colour);
     for (int y = top; y < bottom; ++y)
         ops.blendToward(rowAt(pixels, pitch, y) + left, right - left, native, a);
 }
 
-void Sprite::darkenRect(int left, int top, int right, int bottom, int amount)
-{
-    if (!clipRect(left, top, right, bottom) || amount < 16)
-        return;
+void Sprite::darkenRect(int left, int top, int right, int bottom, int amount) {
+    if (!clipRect(left, top, right, bottom) || amount < 16) return;
     if (amount >= 240) {
         fillOpaque(left, top, right, bottom, 0);
         return;
     }
     lock();
-    if (!pixels)
-        return;
+    if (!pixels) return;
     const RowOps& ops = rowOps();
-    for (int y = top; y < bottom; ++y)
-        ops.darken(rowAt(pixels, pitch, y) + left, right - left, amount);
+    for (int y = top; y < bottom; ++y) ops.darken(rowAt(pixels, pitch, y) + left, right - left, amount);
 }
 
-void Sprite::drawLine(int x1, int y1, int x2, int y2, int32_t colour)
-{
+void Sprite::drawLine(int x1, int y1, int x2, int y2, int32_t colour) {
     lock();
-    if (!pixels)
-        return;
+    if (!pixels) return;
     // A pen colour is 0x00BBGGRR; without one the default pen is black.
     const uint32_t rgb = colour < 0 ? 0u
-                                    : ((static_cast<uint32_t>(colour) & 0xFF) << 16) | (static_cast<uint32_t>(colour) & 0xFF00) |
+                                    : ((static_cast<uint32_t>(colour) & 0xFF) << 16) |
+                                          (static_cast<uint32_t>(colour) & 0xFF00) |
                                           ((static_cast<uint32_t>(colour) >> 16) & 0xFF);
     const uint16_t pixel = colorToPixel(rgb);
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -359,26 +319,23 @@ void Sprite::drawLine(int x1, int y1, int x2, int y2, int32_t colour)
     }
 }
 
-int rotationIndex(float angle)
-{
+int rotationIndex(float angle) {
     const float scaled = angle * 40.743698f;
     // Converting a value outside the 32-bit range is undefined; the processor's own conversion
     // gives 0x80000000 there, whose low 8 bits are 0.
-    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
-        return 0;
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
     return static_cast<int>(scaled) & 255;
 }
 
-void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle)
-{
-    if (!source || source->width <= 0 || source->height <= 0)
-        return;
+void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle) {
+    if (!source || source->width <= 0 || source->height <= 0) return;
     const int index = rotationIndex(angle);
     const float cs = cosTable[index], sn = sinTable[index];
     const int hw = source->width / 2, hh = source->height / 2;
     auto turn = [&](int X, int Y) {
-        return TexPoint{std::nearbyint(static_cast<float>(X) * cs - static_cast<float>(Y) * sn) + static_cast<float>(cx),
-                        std::nearbyint(static_cast<float>(X) * sn + static_cast<float>(Y) * cs) + static_cast<float>(cy)};
+        return TexPoint{
+            std::nearbyint(static_cast<float>(X) * cs - static_cast<float>(Y) * sn) + static_cast<float>(cx),
+            std::nearbyint(static_cast<float>(X) * sn + static_cast<float>(Y) * cs) + static_cast<float>(cy)};
     };
     const TexPoint topLeft = turn(-hw, -hh), topRight = turn(hw, -hh);
     const TexPoint bottomRight = turn(hw, hh), bottomLeft = turn(-hw, hh);
@@ -390,22 +347,18 @@ void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle)
     drawTexturedTriangle(OP_ALPHA, source, second, secondUv, 0);
 }
 
-void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[3], const TexPoint uv[3], int time)
-{
-    if (!source || source->width <= 0 || source->height <= 0 || (op != OP_ALPHA && op != OP_GLYPH))
-        return;
+void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[3], const TexPoint uv[3],
+                                  int time) {
+    if (!source || source->width <= 0 || source->height <= 0 || (op != OP_ALPHA && op != OP_GLYPH)) return;
     Sprite& S = *source;
     lock();
     S.lock();
-    if (!pixels || !S.pixels)
-        return;
+    if (!pixels || !S.pixels) return;
     constexpr float kTiny = 0.00001f;
     const float x1 = c[0].x, y1 = c[0].y, x2 = c[1].x, y2 = c[1].y, x3 = c[2].x, y3 = c[2].y;
     float area = (y1 - y2) * (x1 - x3) - (x1 - x2) * (y1 - y3);
-    if (area > kTiny)
-        return; // only one winding is drawn
-    if (std::fabs(area) < kTiny)
-        area = kTiny;
+    if (area > kTiny) return; // only one winding is drawn
+    if (std::fabs(area) < kTiny) area = kTiny;
 
     // Plane gradients of u and v in texels (v counts whole rows of W texels).
     const float W = S.width, H = S.height;
@@ -453,17 +406,16 @@ void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[
         const float xl = std::min(xa, xb), xr = std::max(xa, xb);
         const int xStart = clipped(xl, clipLeft, clipRight);
         const int xEnd = clipped(xr, clipLeft, clipRight);
-        if (xStart >= xEnd)
-            continue;
+        if (xStart >= xEnd) continue;
         const float fx = static_cast<float>(xStart) + 0.5f;
         const float u0 = u1 + dudx * (fx - x1) + dudy * (fy - y1);
         const float v0 = v1 + dvdx * (fx - x1) + dvdy * (fy - y1);
         int64_t u = std::llround(u0 * kFix), v = std::llround(v0 * kFix);
         uint16_t* d = rowAt(pixels, pitch, y);
         for (int x = xStart; x < xEnd; ++x, u += stepU, v += stepV) {
-            if (u < 0 || u >= uLimit || v < 0 || v >= vLimit)
-                continue;
-            const uint32_t index = (static_cast<uint32_t>(v >> 10) & vMask) + (static_cast<uint32_t>(u >> 10) & uMask);
+            if (u < 0 || u >= uLimit || v < 0 || v >= vLimit) continue;
+            const uint32_t index =
+                (static_cast<uint32_t>(v >> 10) & vMask) + (static_cast<uint32_t>(u >> 10) & uMask);
             const uint16_t texel = texels[(index / S.width) * texPitch + index % S.width];
             if (op == OP_GLYPH && texAlpha) {
                 const int a = texAlpha[index];

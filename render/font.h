@@ -40,6 +40,7 @@ bool fontMetricsName(const char* path, char* out, int size);
 
 // Text on the destination sprite. Alignments: 0 centre, positive right (bottom), negative left
 // (top). Style: 0 plain, 1 normal, 2 hover, 3 pressed (one pixel lower).
-void drawText(Sprite* destination, Font* font, int x, int y, const char* text, int style, int halign, int valign);
+void drawText(Sprite* destination, Font* font, int x, int y, const char* text, int style, int halign,
+              int valign);
 // No variants and no alignment; the glyphs' alpha goes into the destination's alpha plane.
 void drawTextWithAlpha(Sprite* destination, Font* font, int x, int y, const char* text);

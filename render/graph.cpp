@@ -1,10 +1,10 @@
 #include "render/graph.h"
 
+#include <new>
+
+#include "core/log.h"
 #include "platform/video.h"
 #include "render/sprite.h"
-#include "core/log.h"
-
-#include <new>
 
 const PixelFormat pixelFormats[6] = {
     {5, 6, 5, 0, 11, 5, 0, 0, 0xF800, 0x07E0, 0x001F, 0, 16},
@@ -31,8 +31,7 @@ constexpr uint32_t kDisplayBitsPerPixel = 16;
 constexpr int kFirstRegistryCapacity = 1000;
 
 // Picks the first format row that yields a surface, preferring the display's own layout.
-void chooseFormatAndCreateBackSurface(int width, int height, uint32_t bpp)
-{
+void chooseFormatAndCreateBackSurface(int width, int height, uint32_t bpp) {
     if (kDisplayBitsPerPixel == bpp)
         for (const PixelFormat* f = pixelFormats; f->bitsPerPixel && !BackBuffer->lpSurface; ++f)
             if (f->greenMask == kDisplayGreenMask) {
@@ -48,8 +47,7 @@ void chooseFormatAndCreateBackSurface(int width, int height, uint32_t bpp)
 
 } // namespace
 
-uint16_t colorToPixel(uint32_t argb)
-{
+uint16_t colorToPixel(uint32_t argb) {
     const PixelFormat& f = currentPixelFormat;
     const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return static_cast<uint16_t>(((r >> (8 - f.redBits)) << f.redShift) |
@@ -60,34 +58,28 @@ uint16_t colorToPixel(uint32_t argb)
 platform::Window* displayWindow() { return gWindow; }
 int displayFullScreen() { return gFullScreen; }
 
-void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, platform::Window* window)
-{
-    if (!spriteRegistryExists())
-        createSpriteRegistry(kFirstRegistryCapacity);
+void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, platform::Window* window) {
+    if (!spriteRegistryExists()) createSpriteRegistry(kFirstRegistryCapacity);
     if (!BackBuffer) {
         BackBuffer = new Sprite();
         registerSprite(BackBuffer);
     }
     gWindow = window;
-    if (window)
-        window->setFullScreen(fullScreen != 0);
+    if (window) window->setFullScreen(fullScreen != 0);
 
     if (!BackBuffer->lpSurface && width > 0 && height > 0) {
         BackBuffer->width = static_cast<int16_t>(width);
         BackBuffer->height = static_cast<int16_t>(height);
         BackBuffer->setClipToSize();
         chooseFormatAndCreateBackSurface(width, height, static_cast<uint32_t>(bitsPerPixel));
-        if (BackBuffer->lpSurface)
-            BackBuffer->pitch = static_cast<int16_t>(BackBuffer->lpSurface->pitch);
+        if (BackBuffer->lpSurface) BackBuffer->pitch = static_cast<int16_t>(BackBuffer->lpSurface->pitch);
         GF_LOG_CHECK(!BackBuffer->lpSurface, 1, "!BackBuffer->lpSurface");
     }
     gFullScreen = fullScreen;
 }
 
-void present()
-{
-    if (!gWindow || !BackBuffer || !BackBuffer->lpSurface)
-        return;
+void present() {
+    if (!gWindow || !BackBuffer || !BackBuffer->lpSurface) return;
     const Surface& s = *BackBuffer->lpSurface;
     // Presenting reads the surface memory directly; no lock is needed for that.
     const bool shown = gWindow->present(s.memory.get(), BackBuffer->clipRight - BackBuffer->clipLeft,
@@ -95,22 +87,17 @@ void present()
     GF_LOG_CHECK(!shown, 1, "!gWindow->present( BackBuffer->lpSurface->memory, width, height, pitch )");
 }
 
-void releaseDisplay()
-{
+void releaseDisplay() {
     destroySpriteRegistry();
     BackBuffer = nullptr;
-    if (gWindow && gFullScreen == 1)
-        gWindow->setFullScreen(false);
+    if (gWindow && gFullScreen == 1) gWindow->setFullScreen(false);
     gWindow = nullptr;
 }
 
-Surface* createSurface(int width, int height, uint32_t)
-{
-    if (width <= 0 || height <= 0 || currentPixelFormat.bitsPerPixel != 16)
-        return nullptr;
+Surface* createSurface(int width, int height, uint32_t) {
+    if (width <= 0 || height <= 0 || currentPixelFormat.bitsPerPixel != 16) return nullptr;
     auto* surface = new (std::nothrow) Surface;
-    if (!surface)
-        return nullptr;
+    if (!surface) return nullptr;
     surface->width = width;
     surface->height = height;
     surface->pitch = width * 2;

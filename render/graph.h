@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
-namespace platform { class Window; }
+namespace platform {
+class Window;
+}
 struct Sprite;
 
 struct PixelFormat {
@@ -29,7 +31,7 @@ constexpr uint32_t DDSCAPS_SYSTEMMEMORY = 0x800;
 // A surface: a block of 16-bit pixels of currentPixelFormat, pure black its colour key.
 struct Surface {
     int width = 0, height = 0;
-    int pitch = 0;              // bytes per row
+    int pitch = 0; // bytes per row
     std::unique_ptr<uint16_t[]> memory;
     bool locked = false;
 };

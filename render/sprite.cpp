@@ -1,14 +1,14 @@
 #include "render/sprite.h"
 
-#include "config/fileio.h"
-#include "imagefile/imagefile.h"
-#include "platform/video.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "config/fileio.h"
+#include "imagefile/imagefile.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -20,20 +20,17 @@ struct Registry {
 };
 Registry gRegistry;
 
-void copyName(char (&to)[64], const char* from)
-{
+void copyName(char (&to)[64], const char* from) {
     std::strncpy(to, from ? from : "", sizeof to - 1);
     to[sizeof to - 1] = '\0';
 }
 
-bool sameNameIgnoringCase(const char* a, const char* b)
-{
+bool sameNameIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
         char x = *a, y = *b;
         if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
         if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
+        if (x != y) return false;
     }
     return *a == *b;
 }
@@ -45,8 +42,7 @@ constexpr int kMaxSpriteSide = 16383;
 
 // --- the registry ---
 
-void createSpriteRegistry(int capacity)
-{
+void createSpriteRegistry(int capacity) {
     destroySpriteRegistry();
     gRegistry.capacity = capacity > 0 ? capacity : 1;
     gRegistry.slots = new Sprite*[gRegistry.capacity]();
@@ -55,10 +51,8 @@ void createSpriteRegistry(int capacity)
 
 bool spriteRegistryExists() { return gRegistry.slots != nullptr; }
 
-void destroySpriteRegistry()
-{
-    if (!gRegistry.slots)
-        return;
+void destroySpriteRegistry() {
+    if (!gRegistry.slots) return;
     for (int i = gRegistry.count - 1; i >= 0; --i) {
         delete gRegistry.slots[i];
         gRegistry.slots[i] = nullptr;
@@ -67,10 +61,8 @@ void destroySpriteRegistry()
     gRegistry = Registry{};
 }
 
-void registerSprite(Sprite* sprite)
-{
-    if (!gRegistry.slots)
-        createSpriteRegistry(1000);
+void registerSprite(Sprite* sprite) {
+    if (!gRegistry.slots) createSpriteRegistry(1000);
     for (int i = 0; i < gRegistry.count; ++i)
         if (!gRegistry.slots[i]) {
             gRegistry.slots[i] = sprite;
@@ -89,27 +81,22 @@ void registerSprite(Sprite* sprite)
 
 int spriteRegistryCount() { return gRegistry.count; }
 int spriteRegistryCapacity() { return gRegistry.capacity; }
-Sprite* spriteRegistrySlot(int index)
-{
+Sprite* spriteRegistrySlot(int index) {
     return index >= 0 && index < gRegistry.count ? gRegistry.slots[index] : nullptr;
 }
 
-void releaseSprite(Sprite* sprite)
-{
-    if (!sprite)
-        return;
+void releaseSprite(Sprite* sprite) {
+    if (!sprite) return;
     for (int i = 0; i < gRegistry.count; ++i)
         if (gRegistry.slots[i] == sprite) {
             gRegistry.slots[i] = nullptr;
-            if (sprite == BackBuffer)
-                BackBuffer = nullptr;
+            if (sprite == BackBuffer) BackBuffer = nullptr;
             delete sprite;
             return;
         }
 }
 
-bool companionAlphaName(const char* path, char* out, int size)
-{
+bool companionAlphaName(const char* path, char* out, int size) {
     const char* slash = std::strrchr(path, '\\');
     const size_t folderLength = slash ? static_cast<size_t>(slash - path) : 0;
     std::string result(path, folderLength);
@@ -121,38 +108,30 @@ bool companionAlphaName(const char* path, char* out, int size)
         result.replace(dot + 1, std::string::npos, "tga");
     else
         result += ".tga";
-    if (result.size() + 1 > static_cast<size_t>(size))
-        return false;
+    if (result.size() + 1 > static_cast<size_t>(size)) return false;
     std::memcpy(out, result.c_str(), result.size() + 1);
     return true;
 }
 
-Sprite* findSprite(const char* path)
-{
-    if (!path || !*path)
-        return nullptr;
+Sprite* findSprite(const char* path) {
+    if (!path || !*path) return nullptr;
     // A path longer than the name field is cut to it, and found again by its cut form.
     char key[64];
     copyName(key, path);
     for (int i = 0; i < gRegistry.count; ++i)
-        if (Sprite* s = gRegistry.slots[i]; s && sameNameIgnoringCase(s->name, key))
-            return s;
+        if (Sprite* s = gRegistry.slots[i]; s && sameNameIgnoringCase(s->name, key)) return s;
     return nullptr;
 }
 
-void nameSprite(Sprite* sprite, const char* path)
-{
+void nameSprite(Sprite* sprite, const char* path) {
     copyName(sprite->name, path);
     if (!companionAlphaName(sprite->name, sprite->alphaName, sizeof sprite->alphaName))
         sprite->alphaName[0] = '\0';
 }
 
-Sprite* loadSprite(const char* path)
-{
-    if (!path || !*path)
-        return nullptr;
-    if (Sprite* known = findSprite(path))
-        return known;
+Sprite* loadSprite(const char* path) {
+    if (!path || !*path) return nullptr;
+    if (Sprite* known = findSprite(path)) return known;
     auto* sprite = new Sprite();
     registerSprite(sprite);
     nameSprite(sprite, path);
@@ -160,8 +139,7 @@ Sprite* loadSprite(const char* path)
     return sprite;
 }
 
-Sprite* createSprite(int width, int height, const char* name)
-{
+Sprite* createSprite(int width, int height, const char* name) {
     auto* sprite = new Sprite();
     registerSprite(sprite);
     copyName(sprite->name, name);
@@ -171,20 +149,22 @@ Sprite* createSprite(int width, int height, const char* name)
     return sprite;
 }
 
-Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t fill)
-{
+Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t fill) {
     Sprite* sprite = createSprite(width, height, name);
     // One plane per frame, so that a picture read from an animation strip is covered.
     const size_t bytes = static_cast<size_t>(sprite->width) * sprite->height * sprite->frames;
     delete[] sprite->alpha;
     sprite->alpha = new (std::nothrow) uint8_t[bytes ? bytes : 1];
-    if (sprite->alpha)
-        std::memset(sprite->alpha, fill, bytes);
+    if (sprite->alpha) std::memset(sprite->alpha, fill, bytes);
     return sprite;
 }
 
-void lock(Sprite* sprite) { if (sprite) sprite->lock(); }
-void unlock(Sprite* sprite) { if (sprite) sprite->unlock(); }
+void lock(Sprite* sprite) {
+    if (sprite) sprite->lock();
+}
+void unlock(Sprite* sprite) {
+    if (sprite) sprite->unlock();
+}
 
 // --- one sprite ---
 
@@ -192,8 +172,7 @@ Sprite::Sprite() = default;
 
 Sprite::~Sprite() { freeContents(); }
 
-void Sprite::freeContents()
-{
+void Sprite::freeContents() {
     if (lpSurface) {
         unlock();
         releaseSurface(lpSurface);
@@ -206,37 +185,29 @@ void Sprite::freeContents()
     alpha = nullptr;
 }
 
-int Sprite::frameAt(int time) const
-{
-    if (period <= 0 || frames <= 1)
-        return 0;
+int Sprite::frameAt(int time) const {
+    if (period <= 0 || frames <= 1) return 0;
     int64_t t = time % period;
-    if (t < 0)
-        t += period;
+    if (t < 0) t += period;
     return static_cast<int>(t * frames / period);
 }
 
-void Sprite::setClipToSize()
-{
+void Sprite::setClipToSize() {
     clipLeft = 0;
     clipTop = 0;
     clipRight = width;
     clipBottom = height;
 }
 
-void Sprite::lock()
-{
-    if (!lpSurface || pixels)
-        return;
+void Sprite::lock() {
+    if (!lpSurface || pixels) return;
     pixels = lpSurface->memory.get();
     pitch = static_cast<int16_t>(lpSurface->pitch);
     lpSurface->locked = true;
 }
 
-void Sprite::unlock()
-{
-    if (!lpSurface)
-        return;
+void Sprite::unlock() {
+    if (!lpSurface) return;
     pixels = nullptr;
     lpSurface->locked = false;
 }
@@ -244,13 +215,10 @@ void Sprite::unlock()
 namespace {
 
 // A surface of width x (frames x height), or, when none can be had, the sprite's own buffer.
-void makePixels(Sprite& s, bool surface)
-{
+void makePixels(Sprite& s, bool surface) {
     const int rows = s.frames * s.height;
-    if (s.width <= 0 || rows <= 0)
-        return;
-    if (surface)
-        s.lpSurface = createSurface(s.width, rows, DDSCAPS_SYSTEMMEMORY);
+    if (s.width <= 0 || rows <= 0) return;
+    if (surface) s.lpSurface = createSurface(s.width, rows, DDSCAPS_SYSTEMMEMORY);
     if (s.lpSurface) {
         s.pitch = static_cast<int16_t>(s.lpSurface->pitch);
         return;
@@ -259,16 +227,14 @@ void makePixels(Sprite& s, bool surface)
     s.pixels = new (std::nothrow) uint16_t[static_cast<size_t>(s.width) * rows]();
 }
 
-bool sizeFits(int width, int height, int frames)
-{
+bool sizeFits(int width, int height, int frames) {
     return width <= kMaxSpriteSide && height <= kMaxSpriteSide && frames >= 1 && frames <= 32767 &&
            int64_t{height} * frames <= 32767 && pictureSizeAllowed(width, height, frames);
 }
 
 } // namespace
 
-void Sprite::loadPicture()
-{
+void Sprite::loadPicture() {
     freeContents();
     bMask = false;
     if (!name[0]) {
@@ -280,8 +246,7 @@ void Sprite::loadPicture()
 
     std::vector<uint8_t> bytes;
     if (fileLoadWhole(name, bytes) != FILE_OK) {
-        if (width > 0 && height > 0)
-            makePixels(*this, true);
+        if (width > 0 && height > 0) makePixels(*this, true);
     } else if (std::unique_ptr<ImageFile> reader = createImageFile(name); !reader) {
         platform::messageBox(name, "unknown file format");
     } else {
@@ -294,8 +259,7 @@ void Sprite::loadPicture()
             height = static_cast<int16_t>(h);
             frames = static_cast<int16_t>(n);
             const bool hasAlpha = reader->bits() == 32;
-            if (hasAlpha)
-                alpha = new (std::nothrow) uint8_t[static_cast<size_t>(frames) * height * width]();
+            if (hasAlpha) alpha = new (std::nothrow) uint8_t[static_cast<size_t>(frames) * height * width]();
             makePixels(*this, !hasAlpha);
             lock();
             const bool isJpeg = std::strstr(name, ".jpg") != nullptr;
@@ -307,8 +271,8 @@ void Sprite::loadPicture()
                 reader->convertToFormat(at, i * framePeriod, 2, pitch, f.redBits, f.greenBits, f.blueBits, 0,
                                         f.redShift, f.greenShift, f.blueShift, 0, width, height);
                 if (alpha) {
-                    reader->extractChannel(alpha + static_cast<size_t>(i) * width * height, i * framePeriod, 1,
-                                           width, 8, 0, width, height);
+                    reader->extractChannel(alpha + static_cast<size_t>(i) * width * height, i * framePeriod,
+                                           1, width, 8, 0, width, height);
                 } else if (!isJpeg && !bMask) {
                     for (int y = 0; y < height && !bMask; ++y)
                         for (int x = 0; x < width; ++x)
@@ -324,34 +288,27 @@ void Sprite::loadPicture()
             frames = 1;
         }
     }
-    if (alphaName[0])
-        loadCompanionAlpha();
-    if (width == 0)
-        platform::messageBox(name, "file not found");
+    if (alphaName[0]) loadCompanionAlpha();
+    if (width == 0) platform::messageBox(name, "file not found");
     setClipToSize();
 }
 
-void Sprite::loadCompanionAlpha()
-{
+void Sprite::loadCompanionAlpha() {
     std::unique_ptr<ImageFile> reader = createImageFile(alphaName);
-    if (!reader || reader->loadFromFile(alphaName) != 0)
-        return;
+    if (!reader || reader->loadFromFile(alphaName) != 0) return;
     const int w = std::abs(reader->width()), h = std::abs(reader->height());
     const int n = reader->frames();
-    if (w <= 0 || h <= 0 || !sizeFits(w, h, n))
-        return;
+    if (w <= 0 || h <= 0 || !sizeFits(w, h, n)) return;
     // A companion whose size differs from the colour picture would make the blits read
     // past the pixels: it is ignored.
-    if ((pixels || lpSurface) && (w != width || h != height || n != frames))
-        return;
+    if ((pixels || lpSurface) && (w != width || h != height || n != frames)) return;
     period = reader->period() ? reader->period() : 1;
     width = static_cast<int16_t>(w);
     height = static_cast<int16_t>(h);
     frames = static_cast<int16_t>(n);
     delete[] alpha;
     alpha = new (std::nothrow) uint8_t[static_cast<size_t>(frames) * height * width]();
-    if (!alpha)
-        return;
+    if (!alpha) return;
     const int framePeriod = reader->period() / frames;
     for (int i = 0; i < frames; ++i)
         reader->extractChannel(alpha + static_cast<size_t>(i) * width * height, i * framePeriod, 1, width, 8,

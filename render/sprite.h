@@ -54,8 +54,8 @@ struct Sprite {
     // --- drawing, into this sprite ---
     void blit(int x, int y, Sprite* source, uint32_t op, int time);
     void blitPart(int x, int y, int w, int h, Sprite* source, int sx, int sy, uint32_t op, int time);
-    void blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
-                    uint32_t op, int time);
+    void blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
+                    int time);
     void blitFaded(int x, int y, Sprite* source, int opacity, int time);
     void blitWithAlpha(int x, int y, Sprite* source);
     void blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h);
@@ -69,8 +69,8 @@ struct Sprite {
                               const TexPoint texCoords[3], int time);
 
 private:
-    void blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh,
-                  uint32_t op, int time);
+    void blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
+                  int time);
     void fillOpaque(int left, int top, int right, int bottom, uint16_t pixel);
     bool clipRect(int& left, int& top, int& right, int& bottom) const;
     void copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, int w, int rows);

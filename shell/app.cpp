@@ -1,10 +1,22 @@
 #include "shell/app.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
 #include "audio/gsound.h"
 #include "audio/soundlibrary.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "core/gamerandom.h"
+#include "core/log.h"
+#include "core/playerdata.h"
 #include "fx/particles.h"
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
@@ -15,20 +27,8 @@
 #include "render/graph.h"
 #include "render/sprite.h"
 #include "screens/startscreens.h"
-#include "core/gamerandom.h"
-#include "core/log.h"
 #include "shell/mainloop.h"
-#include "core/playerdata.h"
 #include "shell/script.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr const char* SETTINGS_FILE = "game.ini";
 constexpr int WIN_NAME_SIZE = 256;
 
 constexpr const char* kFonts[] = {
-    "DATA\\fonts\\fontmenu.tga", "DATA\\fonts\\fontStatic.tga", "DATA\\fonts\\font_dark.tga",
+    "DATA\\fonts\\fontmenu.tga",  "DATA\\fonts\\fontStatic.tga", "DATA\\fonts\\font_dark.tga",
     "DATA\\fonts\\font_help.tga", "DATA\\fonts\\combo.jpg",
 };
 
@@ -48,8 +48,7 @@ struct WindowSettings {
     char name[WIN_NAME_SIZE] = {};
 };
 
-WindowSettings readWindowSettings()
-{
+WindowSettings readWindowSettings() {
     WindowSettings s;
     // The window's own position and size ("x", "y", "xs", "ys") are the desktop's business
     // here: the display centres an 800 x 600 client area itself.
@@ -61,18 +60,16 @@ WindowSettings readWindowSettings()
 }
 
 // The millisecond tick count that seeds a normal run.
-uint32_t tickCountMs()
-{
+uint32_t tickCountMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-bool readTextFile(const std::string& path, std::string& text)
-{
+bool readTextFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
@@ -84,13 +81,10 @@ class GameFrameTarget : public FrameTarget {
 public:
     bool exists() const override { return screenManager() != nullptr; }
     int update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
-    void clear() override
-    {
-        if (BackBuffer)
-            BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
+    void clear() override {
+        if (BackBuffer) BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
     }
-    void drawAndPresent() override
-    {
+    void drawAndPresent() override {
         screenManager()->draw(0, 0, BackBuffer);
         present();
     }
@@ -134,39 +128,29 @@ private:
     int64_t startCounter_ = 0;
 };
 
-void Shell::forwardMessage(const GuiMessage& message)
-{
-    if (message.id >= GM_MOUSEMOVE && message.id <= GM_MBUTTONUP)
-        pointerSeen_ = true;
-    if (manager_)
-        manager_->handleMessage(message.id, message.wParam, message.lParam);
+void Shell::forwardMessage(const GuiMessage& message) {
+    if (message.id >= GM_MOUSEMOVE && message.id <= GM_MBUTTONUP) pointerSeen_ = true;
+    if (manager_) manager_->handleMessage(message.id, message.wParam, message.lParam);
 }
 
-void Shell::toggleFullScreen()
-{
+void Shell::toggleFullScreen() {
     fullScreenSetting = fullScreenSetting ? 0 : 1;
     // The back buffer keeps its 800 x 600; only the window changes.
     setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
 }
 
-void Shell::beforePass()
-{
+void Shell::beforePass() {
     // A second start asks for this window to come forward.
-    if (instance_.takeWakeRequest() && window_)
-        window_->raise();
+    if (instance_.takeWakeRequest() && window_) window_->raise();
 }
 
-void Shell::afterFrame()
-{
-    if (!headless_)
-        return;
+void Shell::afterFrame() {
+    if (!headless_) return;
     // The loop's sleep already let 1 ms pass: every frame is exactly frameMs of virtual time.
     headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
-    if (!script_ || script_->state() != ScriptRunner::State::Running)
-        return;
+    if (!script_ || script_->state() != ScriptRunner::State::Running) return;
     const ScriptRunner::State state = script_->step(headless_->ticks() / 1000);
-    if (state == ScriptRunner::State::Running)
-        return;
+    if (state == ScriptRunner::State::Running) return;
     if (state == ScriptRunner::State::Failed) {
         std::fprintf(stderr, "giftfall: script %s\n", script_->failure().c_str());
         scriptFailed_ = true;
@@ -176,24 +160,19 @@ void Shell::afterFrame()
     headless_->queueEvent(close);
 }
 
-void Shell::showSystemCursor(int show)
-{
+void Shell::showSystemCursor(int show) {
     const bool wanted = show != 0;
-    if (wanted == cursorShown_)
-        return;
+    if (wanted == cursorShown_) return;
     cursorShown_ = wanted;
-    if (window_)
-        window_->showPointer(wanted);
+    if (window_) window_->showPointer(wanted);
 }
 
-std::string Shell::currentScreen()
-{
+std::string Shell::currentScreen() {
     Dialog* screen = manager_ ? manager_->current() : nullptr;
     return screen ? screen->name : "";
 }
 
-void Shell::loadGameCursor()
-{
+void Shell::loadGameCursor() {
     std::vector<uint8_t> bytes;
     platform::CursorImage image;
     const bool loaded = fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK &&
@@ -202,20 +181,16 @@ void Shell::loadGameCursor()
     window_->setPointerImage(loaded ? image : platform::CursorImage{});
 }
 
-void Shell::launchFile(const char* gamePath)
-{
+void Shell::launchFile(const char* gamePath) {
     // A scripted run never starts desktop programs.
-    if (headless_)
-        return;
+    if (headless_) return;
     std::string realPath;
-    if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath))
-        return;
+    if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath)) return;
     GF_LOG_CHECK(!platform::launchFile(realPath), 1,
                  "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
 }
 
-void Shell::appInit()
-{
+void Shell::appInit() {
     initTrigTables();
     ScreenManager::keyHistoryReset();
     setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
@@ -226,8 +201,7 @@ void Shell::appInit()
         audioInit(window_.get());
     loadSoundLibrary("DATA\\SOUND\\sound.ini");
     loadCurrentPlayer();
-    for (const char* font : kFonts)
-        loadFont(font);
+    for (const char* font : kFonts) loadFont(font);
     audioStartupVolumes();
     loadHighScores();
     // The first frame's time runs from here: the screens' creation below counts as game time.
@@ -240,39 +214,33 @@ void Shell::appInit()
     manager_->open("splash", 1);
 }
 
-void Shell::saveSettings()
-{
+void Shell::saveSettings() {
     iniSetInt(SETTINGS_FILE, "main", "NOTCustom", notCustomSetting);
     iniSetInt(SETTINGS_FILE, "main", "FullScreen", fullScreenSetting);
     iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
     audioSaveVolumes();
 }
 
-void Shell::appShutdown()
-{
+void Shell::appShutdown() {
     manager_.reset();
     stopParticleSystem();
-    if (!BackBuffer)
-        return;
+    if (!BackBuffer) return;
     saveHighScores();
     audioShutdown();
     releaseDisplay();
     iniRelease();
-    if (fileExists("fscommand\\wgame.exe"))
-        launchFile("fscommand\\wgame.exe");
+    if (fileExists("fscommand\\wgame.exe")) launchFile("fscommand\\wgame.exe");
     launchFile("play.url");
 }
 
-int Shell::run(std::vector<ScriptCommand> script)
-{
+int Shell::run(std::vector<ScriptCommand> script) {
     settings_ = readWindowSettings();
     notCustomSetting = settings_.notCustom;
     gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
 
     std::error_code ignored;
     std::filesystem::create_directories(gamepath::homeRoot(), ignored);
-    if (!instance_.acquire(gamepath::homeRoot()))
-        return 0;  // the running copy has been woken instead
+    if (!instance_.acquire(gamepath::homeRoot())) return 0; // the running copy has been woken instead
 
     if (options_.headless) {
         auto headless = std::make_unique<platform::HeadlessWindow>();
@@ -282,9 +250,9 @@ int Shell::run(std::vector<ScriptCommand> script)
         window_ = platform::openWindow(settings_.name, fullScreenSetting != 0);
     }
     GF_LOG_CHECK(!window_, 1,
-                 "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");
-    if (!window_)
-        return 0;
+                 "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, "
+                 "dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");
+    if (!window_) return 0;
     // Without a display the run is a scripted one whatever asked for it: time is virtual.
     headless_ = dynamic_cast<platform::HeadlessWindow*>(window_.get());
     if (headless_) {
@@ -306,7 +274,7 @@ int Shell::run(std::vector<ScriptCommand> script)
 
 struct OptionSyntax {
     const char* name;
-    const char* argument;  // null: a flag
+    const char* argument; // null: a flag
     const char* help;
 };
 
@@ -317,41 +285,36 @@ constexpr OptionSyntax kOptions[] = {
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
 };
 
-bool parseUnsigned(const char* text, uint32_t& out, uint32_t max)
-{
-    if (!text || !*text || *text == '-')
-        return false;
+bool parseUnsigned(const char* text, uint32_t& out, uint32_t max) {
+    if (!text || !*text || *text == '-') return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || value > max)
-        return false;
+    if (errno != 0 || *end != '\0' || value > max) return false;
     out = static_cast<uint32_t>(value);
     return true;
 }
 
 } // namespace
 
-std::string commandLineHelp()
-{
+std::string commandLineHelp() {
     std::string help = "usage: giftfall [options]\n";
     for (const OptionSyntax& option : kOptions) {
         char line[160];
-        std::snprintf(line, sizeof line, "  %-10s %-5s %s\n", option.name, option.argument ? option.argument : "", option.help);
+        std::snprintf(line, sizeof line, "  %-10s %-5s %s\n", option.name,
+                      option.argument ? option.argument : "", option.help);
         help += line;
     }
     return help + "A headless run without a script starts up, shows one frame and quits.\n";
 }
 
-bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error)
-{
+bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error) {
     out = ShellOptions{};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const OptionSyntax* option = nullptr;
         for (const OptionSyntax& o : kOptions)
-            if (arg == o.name)
-                option = &o;
+            if (arg == o.name) option = &o;
         if (!option) {
             error = "unknown option '" + arg + "'";
             return false;
@@ -388,8 +351,7 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
     return true;
 }
 
-int runGame(const ShellOptions& options)
-{
+int runGame(const ShellOptions& options) {
     std::vector<ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         std::string text, error;

@@ -8,11 +8,11 @@
 #include <string>
 
 struct ShellOptions {
-    bool headless = false;      // no window, no sound card, virtual time
-    bool seeded = false;        // seed given on the command line instead of the tick count
+    bool headless = false; // no window, no sound card, virtual time
+    bool seeded = false;   // seed given on the command line instead of the tick count
     uint32_t seed = 0;
-    std::string scriptPath;     // headless: the script to play (none: start up and quit)
-    int frameMs = 20;           // headless: virtual time per frame
+    std::string scriptPath; // headless: the script to play (none: start up and quit)
+    int frameMs = 20;       // headless: virtual time per frame
 };
 
 // False with a message in `error` for anything it does not know.

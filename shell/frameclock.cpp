@@ -1,7 +1,6 @@
 #include "shell/frameclock.h"
 
-int FrameClock::frameStep(int64_t now, FrameTarget& target)
-{
+int FrameClock::frameStep(int64_t now, FrameTarget& target) {
     float elapsed = static_cast<float>(now - lastCounter_) * msPerTick_;
     if (elapsed > kMaxFrameMs) elapsed = kMaxFrameMs;
     lastCounter_ = now;

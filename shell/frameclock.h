@@ -10,9 +10,9 @@ constexpr float kMaxFrameMs = 100.0f;
 class FrameTarget {
 public:
     virtual ~FrameTarget() = default;
-    virtual bool exists() const = 0;      // false once there is no screen manager
+    virtual bool exists() const = 0;       // false once there is no screen manager
     virtual int update(int elapsedMs) = 0; // nonzero asks the program to close
-    virtual void clear() = 0;             // opaque black over the whole back buffer
+    virtual void clear() = 0;              // opaque black over the whole back buffer
     virtual void drawAndPresent() = 0;
 };
 

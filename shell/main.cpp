@@ -1,10 +1,9 @@
 // Program entry: the command line, then the game.
-#include "shell/app.h"
-
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+#include "shell/app.h"
+
+int main(int argc, char** argv) {
     ShellOptions options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {

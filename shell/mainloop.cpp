@@ -5,8 +5,7 @@
 
 namespace {
 
-float millisecondsPerTick(platform::Window& window)
-{
+float millisecondsPerTick(platform::Window& window) {
     const int64_t perSecond = window.ticksPerSecond();
     return perSecond > 0 ? 1000.0f / static_cast<float>(perSecond) : 1.0f;
 }
@@ -14,12 +13,9 @@ float millisecondsPerTick(platform::Window& window)
 } // namespace
 
 MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host, int64_t startCounter)
-    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), startCounter)
-{
-}
+    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), startCounter) {}
 
-void MainLoop::dispatch(const platform::Event& event)
-{
+void MainLoop::dispatch(const platform::Event& event) {
     using Type = platform::Event::Type;
     switch (event.type) {
     case Type::Minimise: active_ = false; return;
@@ -32,30 +28,24 @@ void MainLoop::dispatch(const platform::Event& event)
         // with Alt switches between the window and full screen.
         systemKey_ = event.alt;
         if (event.alt) {
-            if (event.type == Type::KeyUp && event.key == VK_RETURN)
-                host_.toggleFullScreen();
+            if (event.type == Type::KeyUp && event.key == VK_RETURN) host_.toggleFullScreen();
             return;
         }
         break;
     case Type::Char:
         // The control character a system key makes (Enter, Backspace, Escape with Alt) is a
         // system character: it reaches neither the typed-key history nor the screens.
-        if (systemKey_ && event.ch < 32)
-            return;
+        if (systemKey_ && event.ch < 32) return;
         break;
     default: break;
     }
     GuiMessage message;
-    if (toGuiMessage(event, message))
-        host_.forwardMessage(message);
-    if (event.type == Type::Close)
-        running_ = false;
+    if (toGuiMessage(event, message)) host_.forwardMessage(message);
+    if (event.type == Type::Close) running_ = false;
 }
 
-bool MainLoop::pass()
-{
-    if (!running_)
-        return false;
+bool MainLoop::pass() {
+    if (!running_) return false;
     host_.beforePass();
     platform::Event event;
     if (window_.pollEvent(event)) {
@@ -75,8 +65,6 @@ bool MainLoop::pass()
     return running_;
 }
 
-void MainLoop::run()
-{
-    while (pass()) {
-    }
+void MainLoop::run() {
+    while (pass()) {}
 }

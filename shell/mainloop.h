@@ -50,6 +50,6 @@ private:
     LoopHost& host_;
     FrameClock clock_;
     bool active_ = true;
-    bool systemKey_ = false;  // the last key came with Alt held
+    bool systemKey_ = false; // the last key came with Alt held
     bool running_ = true;
 };

@@ -1,12 +1,13 @@
 #include "shell/script.h"
 
-#include "platform/video.h"
+#include <strings.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <strings.h>
+
+#include "platform/video.h"
 
 namespace {
 
@@ -19,40 +20,36 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"ESC", 0x1B}, {"SPACE", 0x20},
+    {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B},    {"ESC", 0x1B},  {"SPACE", 0x20},
     {"TAB", 0x09},    {"BACK", 0x08},  {"BACKSPACE", 0x08}, {"LEFT", 0x25}, {"UP", 0x26},
-    {"RIGHT", 0x27},  {"DOWN", 0x28},  {"HOME", 0x24},   {"END", 0x23},  {"DELETE", 0x2E},
+    {"RIGHT", 0x27},  {"DOWN", 0x28},  {"HOME", 0x24},      {"END", 0x23},  {"DELETE", 0x2E},
 };
 
 struct CommandSyntax {
     const char* word;
     Kind kind;
-    int minNumbers, maxNumbers;  // numeric arguments after the word; -1: a text follows
+    int minNumbers, maxNumbers; // numeric arguments after the word; -1: a text follows
 };
 
 constexpr CommandSyntax kSyntax[] = {
-    {"click", Kind::Click, 2, 2},     {"drag", Kind::Drag, 4, 4},   {"key", Kind::Key, -1, -1},
-    {"type", Kind::Type, -1, -1},     {"wait", Kind::Wait, 1, 1},   {"waitscreen", Kind::WaitScreen, -1, -1},
-    {"dump", Kind::Dump, -1, -1},     {"expect", Kind::Expect, -1, -1}, {"quit", Kind::Quit, 0, 0},
+    {"click", Kind::Click, 2, 2}, {"drag", Kind::Drag, 4, 4},       {"key", Kind::Key, -1, -1},
+    {"type", Kind::Type, -1, -1}, {"wait", Kind::Wait, 1, 1},       {"waitscreen", Kind::WaitScreen, -1, -1},
+    {"dump", Kind::Dump, -1, -1}, {"expect", Kind::Expect, -1, -1}, {"quit", Kind::Quit, 0, 0},
 };
 
 constexpr int kMaxWaitMs = 24 * 3600 * 1000;
 
-bool parseNumber(const std::string& word, long low, long high, int& out)
-{
-    if (word.empty())
-        return false;
+bool parseNumber(const std::string& word, long low, long high, int& out) {
+    if (word.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(word.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || value < low || value > high)
-        return false;
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
     out = static_cast<int>(value);
     return true;
 }
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
@@ -61,31 +58,42 @@ std::string trim(const std::string& s)
 
 // The argument part of one line, after its command word; empty when none.
 bool parseArguments(const CommandSyntax& syntax, const std::string& rest, ScriptCommand& command,
-                    std::string& reason)
-{
+                    std::string& reason) {
     std::istringstream words(rest);
     std::vector<std::string> list;
     for (std::string w; words >> w;) list.push_back(w);
 
     switch (syntax.kind) {
     case Kind::Key: {
-        if (list.size() != 1) { reason = "key needs one key"; return false; }
+        if (list.size() != 1) {
+            reason = "key needs one key";
+            return false;
+        }
         std::string word = list[0];
         if (word.size() > 4 && strncasecmp(word.c_str(), "alt+", 4) == 0) {
             command.alt = true;
             word = word.substr(4);
         }
         command.args[0] = scriptKeyCode(word);
-        if (command.args[0] < 0) { reason = "unknown key '" + word + "'"; return false; }
+        if (command.args[0] < 0) {
+            reason = "unknown key '" + word + "'";
+            return false;
+        }
         return true;
     }
     case Kind::Type:
         command.text = rest;
-        if (command.text.empty()) { reason = "type needs a text"; return false; }
+        if (command.text.empty()) {
+            reason = "type needs a text";
+            return false;
+        }
         return true;
     case Kind::Dump:
         command.text = trim(rest);
-        if (command.text.empty()) { reason = "dump needs a file name"; return false; }
+        if (command.text.empty()) {
+            reason = "dump needs a file name";
+            return false;
+        }
         return true;
     case Kind::Expect:
     case Kind::WaitScreen:
@@ -103,14 +111,16 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
     default: break;
     }
 
-    if (static_cast<int>(list.size()) < syntax.minNumbers || static_cast<int>(list.size()) > syntax.maxNumbers) {
+    if (static_cast<int>(list.size()) < syntax.minNumbers ||
+        static_cast<int>(list.size()) > syntax.maxNumbers) {
         reason = std::string(syntax.word) + " takes " + std::to_string(syntax.minNumbers) + " numbers";
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         // Pointer positions stay inside the picture; a wait is a duration.
         const bool isWait = syntax.kind == Kind::Wait;
-        const long high = isWait ? kMaxWaitMs : (i % 2 == 0 ? platform::kFrameWidth : platform::kFrameHeight) - 1;
+        const long high =
+            isWait ? kMaxWaitMs : (i % 2 == 0 ? platform::kFrameWidth : platform::kFrameHeight) - 1;
         if (!parseNumber(list[i], 0, high, command.args[i])) {
             reason = "bad number '" + list[i] + "'";
             return false;
@@ -119,19 +129,16 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
     return true;
 }
 
-Event mouseEvent(Event::Type type, int x, int y)
-{
+Event mouseEvent(Event::Type type, int x, int y) {
     Event e;
     e.type = type;
     e.x = x;
     e.y = y;
-    if (type != Event::Type::MouseMove)
-        e.button = Event::Left;
+    if (type != Event::Type::MouseMove) e.button = Event::Left;
     return e;
 }
 
-Event keyEvent(Event::Type type, int code, bool alt)
-{
+Event keyEvent(Event::Type type, int code, bool alt) {
     Event e;
     e.type = type;
     e.key = code;
@@ -141,33 +148,26 @@ Event keyEvent(Event::Type type, int code, bool alt)
 
 } // namespace
 
-int scriptKeyCode(const std::string& word)
-{
+int scriptKeyCode(const std::string& word) {
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
         return std::toupper(static_cast<unsigned char>(word[0]));
     for (const KeyName& k : kKeyNames)
-        if (strcasecmp(k.name, word.c_str()) == 0)
-            return k.code;
+        if (strcasecmp(k.name, word.c_str()) == 0) return k.code;
     int n = 0;
-    if ((word[0] == 'F' || word[0] == 'f') && parseNumber(word.substr(1), 1, 12, n))
-        return 0x6F + n;
-    if (parseNumber(word, 1, 255, n))
-        return n;
+    if ((word[0] == 'F' || word[0] == 'f') && parseNumber(word.substr(1), 1, 12, n)) return 0x6F + n;
+    if (parseNumber(word, 1, 255, n)) return n;
     return -1;
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error)
-{
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     out.clear();
     std::vector<ScriptCommand> commands;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string stripped = trim(line);
-        if (stripped.empty() || stripped[0] == '#')
-            continue;
+        if (stripped.empty() || stripped[0] == '#') continue;
         const size_t wordEnd = stripped.find_first_of(" \t");
         const std::string word = stripped.substr(0, wordEnd);
         // The typed text keeps its inner and trailing blanks: only the one separator goes.
@@ -178,8 +178,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         }
         const CommandSyntax* syntax = nullptr;
         for (const CommandSyntax& s : kSyntax)
-            if (strcasecmp(s.word, word.c_str()) == 0)
-                syntax = &s;
+            if (strcasecmp(s.word, word.c_str()) == 0) syntax = &s;
         if (!syntax) {
             error = "line " + std::to_string(number) + ": unknown command '" + word + "'";
             return false;
@@ -199,34 +198,31 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptTarget& target)
-    : commands_(std::move(commands)), target_(target)
-{
-}
+    : commands_(std::move(commands)), target_(target) {}
 
-void ScriptRunner::schedule(int64_t dueMs, std::vector<platform::Event> events)
-{
+void ScriptRunner::schedule(int64_t dueMs, std::vector<platform::Event> events) {
     pending_.push_back({dueMs, std::move(events)});
 }
 
-void ScriptRunner::fail(const ScriptCommand& command, const std::string& reason)
-{
+void ScriptRunner::fail(const ScriptCommand& command, const std::string& reason) {
     state_ = State::Failed;
     failure_ = "line " + std::to_string(command.line) + ": " + reason;
 }
 
-bool ScriptRunner::start(const ScriptCommand& c, int64_t now)
-{
+bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
     using Type = Event::Type;
     const int gap = kScriptInputGapMs;
     switch (c.kind) {
     case Kind::Click:
-        schedule(now, {mouseEvent(Type::MouseMove, c.args[0], c.args[1]), mouseEvent(Type::MouseDown, c.args[0], c.args[1])});
+        schedule(now, {mouseEvent(Type::MouseMove, c.args[0], c.args[1]),
+                       mouseEvent(Type::MouseDown, c.args[0], c.args[1])});
         schedule(now + gap, {mouseEvent(Type::MouseUp, c.args[0], c.args[1])});
         resumeMs_ = now + 2 * gap;
         return true;
     case Kind::Drag: {
         constexpr int kSteps = 5;
-        schedule(now, {mouseEvent(Type::MouseMove, c.args[0], c.args[1]), mouseEvent(Type::MouseDown, c.args[0], c.args[1])});
+        schedule(now, {mouseEvent(Type::MouseMove, c.args[0], c.args[1]),
+                       mouseEvent(Type::MouseDown, c.args[0], c.args[1])});
         for (int i = 1; i <= kSteps; ++i) {
             const int x = c.args[0] + (c.args[2] - c.args[0]) * i / kSteps;
             const int y = c.args[1] + (c.args[3] - c.args[1]) * i / kSteps;
@@ -250,16 +246,13 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now)
         }
         resumeMs_ = now + int64_t{gap} * static_cast<int64_t>(c.text.size() + 1);
         return true;
-    case Kind::Wait:
-        resumeMs_ = now + c.args[0];
-        return true;
+    case Kind::Wait: resumeMs_ = now + c.args[0]; return true;
     case Kind::WaitScreen:
         if (strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) == 0) {
             waitStartMs_ = -1;
             return true;
         }
-        if (waitStartMs_ < 0)
-            waitStartMs_ = now;
+        if (waitStartMs_ < 0) waitStartMs_ = now;
         if (now - waitStartMs_ >= c.args[0])
             fail(c, "screen '" + c.text + "' not reached in " + std::to_string(c.args[0]) +
                         " ms (current: '" + target_.currentScreen() + "')");
@@ -269,42 +262,34 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now)
             fail(c, "expected screen '" + c.text + "', current is '" + target_.currentScreen() + "'");
         return true;
     case Kind::Dump:
-        if (!target_.dumpFrame(c.text))
-            fail(c, "cannot write '" + c.text + "'");
+        if (!target_.dumpFrame(c.text)) fail(c, "cannot write '" + c.text + "'");
         return true;
-    case Kind::Quit:
-        state_ = State::Done;
-        return true;
+    case Kind::Quit: state_ = State::Done; return true;
     }
     return true;
 }
 
-void ScriptRunner::deliver(int64_t nowMs)
-{
+void ScriptRunner::deliver(int64_t nowMs) {
     // Scheduled in time order, so the due ones stand first.
     size_t sent = 0;
     while (sent < pending_.size() && pending_[sent].dueMs <= nowMs) {
-        for (const Event& e : pending_[sent].events)
-            target_.queueEvent(e);
+        for (const Event& e : pending_[sent].events) target_.queueEvent(e);
         ++sent;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
-ScriptRunner::State ScriptRunner::step(int64_t nowMs)
-{
+ScriptRunner::State ScriptRunner::step(int64_t nowMs) {
     deliver(nowMs);
     while (state_ == State::Running && nowMs >= resumeMs_) {
         if (next_ >= commands_.size()) {
             // The last gesture is delivered before the script counts as done.
-            if (pending_.empty())
-                state_ = State::Done;
+            if (pending_.empty()) state_ = State::Done;
             break;
         }
-        if (!start(commands_[next_], nowMs))
-            break;
+        if (!start(commands_[next_], nowMs)) break;
         ++next_;
-        deliver(nowMs);  // a gesture's first events are due at once
+        deliver(nowMs); // a gesture's first events are due at once
     }
     return state_;
 }

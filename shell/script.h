@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
-namespace platform { struct Event; }
+namespace platform {
+struct Event;
+}
 
 struct ScriptCommand {
     enum class Kind { Click, Drag, Key, Type, Wait, WaitScreen, Dump, Expect, Quit };
     Kind kind = Kind::Quit;
-    int line = 0;           // 1-based line in the script text
-    int args[4] = {};       // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms
-    bool alt = false;       // key: Alt held
-    std::string text;       // type: the text; waitscreen / expect: screen name; dump: file
+    int line = 0;     // 1-based line in the script text
+    int args[4] = {}; // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms
+    bool alt = false; // key: Alt held
+    std::string text; // type: the text; waitscreen / expect: screen name; dump: file
 };
 
 constexpr int kScriptDefaultTimeoutMs = 10000;
@@ -73,7 +75,7 @@ private:
     ScriptTarget& target_;
     size_t next_ = 0;
     int64_t resumeMs_ = 0;
-    int64_t waitStartMs_ = -1;   // waitscreen: when the wait began
+    int64_t waitStartMs_ = -1; // waitscreen: when the wait began
     std::vector<Timed> pending_;
     State state_ = State::Running;
     std::string failure_;

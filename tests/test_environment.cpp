@@ -6,8 +6,7 @@
 namespace {
 
 struct TestEnvironment {
-    TestEnvironment()
-    {
+    TestEnvironment() {
         setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 0);
         setenv("GIFTFALL_HOME", GIFTFALL_BUILD_DIR "/test-home/" GIFTFALL_TEST_MODULE, 0);
     }

@@ -1,17 +1,17 @@
 #include "audio_fixtures.h"
 
-#include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
+#include <unistd.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include "audio/gsound.h"
 #include "config/fileio.h"
@@ -52,7 +52,8 @@ private:
     std::string folder_;
 };
 
-[[maybe_unused]] ::testing::Environment* const privateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);
+[[maybe_unused]] ::testing::Environment* const privateHome =
+    ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 } // namespace
 
@@ -62,8 +63,10 @@ std::vector<uint8_t> sinePcm(const SineSpec& s) {
     for (int i = 0; i < frames; ++i) {
         const double v = sineAt(s, i);
         for (int c = 0; c < s.channels; ++c) {
-            if (s.bits == 16) put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))));
-            else pcm.push_back(static_cast<uint8_t>(128 + std::lround(v / 256.0)));
+            if (s.bits == 16)
+                put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))));
+            else
+                pcm.push_back(static_cast<uint8_t>(128 + std::lround(v / 256.0)));
         }
     }
     return pcm;
@@ -98,7 +101,8 @@ std::vector<uint8_t> riffWave(const std::vector<std::vector<uint8_t>>& chunks) {
 }
 
 std::vector<uint8_t> waveFile(const SineSpec& s) {
-    return riffWave({riffChunk("fmt ", fmtBody(1, s.channels, s.rate, s.bits)), riffChunk("data", sinePcm(s))});
+    return riffWave(
+        {riffChunk("fmt ", fmtBody(1, s.channels, s.rate, s.bits)), riffChunk("data", sinePcm(s))});
 }
 
 std::vector<uint8_t> oggFile(const SineSpec& s) {
@@ -130,7 +134,7 @@ std::vector<uint8_t> oggFile(const SineSpec& s) {
     const int frames = static_cast<int>(s.seconds * s.rate);
     const int chunk = 4096;
     for (int at = 0;; at += chunk) {
-        const int n = std::max(0, std::min(chunk, frames - at));  // 0 marks the end of the stream
+        const int n = std::max(0, std::min(chunk, frames - at)); // 0 marks the end of the stream
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, n);
             for (int i = 0; i < n; ++i) {

@@ -12,8 +12,8 @@ struct SineSpec {
     int bits = 16;
     int rate = 44100;
     double frequency = 1000.0;
-    double amplitude = 10000.0;  // in 16-bit units
-    double phase = 0.0;          // radians at the first frame
+    double amplitude = 10000.0; // in 16-bit units
+    double phase = 0.0;         // radians at the first frame
     double seconds = 0.1;
 };
 

@@ -1,8 +1,8 @@
 // The sound library: sections loaded as library sounds, groups and their variant choice,
 // and the distance and pan rules of positioned plays.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "audio/gsound.h"
 #include "audio/soundlibrary.h"
@@ -19,22 +19,25 @@ protected:
         ASSERT_TRUE(audio.ok);
         setSoundVolume(1.0f, SOUND_EFFECTS);
         const auto tone = waveFile(SineSpec{1, 16, 44100, 1000, 10000, 0, 0.1});
-        for (int i = 0; i < 10; ++i) writeGameFile(("data\\sound\\v" + std::to_string(i) + ".wav").c_str(), tone);
+        for (int i = 0; i < 10; ++i)
+            writeGameFile(("data\\sound\\v" + std::to_string(i) + ".wav").c_str(), tone);
         for (const char* name : {"deaf", "odd", "far"})
             writeGameFile(("data\\sound\\" + std::string(name) + ".wav").c_str(), tone);
-        writeGameText(LIBRARY,
-                      "[main]\r\npan=0.8\r\nmaxvolume=0.9\r\nminvolume=0.1\r\nr=500\r\n"
-                      "[three]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
-                      "name5=data\\sound\\v5.wav\r\n"
-                      "[near]\r\nname0=data\\sound\\v3.wav\r\nr=100\r\nmaxvolume=1\r\nminvolume=0.2\r\npan=0.5\r\n"
-                      "[ten]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
-                      "name3=data\\sound\\v3.wav\r\nname4=data\\sound\\v4.wav\r\nname5=data\\sound\\v5.wav\r\n"
-                      "name6=data\\sound\\v6.wav\r\nname7=data\\sound\\v7.wav\r\nname8=data\\sound\\v8.wav\r\n"
-                      "name9=data\\sound\\v9.wav\r\n"
-                      "[deaf]\r\nname0=data\\sound\\deaf.wav\r\nr=\r\nmaxvolume=0.7\r\n"
-                      "[empty]\r\nname1=data\\sound\\v1.wav\r\n"
-                      "[odd]\r\nname0=data\\sound\\odd.wav\r\nr=nan\r\nmaxvolume=0x1\r\npan=inf\r\n"
-                      "[far]\r\nname0=data\\sound\\far.wav\r\nr=46340.9\r\npan=0.5\r\n");
+        writeGameText(
+            LIBRARY,
+            "[main]\r\npan=0.8\r\nmaxvolume=0.9\r\nminvolume=0.1\r\nr=500\r\n"
+            "[three]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2."
+            "wav\r\n"
+            "name5=data\\sound\\v5.wav\r\n"
+            "[near]\r\nname0=data\\sound\\v3.wav\r\nr=100\r\nmaxvolume=1\r\nminvolume=0.2\r\npan=0.5\r\n"
+            "[ten]\r\nname0=data\\sound\\v0.wav\r\nname1=data\\sound\\v1.wav\r\nname2=data\\sound\\v2.wav\r\n"
+            "name3=data\\sound\\v3.wav\r\nname4=data\\sound\\v4.wav\r\nname5=data\\sound\\v5.wav\r\n"
+            "name6=data\\sound\\v6.wav\r\nname7=data\\sound\\v7.wav\r\nname8=data\\sound\\v8.wav\r\n"
+            "name9=data\\sound\\v9.wav\r\n"
+            "[deaf]\r\nname0=data\\sound\\deaf.wav\r\nr=\r\nmaxvolume=0.7\r\n"
+            "[empty]\r\nname1=data\\sound\\v1.wav\r\n"
+            "[odd]\r\nname0=data\\sound\\odd.wav\r\nr=nan\r\nmaxvolume=0x1\r\npan=inf\r\n"
+            "[far]\r\nname0=data\\sound\\far.wav\r\nr=46340.9\r\npan=0.5\r\n");
         loadSoundLibrary(LIBRARY);
     }
     ManualAudio audio;
@@ -80,7 +83,7 @@ TEST_F(LibraryTest, GroupsHoldTheVariantsUpToTheFirstGap) {
     EXPECT_EQ(three->paths[2], "data\\sound\\v2.wav");
     SoundGroup* again = getSoundGroup(LIBRARY, "three");
     EXPECT_NE(again, three);
-    EXPECT_EQ(again->next, three);  // newest first
+    EXPECT_EQ(again->next, three); // newest first
     EXPECT_EQ(again->count, three->count);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(again->paths[i], three->paths[i]);
     EXPECT_EQ(getSoundGroup(LIBRARY, "empty"), nullptr);
@@ -121,15 +124,16 @@ TEST_F(LibraryTest, DistanceSetsLevelAndSideSetsPan) {
         double level, pan;
     } cases[] = {
         {"near", 400, 100, 400, 100, true, 1.0, 0.0},
-        {"near", 100, 50, 40, 50, true, 0.2 + 0.8 * 0.64, 0.5 * -0.36},  // source 60 to the left
-        {"near", 100, 50, 160, 50, true, 0.2 + 0.8 * 0.64, 0.5 * 0.36},  // source 60 to the right
-        {"near", 100, 50, 100, 110, true, 0.2 + 0.8 * 0.64, 0.0},        // straight below
-        {"near", 0, 0, 60, 80, false, 0, 0},                             // exactly on the radius
+        {"near", 100, 50, 40, 50, true, 0.2 + 0.8 * 0.64, 0.5 * -0.36}, // source 60 to the left
+        {"near", 100, 50, 160, 50, true, 0.2 + 0.8 * 0.64, 0.5 * 0.36}, // source 60 to the right
+        {"near", 100, 50, 100, 110, true, 0.2 + 0.8 * 0.64, 0.0},       // straight below
+        {"near", 0, 0, 60, 80, false, 0, 0},                            // exactly on the radius
         {"near", 0, 0, 1000, 0, false, 0, 0},
         {"far", 0, 0, 100, 0, true, 0.1 + 0.8 * (1 - farShort), 0.5 * farShort},
     };
     for (const Case& c : cases) {
-        Sound* copy = playSoundGroup(getSoundGroup(LIBRARY, c.effect), c.listenerX, c.listenerY, c.sourceX, c.sourceY);
+        Sound* copy =
+            playSoundGroup(getSoundGroup(LIBRARY, c.effect), c.listenerX, c.listenerY, c.sourceX, c.sourceY);
         ASSERT_EQ(copy != nullptr, c.heard) << c.effect << " " << c.sourceX << "," << c.sourceY;
         if (!copy) continue;
         EXPECT_NEAR(copy->Volume, c.level, 1e-6);
@@ -146,7 +150,7 @@ TEST_F(LibraryTest, DistanceSetsLevelAndSideSetsPan) {
 
 TEST_F(LibraryTest, PositionedPlayIsHeardOnItsSide) {
     SoundGroup* near = getSoundGroup(LIBRARY, "near");
-    Sound* copy = playSoundGroup(near, 100, 50, 190, 50);  // far to the right
+    Sound* copy = playSoundGroup(near, 100, 50, 190, 50); // far to the right
     ASSERT_NE(copy, nullptr);
     audio.advance(1);
     const auto& out = audio.capture->samples();
@@ -180,9 +184,9 @@ TEST_F(LibraryTest, FinishedCopiesAreSweptAtTheNextPlay) {
             if (soundRegistrySlot(i) == first) return i;
         return -1;
     }();
-    audio.advance(4);  // 0.1 s of sound has ended
+    audio.advance(4); // 0.1 s of sound has ended
     Sound* second = playSoundGroup(near, 1, 1, 1, 1);
-    EXPECT_EQ(soundRegistrySlot(slot), second);  // the finished copy's slot was freed and reused
+    EXPECT_EQ(soundRegistrySlot(slot), second); // the finished copy's slot was freed and reused
 }
 
 TEST(LibraryAfterShutdown, GroupsAreGone) {

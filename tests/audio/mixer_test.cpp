@@ -1,9 +1,9 @@
 // The software mixer heard through the capture device: levels and pan on the volume curve,
 // format conversion and resampling, click-free starts and stops, shared sample memory.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "audio_fixtures.h"
 #include "platform/mixer.h"
@@ -23,8 +23,8 @@ PcmFormat pcmFormat(int channels, int bits, int rate) {
 
 MixBuffer* loadedBuffer(Mixer& mixer, const SineSpec& spec) {
     const std::vector<uint8_t> pcm = sinePcm(spec);
-    MixBuffer* b = mixer.createBuffer(pcmFormat(spec.channels, spec.bits, spec.rate), static_cast<uint32_t>(pcm.size()),
-                                      MIX_BUFFER_STATIC);
+    MixBuffer* b = mixer.createBuffer(pcmFormat(spec.channels, spec.bits, spec.rate),
+                                      static_cast<uint32_t>(pcm.size()), MIX_BUFFER_STATIC);
     if (!b) return nullptr;
     void* p1 = nullptr;
     void* p2 = nullptr;
@@ -52,11 +52,10 @@ protected:
 TEST_F(MixerTest, LevelAndPanFollowTheCurve) {
     struct Case {
         int32_t volume, pan;
-        double left, right;  // expected gain per side
+        double left, right; // expected gain per side
     } cases[] = {
-        {0, 0, 1.0, 1.0},          {-2000, 0, 0.1, 0.1},        {-512, 0, 0.5546, 0.5546},
-        {0, 2000, 0.1, 1.0},       {0, -4000, 1.0, 0.01},       {-1000, 10000, 0.0, 0.3162},
-        {0, -10000, 1.0, 0.0},     {-10000, 0, 0.0, 0.0},
+        {0, 0, 1.0, 1.0},      {-2000, 0, 0.1, 0.1},        {-512, 0, 0.5546, 0.5546}, {0, 2000, 0.1, 1.0},
+        {0, -4000, 1.0, 0.01}, {-1000, 10000, 0.0, 0.3162}, {0, -10000, 1.0, 0.0},     {-10000, 0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         capture.clear();
@@ -67,16 +66,20 @@ TEST_F(MixerTest, LevelAndPanFollowTheCurve) {
         b->play(true);
         capture.render(8820);
         const double full = 20000 / std::sqrt(2.0);
-        EXPECT_NEAR(channelRms(capture.samples(), 0, 441, 4410), full * c.left, 60) << c.volume << " " << c.pan;
-        EXPECT_NEAR(channelRms(capture.samples(), 1, 441, 4410), full * c.right, 60) << c.volume << " " << c.pan;
+        EXPECT_NEAR(channelRms(capture.samples(), 0, 441, 4410), full * c.left, 60)
+            << c.volume << " " << c.pan;
+        EXPECT_NEAR(channelRms(capture.samples(), 1, 441, 4410), full * c.right, 60)
+            << c.volume << " " << c.pan;
         mixer.releaseBuffer(b);
     }
 }
 
 TEST_F(MixerTest, ConvertsAndResamplesEveryLayout) {
     const SineSpec layouts[] = {
-        {1, 16, 22050, 500, 16000, 0, 1.0}, {2, 16, 48000, 500, 16000, 0, 1.0},
-        {1, 8, 11025, 500, 16000, 0, 1.0},  {2, 8, 44100, 500, 16000, 0, 1.0},
+        {1, 16, 22050, 500, 16000, 0, 1.0},
+        {2, 16, 48000, 500, 16000, 0, 1.0},
+        {1, 8, 11025, 500, 16000, 0, 1.0},
+        {2, 8, 44100, 500, 16000, 0, 1.0},
     };
     for (const SineSpec& spec : layouts) {
         capture.clear();
@@ -87,7 +90,8 @@ TEST_F(MixerTest, ConvertsAndResamplesEveryLayout) {
         // One second of a 500 Hz sine crosses zero about 1000 times at the output rate.
         EXPECT_NEAR(zeroCrossings(capture.samples(), 0, 0), 1000, 4) << spec.rate;
         EXPECT_NEAR(zeroCrossings(capture.samples(), 1, 0), 1000, 4) << spec.rate;
-        EXPECT_NEAR(channelRms(capture.samples(), 0, 100, 40000), 16000 / std::sqrt(2.0), 16000 * 0.02) << spec.rate;
+        EXPECT_NEAR(channelRms(capture.samples(), 0, 100, 40000), 16000 / std::sqrt(2.0), 16000 * 0.02)
+            << spec.rate;
         mixer.releaseBuffer(b);
     }
 }
@@ -100,15 +104,15 @@ TEST_F(MixerTest, StartsAndStopsWithoutClicks) {
     ASSERT_NE(b, nullptr);
     capture.render(100);
     b->play(false);
-    capture.render(1000 + 11);  // stop mid-wave
+    capture.render(1000 + 11); // stop mid-wave
     b->stop();
     capture.render(500);
     b->setCurrentPosition(4410 * 4 + 44);
     b->play(false);
     capture.render(500);
-    b->setCurrentPosition(8 * 4);  // jump while playing
+    b->setCurrentPosition(8 * 4); // jump while playing
     capture.render(300);
-    mixer.releaseBuffer(b);  // released while playing
+    mixer.releaseBuffer(b); // released while playing
     capture.render(300);
     for (int channel : {0, 1}) EXPECT_LE(largestStep(capture.samples(), channel), sineStep);
     // And the sound really played between the ramps.
@@ -124,7 +128,7 @@ TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
     capture.render(1000);
     b->getStatus(&status);
     EXPECT_EQ(status, MIX_STATUS_PLAYING);
-    capture.render(2000);  // 0.05 s at 22050 Hz lasts 2205 output frames
+    capture.render(2000); // 0.05 s at 22050 Hz lasts 2205 output frames
     b->getStatus(&status);
     EXPECT_EQ(status, 0u);
     uint32_t play = 1, write = 1;
@@ -132,7 +136,8 @@ TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
     EXPECT_EQ(play, 0u);
     EXPECT_EQ(channelRms(capture.samples(), 0, 2300, 700), 0.0);
     // It ends at the top of a wave; the last frames fade instead of dropping to zero.
-    EXPECT_LE(largestStep(capture.samples(), 0), static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100)));
+    EXPECT_LE(largestStep(capture.samples(), 0),
+              static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100)));
 }
 
 TEST_F(MixerTest, PlayCursorAlwaysNamesAByteInsideTheBuffer) {
@@ -189,7 +194,7 @@ TEST_F(MixerTest, LockWrapsAroundTheRing) {
     EXPECT_EQ(n1, 100u);
     EXPECT_EQ(n2, 200u);
     ASSERT_NE(p2, nullptr);
-    EXPECT_NE(b->lock(0, 4, &p1, &n1, &p2, &n2), MIX_OK);  // one lock at a time
+    EXPECT_NE(b->lock(0, 4, &p1, &n1, &p2, &n2), MIX_OK); // one lock at a time
     EXPECT_EQ(b->unlock(p1, n1, p2, n2), MIX_OK);
     EXPECT_NE(b->lock(1000, 4, &p1, &n1, &p2, &n2), MIX_OK);
     EXPECT_NE(b->lock(0, 1001, &p1, &n1, &p2, &n2), MIX_OK);
@@ -202,7 +207,10 @@ TEST_F(MixerTest, LockWrapsAroundTheRing) {
 
 TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
     const PcmFormat bad[] = {
-        pcmFormat(3, 16, 44100), pcmFormat(1, 24, 44100), pcmFormat(1, 16, 500), pcmFormat(0, 16, 44100),
+        pcmFormat(3, 16, 44100),
+        pcmFormat(1, 24, 44100),
+        pcmFormat(1, 16, 500),
+        pcmFormat(0, 16, 44100),
     };
     for (const PcmFormat& f : bad) EXPECT_EQ(mixer.createBuffer(f, 4096, MIX_BUFFER_STATIC), nullptr);
     PcmFormat wrongAlign = pcmFormat(2, 16, 44100);

@@ -1,12 +1,12 @@
 // Music: switching between the menu and the game track with a cross-fade, stopping, missing
 // tracks; and the whole system under its real service thread with a device pulling sound.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "audio/gsound.h"
 #include "audio/soundlibrary.h"
@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         writeGameFile("data\\sound\\menu.ogg", oggFile(SineSpec{2, 16, 44100, 300, 16000, 0, 2.0}));
         writeGameFile("data\\sound\\game.ogg", oggFile(SineSpec{2, 16, 44100, 1200, 16000, 0, 2.0}));
-        writeGameText("DATA\\sound\\music.ini", "[main]\r\ngame=data\\sound\\game.ogg\r\nmenu=data\\sound\\menu.ogg\r\n");
+        writeGameText("DATA\\sound\\music.ini",
+                      "[main]\r\ngame=data\\sound\\game.ogg\r\nmenu=data\\sound\\menu.ogg\r\n");
         messages.clear();
         setSoundMessageHook(recordMessage);
         audio = std::make_unique<ManualAudio>();
@@ -91,7 +92,8 @@ TEST_F(MusicTest, CrossFadeFromMenuToGameAndBack) {
     const double lateFade = channelRms(out(), 0, switchAt + 17 * STEP_FRAMES, STEP_FRAMES);
     EXPECT_GT(earlyFade, 2 * lateFade);
     EXPECT_NEAR(frequencyOf(out(), switchAt + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 1200, 20);
-    EXPECT_NEAR(channelRms(out(), 0, switchAt + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 16000 / std::sqrt(2.0), 300);
+    EXPECT_NEAR(channelRms(out(), 0, switchAt + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 16000 / std::sqrt(2.0),
+                300);
 
     // Back to the menu: it starts again from its beginning, the game track waits rewound.
     switchMusic(MUSIC_MENU);
@@ -103,7 +105,7 @@ TEST_F(MusicTest, CrossFadeFromMenuToGameAndBack) {
     EXPECT_EQ(cursor, 0u);
     EXPECT_EQ(game->isPlaying(), 0);
     EXPECT_EQ(game->fsnd->position, SOUND_RING_BYTES);
-    EXPECT_EQ(findSound("data\\sound\\menu.ogg"), menu);  // not loaded a second time
+    EXPECT_EQ(findSound("data\\sound\\menu.ogg"), menu); // not loaded a second time
 }
 
 TEST_F(MusicTest, SwitchBackDuringTheFadeKeepsThePendingTrack) {
@@ -113,7 +115,7 @@ TEST_F(MusicTest, SwitchBackDuringTheFadeKeepsThePendingTrack) {
     switchMusic(MUSIC_GAME);
     Sound* game = pendingMusic();
     audio->advance(10);
-    switchMusic(MUSIC_MENU);  // the menu track is still playing under its own key
+    switchMusic(MUSIC_MENU); // the menu track is still playing under its own key
     EXPECT_EQ(currentMusic(), menu);
     EXPECT_EQ(pendingMusic(), game);
     EXPECT_EQ(menu->fadeKind(), FADE_OUT);
@@ -133,7 +135,7 @@ TEST_F(MusicTest, StopThenSwitchToTheSameTrackEndsInSilence) {
     audio->advance(20);
     EXPECT_EQ(menu->isPlaying(), 0);
     EXPECT_EQ(currentMusic(), menu);
-    audio->advance(1);  // the stop's own short fade
+    audio->advance(1); // the stop's own short fade
     const size_t after = frames();
     audio->advance(10);
     EXPECT_EQ(channelRms(out(), 0, after, frames() - after), 0.0);
@@ -168,8 +170,10 @@ TEST(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
     writeGameFile("data\\sound\\menu.ogg", oggFile(SineSpec{2, 16, 44100, 300, 16000, 0, 2.0}));
     writeGameFile("data\\sound\\game.ogg", oggFile(SineSpec{1, 16, 22050, 1200, 16000, 0, 2.0}));
     writeGameFile("data\\sound\\hit.wav", waveFile(SineSpec{1, 16, 22050, 800, 9000, 0, 0.08}));
-    writeGameText("DATA\\sound\\music.ini", "[main]\r\ngame=data\\sound\\game.ogg\r\nmenu=data\\sound\\menu.ogg\r\n");
-    writeGameText("data\\sound\\sound.ini", "[main]\r\nr=1000\r\nmaxvolume=1\r\n[hit]\r\nname0=data\\sound\\hit.wav\r\n");
+    writeGameText("DATA\\sound\\music.ini",
+                  "[main]\r\ngame=data\\sound\\game.ogg\r\nmenu=data\\sound\\menu.ogg\r\n");
+    writeGameText("data\\sound\\sound.ini",
+                  "[main]\r\nr=1000\r\nmaxvolume=1\r\n[hit]\r\nname0=data\\sound\\hit.wav\r\n");
     auto device = std::make_unique<CaptureDevice>();
     CaptureDevice* capture = device.get();
     ASSERT_TRUE(audioInitWithDevice(std::move(device), true));
@@ -196,8 +200,8 @@ TEST(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
     }
     running = false;
     pull.join();
-    const std::vector<int16_t> heard = capture->samples();  // the device goes with the shutdown
-    audioShutdown();  // stops the service thread before any sound goes
+    const std::vector<int16_t> heard = capture->samples(); // the device goes with the shutdown
+    audioShutdown();                                       // stops the service thread before any sound goes
     EXPECT_EQ(lpDS, nullptr);
     EXPECT_EQ(soundRegistryCount(), 0);
     EXPECT_GT(channelRms(heard, 0, 0, heard.size() / 2), 1000);
@@ -213,7 +217,8 @@ TEST(ThreadedAudio, HeadlessRunKeepsTimeWithoutASoundCard) {
     blip->play(false);
     EXPECT_EQ(blip->isPlaying(), 1);
     // The sound ends by itself as the null device mixes in real time.
-    for (int i = 0; i < 200 && blip->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && blip->isPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(blip->isPlaying(), 0);
     audioShutdown();
     unsetenv("GIFTFALL_HEADLESS");

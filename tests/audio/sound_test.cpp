@@ -1,8 +1,8 @@
 // Sound objects on the capture device: the volume and pan curves, static and streaming
 // buffers, fades, one-shot streams, duplicates and the registry.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "audio/gsound.h"
 #include "audio/soundsource.h"
@@ -20,7 +20,9 @@ int32_t bufferVolume(Sound* s) {
 }
 
 std::vector<std::string> messages;
-void recordMessage(const char* text, const char* caption) { messages.push_back(std::string(caption) + "|" + text); }
+void recordMessage(const char* text, const char* caption) {
+    messages.push_back(std::string(caption) + "|" + text);
+}
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -39,13 +41,13 @@ protected:
 
 TEST(VolumeCurve, LevelsAndPansGiveTheWorkedValues) {
     const std::pair<float, int32_t> volumes[] = {
-        {1.0f, 0}, {0.0f, -10000}, {0.5f, -512}, {0.25f, -1093}, {0.1f, -1973}, {0.01f, -4881},
-        {-0.5f, -10000}, {1.5f, 0}, {NAN, -10000},
+        {1.0f, 0},      {0.0f, -10000},  {0.5f, -512}, {0.25f, -1093}, {0.1f, -1973},
+        {0.01f, -4881}, {-0.5f, -10000}, {1.5f, 0},    {NAN, -10000},
     };
     for (auto [level, expected] : volumes) EXPECT_EQ(ToDirectVolume(level), expected) << level;
     const std::pair<float, int32_t> pans[] = {
-        {0.0f, 0}, {1.0f, 10000}, {-1.0f, -10000}, {0.5f, 512}, {0.25f, 208}, {-0.25f, -208}, {3.0f, 10000},
-        {NAN, 0},
+        {0.0f, 0},    {1.0f, 10000},  {-1.0f, -10000}, {0.5f, 512},
+        {0.25f, 208}, {-0.25f, -208}, {3.0f, 10000},   {NAN, 0},
     };
     for (auto [p, expected] : pans) EXPECT_EQ(ToDirectPan(p), expected) << p;
 }
@@ -54,7 +56,7 @@ TEST_F(SoundTest, ChoosesStaticOrStreamingBuffer) {
     struct Case {
         const char* path;
         int mode;
-        double seconds;  // mono 16-bit at 44100 Hz: 88200 bytes a second
+        double seconds; // mono 16-bit at 44100 Hz: 88200 bytes a second
         bool streams;
     } cases[] = {
         {"data\\sound\\long.wav", SOUND_EFFECTS, 2.0 * 1048576 / 88200, true},
@@ -83,7 +85,7 @@ TEST_F(SoundTest, PlaysAtItsLevelTimesTheGlobalLevel) {
     setSoundVolume(0.0f, SOUND_EFFECTS);
     EXPECT_EQ(bufferVolume(s), -10000);
     EXPECT_EQ(s->Volume, 0.5f);
-    setSoundVolume(1.0f, SOUND_MUSIC);  // the other mode leaves it alone
+    setSoundVolume(1.0f, SOUND_MUSIC); // the other mode leaves it alone
     EXPECT_EQ(bufferVolume(s), -10000);
     setSoundVolume(1.0f, SOUND_EFFECTS);
     s->setPan(0.5f);
@@ -169,14 +171,14 @@ TEST_F(SoundTest, FadeInRisesFromTheStartLevel) {
     Sound* s = createSound("data\\sound\\rise.wav", SOUND_EFFECTS);
     s->startFade(FADE_IN, nullptr);
     EXPECT_EQ(bufferVolume(s), -1000);
-    s->play(true);  // runs the first step at once
+    s->play(true); // runs the first step at once
     EXPECT_EQ(bufferVolume(s), ToDirectVolume(0.05f));
     audio.advance(10);
     EXPECT_EQ(bufferVolume(s), ToDirectVolume(0.55f));
     audio.advance(9);
     EXPECT_EQ(s->fadeKind(), FADE_NONE);
     EXPECT_EQ(bufferVolume(s), 0);
-    EXPECT_EQ(s->flags & SND_SERVICED, 0u);  // a static sound needs no more service
+    EXPECT_EQ(s->flags & SND_SERVICED, 0u); // a static sound needs no more service
     EXPECT_EQ(s->isPlaying(), 1);
 }
 
@@ -196,7 +198,7 @@ TEST_F(SoundTest, OneShotStreamStopsByItselfAfterItsData) {
     // more period of the end stops the sound: 29 * 8820 + 8820 >= 264600 > 28 * 8820 + 8820.
     EXPECT_EQ(steps, 29);
     EXPECT_EQ(s->flags & SND_SERVICED, 0u);
-    EXPECT_EQ(s->fsnd->position, 131072);  // rewound and the ring refilled from the start
+    EXPECT_EQ(s->fsnd->position, 131072); // rewound and the ring refilled from the start
     EXPECT_NEAR(channelRms(out(), 0, 2205, 60000), 16000 / std::sqrt(2.0), 600);
     audio.advance(5);
     EXPECT_EQ(channelRms(out(), 0, 66150 + 2205, 5 * 2205), 0.0);

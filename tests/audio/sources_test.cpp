@@ -1,11 +1,11 @@
 // Sound sources: the reader chosen by name, WAVE chunk walking and refusal of damaged files,
 // and the Ogg reader's looping and padding reads.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "audio/fwav.h"
 #include "audio/oggsource.h"
@@ -23,11 +23,18 @@ std::unique_ptr<SoundSource> openWave(const std::vector<uint8_t>& bytes, int* re
 TEST(SoundSourceFactory, ChoosesReaderByExtension) {
     struct Case {
         const char* path;
-        const char* kind;  // "wav", "ogg" or nullptr
+        const char* kind; // "wav", "ogg" or nullptr
     } cases[] = {
-        {"data\\sound\\X.OGG", "ogg"}, {"a.b.wav", "wav"},  {"A.WaV", "wav"},     {"music.mp3", nullptr},
-        {"nodot", nullptr},            {"ab", nullptr},     {"wav", nullptr},     {"x.wav.bak", nullptr},
-        {"dir.ogg\\file", nullptr},    {"", nullptr},
+        {"data\\sound\\X.OGG", "ogg"},
+        {"a.b.wav", "wav"},
+        {"A.WaV", "wav"},
+        {"music.mp3", nullptr},
+        {"nodot", nullptr},
+        {"ab", nullptr},
+        {"wav", nullptr},
+        {"x.wav.bak", nullptr},
+        {"dir.ogg\\file", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SoundSource> s(createSoundSource(c.path));
@@ -44,7 +51,10 @@ TEST(SoundSourceFactory, ChoosesReaderByExtension) {
 
 TEST(WaveSource, ReadsEveryPlayableLayout) {
     const SineSpec layouts[] = {
-        {1, 16, 44100}, {2, 16, 22050}, {1, 8, 11025}, {2, 8, 44100},
+        {1, 16, 44100},
+        {2, 16, 22050},
+        {1, 8, 11025},
+        {2, 8, 44100},
     };
     for (const SineSpec& spec : layouts) {
         const std::vector<uint8_t> pcm = sinePcm(spec);
@@ -70,7 +80,7 @@ TEST(WaveSource, ReadsEveryPlayableLayout) {
 TEST(WaveSource, FindsChunksAnywhereAndSkipsOddPadding) {
     const SineSpec spec{1, 8, 8000, 440, 10000, 0, 0.01};
     std::vector<uint8_t> pcm = sinePcm(spec);
-    pcm.push_back(0x81);  // odd data size
+    pcm.push_back(0x81); // odd data size
     const std::vector<uint8_t> odd{1, 2, 3};
     // "data" before "fmt ", an odd-sized chunk between them and a LIST chunk at the end.
     const auto bytes = riffWave({riffChunk("junk", odd), riffChunk("data", pcm), riffChunk("LIST", odd),
@@ -89,7 +99,7 @@ TEST(WaveSource, RefusesDamagedFiles) {
     const auto fmt = riffChunk("fmt ", fmtBody(1, 1, 8000, 16));
     const auto data = riffChunk("data", sinePcm(spec));
     std::vector<uint8_t> hugeData = data;
-    hugeData[4] = 0xFF;  // the data chunk claims far more than the file holds
+    hugeData[4] = 0xFF; // the data chunk claims far more than the file holds
     hugeData[5] = 0xFF;
     std::vector<uint8_t> shortFmt(fmt.begin(), fmt.begin() + 8 + 10);
     shortFmt[4] = 10;
@@ -136,7 +146,8 @@ TEST(WaveSource, LoopingReadRewinds) {
     auto s = openWave(bytes, &result);
     ASSERT_EQ(result, 0);
     std::vector<uint8_t> out(pcm.size() * 2 + 10);
-    EXPECT_EQ(s->readPcm(out.data(), static_cast<int32_t>(out.size()), true), static_cast<int32_t>(out.size()));
+    EXPECT_EQ(s->readPcm(out.data(), static_cast<int32_t>(out.size()), true),
+              static_cast<int32_t>(out.size()));
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), out.begin()));
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), out.begin() + pcm.size()));
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.begin() + 10, out.begin() + 2 * pcm.size()));

@@ -51,7 +51,8 @@ TEST_F(Fill, BirthWaveOnAFullSizeBoard) {
     buildBoard(b, std::vector<std::string>(10, std::string(14, '_')));
     b.refillAll();
     // 50 ms per row and 25 ms per column, from the top-left corner.
-    for (int i : {0, 13, 14, 139}) EXPECT_EQ(b.cells[i].gift->timer, -(50 * b.row(i) + 25 * b.column(i) + 50)) << i;
+    for (int i : {0, 13, 14, 139})
+        EXPECT_EQ(b.cells[i].gift->timer, -(50 * b.row(i) + 25 * b.column(i) + 50)) << i;
 }
 
 TEST_F(Fill, LockedGiftAndInactiveCellStopTheSearch) {
@@ -100,8 +101,8 @@ TEST_F(Fill, FallingGiftLandsAndTheNextStepPlaysFallOnce) {
 
 TEST_F(Fill, SpawnChancesDuringPlayAndBeforePlay) {
     buildBoard(b, {"_"});
-    b.bonusChance[1] = 50;   // raduga, per mille
-    b.bonusChance[0] = 100;  // teleport
+    b.bonusChance[1] = 50;  // raduga, per mille
+    b.bonusChance[0] = 100; // teleport
     b.giftEnabled[8] = b.badGiftsAllowed = 1;
     gameRandom().state = 2024;
     const int draws = 40000;
@@ -176,7 +177,7 @@ TEST_F(Fill, SettleAndLocks) {
 struct MoveCase {
     const char* name;
     std::vector<std::string> rows;
-    std::vector<std::string> locks;  // empty: none
+    std::vector<std::string> locks; // empty: none
     int mode;
     int first, second;
 };
@@ -192,35 +193,37 @@ TEST_P(MoveSearch, FindsTheFirstMoveInOrder) {
     EXPECT_EQ(m.second, c.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, MoveSearch, ::testing::Values(
-    MoveCase{"rowGapXYXX", {"1211"}, {}, MODE_QUEST, 1, 0},
-    MoveCase{"rowGapXYXXFirstLocked", {"1211"}, {"1000"}, MODE_QUEST, -1, -1},
-    MoveCase{"rowGapXXYX", {"1121"}, {}, MODE_QUEST, 2, 3},
-    MoveCase{"rowGapXXYXLastLocked", {"1121"}, {"0001"}, MODE_QUEST, -1, -1},
-    MoveCase{"columnGap", {"1", "2", "1", "1"}, {}, MODE_QUEST, 1, 0},
-    MoveCase{"columnGapLow", {"1", "1", "2", "1"}, {}, MODE_QUEST, 2, 3},
-    // Family 3: X at a and g, X in m: swap h and m.
-    MoveCase{"verticalHM", {"12", "13", "21"}, {}, MODE_QUEST, 4, 5},
-    MoveCase{"verticalBA", {"12", "31", "31"}, {}, MODE_ACTION, 1, 0},
-    MoveCase{"verticalRunIsNoMove", {"21", "31", "41"}, {}, MODE_QUEST, -1, -1},
-    MoveCase{"verticalGL", {"12", "31", "14"}, {}, MODE_QUEST, 2, 3},
-    MoveCase{"verticalYLH", {"21", "31", "12"}, {}, MODE_QUEST, 5, 4},
-    MoveCase{"verticalLocked", {"12", "13", "21"}, {"00", "00", "01"}, MODE_QUEST, -1, -1},
-    // Family 4: X at a and l, X in t: swap o and t.
-    MoveCase{"horizontalOT", {"112", "341"}, {}, MODE_QUEST, 2, 5},
-    MoveCase{"horizontalDA", {"123", "411"}, {}, MODE_QUEST, 3, 0},
-    MoveCase{"horizontalYAD", {"211", "134"}, {}, MODE_QUEST, 0, 3},
-    MoveCase{"horizontalLM", {"131", "414"}, {}, MODE_QUEST, 1, 4},
-    MoveCase{"horizontalLocked", {"112", "341"}, {"001", "000"}, MODE_QUEST, -1, -1},
-    MoveCase{"noneOnStripes", {"1212", "3434", "1212"}, {}, MODE_QUEST, -1, -1},
-    MoveCase{"badGiftsAreAKind", {"BRBB"}, {}, MODE_QUEST, 1, 0},
-    // Cube: A B / B A / A A gives (cell 2, cell 0).
-    MoveCase{"cubeTall", {"12", "21", "11"}, {}, MODE_CUBE, 2, 0},
-    MoveCase{"cubeTallIgnoresLocks", {"12", "21", "11"}, {"11", "11", "11"}, MODE_CUBE, 2, 0},
-    MoveCase{"cubeTallFirstPattern", {"31", "13", "11"}, {}, MODE_CUBE, 3, 1},
-    MoveCase{"cubeWide", {"121", "112"}, {}, MODE_CUBE, 2, 1},
-    MoveCase{"cubeWideFourth", {"211", "121"}, {}, MODE_CUBE, 4, 3},
-    MoveCase{"cubeNone", {"12", "21", "12"}, {}, MODE_CUBE, -1, -1}),
+INSTANTIATE_TEST_SUITE_P(
+    Board, MoveSearch,
+    ::testing::Values(MoveCase{"rowGapXYXX", {"1211"}, {}, MODE_QUEST, 1, 0},
+                      MoveCase{"rowGapXYXXFirstLocked", {"1211"}, {"1000"}, MODE_QUEST, -1, -1},
+                      MoveCase{"rowGapXXYX", {"1121"}, {}, MODE_QUEST, 2, 3},
+                      MoveCase{"rowGapXXYXLastLocked", {"1121"}, {"0001"}, MODE_QUEST, -1, -1},
+                      MoveCase{"columnGap", {"1", "2", "1", "1"}, {}, MODE_QUEST, 1, 0},
+                      MoveCase{"columnGapLow", {"1", "1", "2", "1"}, {}, MODE_QUEST, 2, 3},
+                      // Family 3: X at a and g, X in m: swap h and m.
+                      MoveCase{"verticalHM", {"12", "13", "21"}, {}, MODE_QUEST, 4, 5},
+                      MoveCase{"verticalBA", {"12", "31", "31"}, {}, MODE_ACTION, 1, 0},
+                      MoveCase{"verticalRunIsNoMove", {"21", "31", "41"}, {}, MODE_QUEST, -1, -1},
+                      MoveCase{"verticalGL", {"12", "31", "14"}, {}, MODE_QUEST, 2, 3},
+                      MoveCase{"verticalYLH", {"21", "31", "12"}, {}, MODE_QUEST, 5, 4},
+                      MoveCase{"verticalLocked", {"12", "13", "21"}, {"00", "00", "01"}, MODE_QUEST, -1, -1},
+                      // Family 4: X at a and l, X in t: swap o and t.
+                      MoveCase{"horizontalOT", {"112", "341"}, {}, MODE_QUEST, 2, 5},
+                      MoveCase{"horizontalDA", {"123", "411"}, {}, MODE_QUEST, 3, 0},
+                      MoveCase{"horizontalYAD", {"211", "134"}, {}, MODE_QUEST, 0, 3},
+                      MoveCase{"horizontalLM", {"131", "414"}, {}, MODE_QUEST, 1, 4},
+                      MoveCase{"horizontalLocked", {"112", "341"}, {"001", "000"}, MODE_QUEST, -1, -1},
+                      MoveCase{"noneOnStripes", {"1212", "3434", "1212"}, {}, MODE_QUEST, -1, -1},
+                      MoveCase{"badGiftsAreAKind", {"BRBB"}, {}, MODE_QUEST, 1, 0},
+                      // Cube: A B / B A / A A gives (cell 2, cell 0).
+                      MoveCase{"cubeTall", {"12", "21", "11"}, {}, MODE_CUBE, 2, 0},
+                      MoveCase{
+                          "cubeTallIgnoresLocks", {"12", "21", "11"}, {"11", "11", "11"}, MODE_CUBE, 2, 0},
+                      MoveCase{"cubeTallFirstPattern", {"31", "13", "11"}, {}, MODE_CUBE, 3, 1},
+                      MoveCase{"cubeWide", {"121", "112"}, {}, MODE_CUBE, 2, 1},
+                      MoveCase{"cubeWideFourth", {"211", "121"}, {}, MODE_CUBE, 4, 3},
+                      MoveCase{"cubeNone", {"12", "21", "12"}, {}, MODE_CUBE, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fill, SearchedMovesReallyMatch) {
@@ -243,13 +246,14 @@ TEST_F(Fill, SearchedMovesReallyMatch) {
 }
 
 TEST_F(Fill, MatchPresent) {
-    struct { std::vector<std::string> rows; int mode; bool present; } cases[] = {
-        {{"1121", "2212"}, MODE_QUEST, false},
-        {{"1112"}, MODE_QUEST, true},
-        {{"1", "1", "1"}, MODE_PUZZLE, true},
-        {{"11.1"}, MODE_QUEST, false},
-        {{"111", "222"}, MODE_CUBE, false},
-        {{"311", "211"}, MODE_CUBE, true},
+    struct {
+        std::vector<std::string> rows;
+        int mode;
+        bool present;
+    } cases[] = {
+        {{"1121", "2212"}, MODE_QUEST, false}, {{"1112"}, MODE_QUEST, true},
+        {{"1", "1", "1"}, MODE_PUZZLE, true},  {{"11.1"}, MODE_QUEST, false},
+        {{"111", "222"}, MODE_CUBE, false},    {{"311", "211"}, MODE_CUBE, true},
     };
     for (const auto& c : cases) {
         buildBoard(b, c.rows, c.mode);
@@ -309,7 +313,8 @@ TEST_F(Fill, PreparedBoardsHaveNoMatchAndAMove) {
             EXPECT_FALSE(b.matchPresent());
             EXPECT_TRUE(b.findMove().found());
             EXPECT_EQ(b.cells[9].gift->lock, 2);
-            for (int i = 0; i < b.cellCount; ++i) EXPECT_EQ(b.cells[i].gift != nullptr, b.cells[i].active != 0);
+            for (int i = 0; i < b.cellCount; ++i)
+                EXPECT_EQ(b.cells[i].gift != nullptr, b.cells[i].active != 0);
         }
     }
 }
@@ -340,10 +345,15 @@ TEST_F(Fill, NewGiftGrowsOvershootsAndSettles) {
     g->state = GIFT_BORN;
     g->timer = -40;
     g->w = g->h = 0;
-    struct { int time; float factor; int state; } cases[] = {
-        {-20, 0, GIFT_BORN}, {0, 0, GIFT_BORN},      // waiting out the delay
+    struct {
+        int time;
+        float factor;
+        int state;
+    } cases[] = {
+        {-20, 0, GIFT_BORN},
+        {0, 0, GIFT_BORN}, // waiting out the delay
         {20, 1.4375f * 20 / 300, GIFT_BORN},
-        {240, 1.15f, GIFT_BORN},                      // the overshoot
+        {240, 1.15f, GIFT_BORN}, // the overshoot
         {300, 1.0f, GIFT_BORN},
         {320, 1.0f, GIFT_IDLE},
     };
@@ -378,7 +388,7 @@ TEST_F(Fill, DyingGiftShrinksThenTheCellFreesIt) {
 
 TEST_F(Fill, SwapMotionStopsExactlyOnTheTarget) {
     buildBoard(b, {"12"}, MODE_ACTION);
-    b.giftVelocity = 0.35f;  // 48 pixels are not a whole number of steps
+    b.giftVelocity = 0.35f; // 48 pixels are not a whole number of steps
     Gift* p = b.cells[0].gift;
     b.startSwap(0, 1);
     EXPECT_EQ(p->moveDir, DIR_RIGHT);
@@ -388,7 +398,7 @@ TEST_F(Fill, SwapMotionStopsExactlyOnTheTarget) {
         game.step(b, 20);
         ++steps;
     }
-    EXPECT_EQ(steps, 7);  // 7 x 7 pixels pass the 48
+    EXPECT_EQ(steps, 7); // 7 x 7 pixels pass the 48
     EXPECT_EQ(p->x, cx(b, 1));
     EXPECT_EQ(p->vx, 0);
     EXPECT_EQ(b.cells[1].gift, p);

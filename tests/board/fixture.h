@@ -24,10 +24,17 @@ inline void buildBoard(Board& b, const std::vector<std::string>& rows, int mode 
         cell.active = c != '.';
         if (c == '.' || c == '_') continue;
         Gift* g = b.newGift(0);
-        if (c >= '0' && c <= '7') g->kind = c - '0';
-        else if (c == 'B') g->kind = KIND_BAD;
-        else if (c == 'R') { g->kind = KIND_RADUGA; g->special = SPECIAL_RADUGA; }
-        else if (c == 'T' || c == 't') { g->kind = c == 'T' ? 0 : 1; g->special = SPECIAL_TELEPORT; }
+        if (c >= '0' && c <= '7')
+            g->kind = c - '0';
+        else if (c == 'B')
+            g->kind = KIND_BAD;
+        else if (c == 'R') {
+            g->kind = KIND_RADUGA;
+            g->special = SPECIAL_RADUGA;
+        } else if (c == 'T' || c == 't') {
+            g->kind = c == 'T' ? 0 : 1;
+            g->special = SPECIAL_TELEPORT;
+        }
         b.putGift(i, g);
         b.addGift(g);
     }
@@ -52,12 +59,18 @@ inline std::vector<std::string> kinds(const Board& b) {
     for (int i = 0; i < b.cellCount; ++i) {
         const Cell& c = b.cells[i];
         char& ch = rows[i / b.width][i % b.width];
-        if (!c.active) ch = '.';
-        else if (!c.gift || c.gift->state == GIFT_DYING) ch = '_';
-        else if (c.gift->special == SPECIAL_RADUGA) ch = 'R';
-        else if (c.gift->special == SPECIAL_TELEPORT) ch = c.gift->kind == 0 ? 'T' : 't';
-        else if (c.gift->kind == KIND_BAD) ch = 'B';
-        else ch = static_cast<char>('0' + c.gift->kind);
+        if (!c.active)
+            ch = '.';
+        else if (!c.gift || c.gift->state == GIFT_DYING)
+            ch = '_';
+        else if (c.gift->special == SPECIAL_RADUGA)
+            ch = 'R';
+        else if (c.gift->special == SPECIAL_TELEPORT)
+            ch = c.gift->kind == 0 ? 'T' : 't';
+        else if (c.gift->kind == KIND_BAD)
+            ch = 'B';
+        else
+            ch = static_cast<char>('0' + c.gift->kind);
     }
     return rows;
 }
@@ -67,7 +80,9 @@ class RecordingGame : public HeadlessGame {
 public:
     std::vector<std::string> log;
 
-    void playSound(BoardSound s, int, int, int, int) override { log.push_back(std::string("sound ") + boardSoundName(s)); }
+    void playSound(BoardSound s, int, int, int, int) override {
+        log.push_back(std::string("sound ") + boardSoundName(s));
+    }
     void flyCell(int x, int y, int piece, int, int) override { add("flyCell", x, y, piece); }
     void splash(int x, int y, int colour) override { add("splash", x, y, colour); }
     void chunks(int x, int y, int light) override { add("chunks", x, y, light); }
@@ -80,7 +95,10 @@ public:
         add("tutorial", x, y, type);
         return acceptTutorial;
     }
-    bool openNoMovesScreen() override { add("nomoves"); return true; }
+    bool openNoMovesScreen() override {
+        add("nomoves");
+        return true;
+    }
 
     bool acceptTutorial = false;
 
@@ -102,7 +120,9 @@ private:
 };
 
 // Runs board steps until it rests (not busy, nothing pending); false when it never does.
-inline bool runUntilRest(Board& b, HeadlessGame& game, int maxSteps = 2000) { return game.settle(b, maxSteps); }
+inline bool runUntilRest(Board& b, HeadlessGame& game, int maxSteps = 2000) {
+    return game.settle(b, maxSteps);
+}
 
 // The centre of cell i, for pointer input.
 inline int cx(const Board& b, int i) { return b.cells[i].centreX(); }

@@ -1,8 +1,8 @@
 // The resting board: hints, tutorial offers, the countdown, the win signal, the no-moves screen;
 // and the computer player, including whole games replayed from one seed.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "board/autoplay.h"
 #include "fixture.h"
@@ -24,9 +24,9 @@ struct Idle : ::testing::Test {
 };
 
 TEST_F(Idle, HintAfterTenIdleSecondsThenEveryTen) {
-    buildBoard(b, {"1211", "3434"}, MODE_ACTION);  // the move (1, 0)
+    buildBoard(b, {"1211", "3434"}, MODE_ACTION); // the move (1, 0)
     b.timeLeft = b.timeTotal = 1000000;
-    steps(500);  // 10000 ms: not yet above
+    steps(500); // 10000 ms: not yet above
     EXPECT_TRUE(game.with("sound help").empty());
     steps(1);
     EXPECT_EQ(game.with("sound help").size(), 1u);
@@ -61,11 +61,11 @@ TEST_F(Idle, FirstMoveTutorialStopsTheStep) {
 TEST_F(Idle, CountdownWarningsAndQuestFailure) {
     buildBoard(b, {"1211", "3434"}, MODE_ACTION);
     b.timeLeft = 14040;
-    steps(3);  // 14020, 14000, 13980
+    steps(3); // 14020, 14000, 13980
     EXPECT_EQ(game.with("sound warning").size(), 1u);
     b.timeLeft = 15040;
     game.log.clear();
-    steps(3);  // 15000 offers the time tutorial but is no warning yet
+    steps(3); // 15000 offers the time tutorial but is no warning yet
     EXPECT_TRUE(game.with("sound warning").empty());
     EXPECT_EQ(game.with("tutorial 274"), std::vector<std::string>{"tutorial 274 550 1"});
     b.mode = MODE_QUEST;
@@ -220,7 +220,8 @@ TEST(Replay, ComputerClearsAQuestLevel) {
     buildBoard(b, std::vector<std::string>(8, std::string(8, '_')), MODE_QUEST);
     for (int& e : b.giftEnabled) e = 0;
     for (int k = 0; k < 5; ++k) b.giftEnabled[k] = 1;
-    setLayers(b, {"00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "11111111", "22233222"});
+    setLayers(
+        b, {"00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "11111111", "22233222"});
     b.timeTotal = 600000;
     ASSERT_TRUE(game.startLevel(b));
     AutoPlayer player(b, 200);

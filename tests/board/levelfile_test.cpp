@@ -1,8 +1,8 @@
 // Level files: the byte layout, what a record creates, the round trip, and refused files.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "config/fileio.h"
 #include "fixture.h"
@@ -10,8 +10,8 @@
 namespace {
 
 // A level file built byte by byte.
-std::vector<uint8_t> levelBytes(int w, int h, std::vector<std::array<uint8_t, 4>> records,
-                                int timeLimit = 0, std::vector<uint8_t> enabled = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}) {
+std::vector<uint8_t> levelBytes(int w, int h, std::vector<std::array<uint8_t, 4>> records, int timeLimit = 0,
+                                std::vector<uint8_t> enabled = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}) {
     std::vector<uint8_t> f;
     auto put = [&f](std::initializer_list<int> bytes) {
         for (int v : bytes) f.push_back(static_cast<uint8_t>(v));
@@ -32,14 +32,16 @@ struct LevelFile : ::testing::Test {
 };
 
 TEST_F(LevelFile, HeaderAndRecords) {
-    const auto bytes = levelBytes(3, 2, {
-        {1, 0, 0, 3},    // kind 2
-        {1, 1, 0, 9},    // bad gift on a single layer
-        {1, 4, 0, 10},   // empty wand cell
-        {0, 7, 7, 7},    // inactive: the other bytes are ignored
-        {1, 2, 5, 12},   // teleport of kind 5, no lock
-        {1, 3, 2, 11},   // raduga on a score cell; the lock waits in fileLock
-    }, 90);
+    const auto bytes = levelBytes(3, 2,
+                                  {
+                                      {1, 0, 0, 3},  // kind 2
+                                      {1, 1, 0, 9},  // bad gift on a single layer
+                                      {1, 4, 0, 10}, // empty wand cell
+                                      {0, 7, 7, 7},  // inactive: the other bytes are ignored
+                                      {1, 2, 5, 12}, // teleport of kind 5, no lock
+                                      {1, 3, 2, 11}, // raduga on a score cell; the lock waits in fileLock
+                                  },
+                                  90);
     ASSERT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(b.originX, 100);
     EXPECT_EQ(b.originY, 50);
@@ -65,7 +67,10 @@ TEST_F(LevelFile, HeaderAndRecords) {
 }
 
 TEST_F(LevelFile, GiftCodes) {
-    struct { uint8_t code; int kind; } cases[] = {{0, -1}, {10, -1}, {13, -1}, {255, -1}, {1, 0}, {8, 7}, {9, KIND_BAD}};
+    struct {
+        uint8_t code;
+        int kind;
+    } cases[] = {{0, -1}, {10, -1}, {13, -1}, {255, -1}, {1, 0}, {8, 7}, {9, KIND_BAD}};
     for (const auto& c : cases) {
         const auto bytes = levelBytes(1, 1, {{1, 0, 0, c.code}});
         ASSERT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size()));

@@ -22,9 +22,10 @@ struct Award : ::testing::Test {
 };
 
 TEST_F(Award, FirstWaveTotals) {
-    struct { int events, chain, total; } cases[] = {
-        {3, 0, 30}, {4, 0, 80}, {5, 0, 150}, {6, 0, 240},
-        {20, 0, 2000},  // the multiplier stops at 10
+    struct {
+        int events, chain, total;
+    } cases[] = {
+        {3, 0, 30}, {4, 0, 80}, {5, 0, 150}, {6, 0, 240}, {20, 0, 2000}, // the multiplier stops at 10
         {0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -46,21 +47,21 @@ TEST_F(Award, CascadeRaisesTheMultiplierWaveByWave) {
         b.waveIndex = w;
         wave(3);
         perCell.push_back((k.score - before) / 3);
-        k.chain += 1;  // the refill
+        k.chain += 1; // the refill
     }
     EXPECT_EQ(perCell, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100}));
 }
 
 TEST_F(Award, FlatBonusesAndTheLayerBonus) {
-    k.chain = 2;  // mult = 3 + 2 - 2 = 3
+    k.chain = 2;                // mult = 3 + 2 - 2 = 3
     k.pushScoreEvent(5);        // plain: 30
     k.pushScoreEvent(1000 + 6); // layer: 30 + 50
     k.pushScoreEvent(2000 + 7); // bonus cell: 500
     k.pushScoreEvent(3000 + 8); // bad gift in a cascade: 100
     // Four events: mult 4 -> 40, 90, 500, 100, awarded last pushed first.
     k.awardWave(b, game);
-    EXPECT_EQ(game.with("score"), (std::vector<std::string>{
-        "score 658 94 100", "score 610 94 500", "score 562 94 90", "score 514 94 40"}));
+    EXPECT_EQ(game.with("score"), (std::vector<std::string>{"score 658 94 100", "score 610 94 500",
+                                                            "score 562 94 90", "score 514 94 40"}));
     EXPECT_EQ(k.score, 730);
     EXPECT_EQ(k.chain, 3);
 }
@@ -81,8 +82,8 @@ TEST_F(Award, WaveSoundsAndComboCaptions) {
         wave(3);
     }
     EXPECT_EQ(game.with("sound"), (std::vector<std::string>{
-        "sound row", "sound row3", "sound row4", "sound row5", "sound row5", "sound row5",
-        "sound row5", "sound row5", "sound row5", "sound row5"}));
+                                      "sound row", "sound row3", "sound row4", "sound row5", "sound row5",
+                                      "sound row5", "sound row5", "sound row5", "sound row5", "sound row5"}));
     EXPECT_EQ(game.with("combo"), (std::vector<std::string>{"combo 0", "combo 1", "combo 2", "combo 3"}));
     game.log.clear();
     b.mode = MODE_PUZZLE;
@@ -96,7 +97,7 @@ TEST_F(Award, GemsDiamondsAndTheCollector) {
     ASSERT_EQ(k.collectorCapacity, 3);
     b.kindCount[2] = 4;
     b.kindCentre[2] = 300 + 1000 * 200;
-    b.kindCount[5] = 6;  // an L of five cells counts its corner twice
+    b.kindCount[5] = 6; // an L of five cells counts its corner twice
     b.kindCentre[5] = 400 + 1000 * 150;
     wave(0);
     EXPECT_EQ(game.with("gem"), (std::vector<std::string>{"gem 300 200 1", "gem 400 150 2"}));
@@ -119,8 +120,8 @@ TEST_F(Award, GemsDiamondsAndTheCollector) {
 
 TEST_F(Award, CubeThresholdIsEight) {
     b.mode = MODE_CUBE;
-    b.kindCount[1] = 4;  // one square: nothing
-    b.kindCount[2] = 8;  // two overlapping squares: a gem
+    b.kindCount[1] = 4; // one square: nothing
+    b.kindCount[2] = 8; // two overlapping squares: a gem
     b.kindCount[3] = 9;
     wave(0);
     EXPECT_EQ(game.with("gem"), (std::vector<std::string>{"gem 0 0 1", "gem 0 0 2"}));
@@ -136,7 +137,7 @@ TEST_F(Award, PuzzleCountsGemsButFillsNoCollector) {
 
 TEST_F(Award, ProgressModesFillThePendingBar) {
     b.mode = MODE_ACTION;
-    wave(3);  // 3 events, 30 points
+    wave(3); // 3 events, 30 points
     EXPECT_FLOAT_EQ(k.pendingProgress, 3 + 0.1f * 30);
 }
 
@@ -151,8 +152,10 @@ TEST_F(Award, BonusLifeInQuestOnly) {
 
 TEST(Collector, CapacityByLevelAndRestore) {
     ScoreKeeper k;
-    struct { int level, capacity; } cases[] = {
-        {1, 3}, {5, 3}, {6, 4}, {11, 4}, {12, 5}, {17, 5}, {18, 6}, {24, 6}, {25, 7}, {32, 7}, {33, 8}, {60, 8}};
+    struct {
+        int level, capacity;
+    } cases[] = {{1, 3},  {5, 3},  {6, 4},  {11, 4}, {12, 5}, {17, 5},
+                 {18, 6}, {24, 6}, {25, 7}, {32, 7}, {33, 8}, {60, 8}};
     for (const auto& c : cases) {
         k.collectorFilled = 2;
         k.setCollectorCapacity(c.level);
@@ -179,7 +182,8 @@ TEST(AwardFlow, OneRunOfThreeInQuest) {
     buildBoard(b, {"1213", "4166", "2345", "6721"});
     b.startSwap(1, 5);
     for (int step = 0; step < 300 && game.with("sound row").empty(); ++step) game.step(b, 20);
-    EXPECT_EQ(game.with("score"), (std::vector<std::string>{"score 370 94 10", "score 322 94 10", "score 274 94 10"}));
+    EXPECT_EQ(game.with("score"),
+              (std::vector<std::string>{"score 370 94 10", "score 322 94 10", "score 274 94 10"}));
     EXPECT_EQ(game.keeper.score, 30);
     EXPECT_EQ(game.with("sound row"), std::vector<std::string>{"sound row"});
     EXPECT_TRUE(game.with("combo").empty());

@@ -1,9 +1,9 @@
 // Long random play in every mode (the computer player, stray clicks and drags, wand uses, undo)
 // keeping the board's ownership rules: every gift of the list lies in exactly one active cell,
 // no freed or dead gift stays in a cell, the layer count follows the cells, the board comes to rest.
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "board/autoplay.h"
 #include "fixture.h"
@@ -62,7 +62,7 @@ TEST(Soak, RandomPlayKeepsTheBoardSound) {
             GameRandom hand{seed * 31};
             int busySteps = 0;
             for (int t = 0; t < 60000; t += 20) {
-                game.levelCompleteFlag = 0;  // play on past a win
+                game.levelCompleteFlag = 0; // play on past a win
                 b.winSignalled = 0;
                 const int act = hand.below(100), c = hand.below(b.cellCount);
                 const int x = b.cells[c].centreX(), y = b.cells[c].centreY();

@@ -26,7 +26,7 @@ struct CellCase {
     std::vector<int> events;
     int layerAfter, remainingAfter, lockAfter;
     bool dies;
-    std::vector<std::string> log;  // sounds and effects, in order
+    std::vector<std::string> log; // sounds and effects, in order
 };
 
 class MatchCellBranches : public Specials, public ::testing::WithParamInterface<CellCase> {};
@@ -51,29 +51,132 @@ TEST_P(MatchCellBranches, EventsLayersAndEffects) {
     EXPECT_TRUE(b.cells[4].changed && b.cells[4].busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, MatchCellBranches, ::testing::Values(
-    CellCase{"plain", '2', 0, 0, 0, MODE_QUEST, {4}, 0, 0, 0, true, {"splash 322 142 2"}},
-    CellCase{"singleLayer", '2', 1, 0, 0, MODE_QUEST, {1004}, 0, 0, 0, true,
-             {"flyCell 322 142 0", "splash 322 142 2"}},
-    CellCase{"doubleLayer", '2', 2, 0, 0, MODE_QUEST, {1004}, 1, 1, 0, true,
-             {"flyCell 322 142 1", "splash 322 142 2"}},
-    CellCase{"scoreCell", '2', 3, 0, 0, MODE_QUEST, {2004}, 0, 0, 0, true,
-             {"flyCell 322 142 2", "sound bonus_score", "burst 322 142", "glow 322 142 0", "splash 322 142 2"}},
-    CellCase{"wandCell", '2', 4, 0, 0, MODE_QUEST, {2004}, 0, 0, 0, true,
-             {"flyCell 322 142 3", "sound bonus_wand", "glow 322 142 1", "splash 322 142 2"}},
-    CellCase{"lock2", '2', 1, 2, 0, MODE_QUEST, {}, 1, 1, 1, false,
-             {"sound block", "chunks 322 142 1", "splash 322 142 7"}},
-    CellCase{"lock1", '2', 0, 1, 0, MODE_QUEST, {}, 0, 0, 0, false,
-             {"sound block", "chunks 322 142 0", "splash 322 142 7"}},
-    CellCase{"badByPlayerGrowsLayer", 'B', 0, 0, 0, MODE_QUEST, {}, 1, 1, 0, true,
-             {"sound bad", "splash 322 142 8"}},
-    CellCase{"badByPlayerOnDoubleLayer", 'B', 2, 0, 0, MODE_QUEST, {4}, 2, 2, 0, true,
-             {"sound bad", "splash 322 142 8"}},
-    CellCase{"badInCascade", 'B', 1, 0, 1, MODE_QUEST, {3004}, 1, 1, 0, true,
-             {"sound badremove", "splash 322 142 8"}},
-    CellCase{"puzzlePushesNothing", '2', 1, 0, 0, MODE_PUZZLE, {}, 0, 0, 0, true,
-             {"flyCell 322 142 0", "splash 322 142 2"}},
-    CellCase{"raduga", 'R', 0, 0, 0, MODE_QUEST, {4}, 0, 0, 0, true, {"splash 322 142 10"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Board, MatchCellBranches,
+    ::testing::Values(
+        CellCase{"plain", '2', 0, 0, 0, MODE_QUEST, {4}, 0, 0, 0, true, {"splash 322 142 2"}},
+        CellCase{"singleLayer",
+                 '2',
+                 1,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {1004},
+                 0,
+                 0,
+                 0,
+                 true,
+                 {"flyCell 322 142 0", "splash 322 142 2"}},
+        CellCase{"doubleLayer",
+                 '2',
+                 2,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {1004},
+                 1,
+                 1,
+                 0,
+                 true,
+                 {"flyCell 322 142 1", "splash 322 142 2"}},
+        CellCase{"scoreCell",
+                 '2',
+                 3,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {2004},
+                 0,
+                 0,
+                 0,
+                 true,
+                 {"flyCell 322 142 2", "sound bonus_score", "burst 322 142", "glow 322 142 0",
+                  "splash 322 142 2"}},
+        CellCase{"wandCell",
+                 '2',
+                 4,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {2004},
+                 0,
+                 0,
+                 0,
+                 true,
+                 {"flyCell 322 142 3", "sound bonus_wand", "glow 322 142 1", "splash 322 142 2"}},
+        CellCase{"lock2",
+                 '2',
+                 1,
+                 2,
+                 0,
+                 MODE_QUEST,
+                 {},
+                 1,
+                 1,
+                 1,
+                 false,
+                 {"sound block", "chunks 322 142 1", "splash 322 142 7"}},
+        CellCase{"lock1",
+                 '2',
+                 0,
+                 1,
+                 0,
+                 MODE_QUEST,
+                 {},
+                 0,
+                 0,
+                 0,
+                 false,
+                 {"sound block", "chunks 322 142 0", "splash 322 142 7"}},
+        CellCase{"badByPlayerGrowsLayer",
+                 'B',
+                 0,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {},
+                 1,
+                 1,
+                 0,
+                 true,
+                 {"sound bad", "splash 322 142 8"}},
+        CellCase{"badByPlayerOnDoubleLayer",
+                 'B',
+                 2,
+                 0,
+                 0,
+                 MODE_QUEST,
+                 {4},
+                 2,
+                 2,
+                 0,
+                 true,
+                 {"sound bad", "splash 322 142 8"}},
+        CellCase{"badInCascade",
+                 'B',
+                 1,
+                 0,
+                 1,
+                 MODE_QUEST,
+                 {3004},
+                 1,
+                 1,
+                 0,
+                 true,
+                 {"sound badremove", "splash 322 142 8"}},
+        CellCase{"puzzlePushesNothing",
+                 '2',
+                 1,
+                 0,
+                 0,
+                 MODE_PUZZLE,
+                 {},
+                 0,
+                 0,
+                 0,
+                 true,
+                 {"flyCell 322 142 0", "splash 322 142 2"}},
+        CellCase{"raduga", 'R', 0, 0, 0, MODE_QUEST, {4}, 0, 0, 0, true, {"splash 322 142 10"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Specials, WandCellAndLayersBookkeeping) {
@@ -118,7 +221,7 @@ TEST_F(Specials, LockedGiftNeedsAMatchPerLock) {
     EXPECT_EQ(b.cells[7].gift->state, GIFT_IDLE);
     EXPECT_EQ(b.cells[6].gift->state, GIFT_DYING);
     EXPECT_EQ(game.keeper.chain, 1);
-    EXPECT_EQ(game.keeper.eventCount, 2);  // the locked cell scores nothing
+    EXPECT_EQ(game.keeper.eventCount, 2); // the locked cell scores nothing
 }
 
 TEST_F(Specials, WandOnAWandCellKeepsTheCount) {
@@ -128,7 +231,7 @@ TEST_F(Specials, WandOnAWandCellKeepsTheCount) {
     game.magic = 1;
     b.mouseButton(1, cx(b, 1), cy(b, 1));
     EXPECT_EQ(b.cells[1].gift->state, GIFT_DYING);
-    EXPECT_EQ(game.wandCount, 5);  // -1 for the use, +1 for the cell
+    EXPECT_EQ(game.wandCount, 5); // -1 for the use, +1 for the cell
     EXPECT_EQ(game.magic, 0);
     EXPECT_EQ(b.remainingLayers, 0);
     EXPECT_EQ(game.keeper.eventCount, 0);

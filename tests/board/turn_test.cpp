@@ -1,7 +1,7 @@
 // Geometry, pointer input, swaps, swap-back, undo and match detection.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "fixture.h"
 
@@ -17,13 +17,15 @@ struct Table : ::testing::Test {
 };
 
 TEST(BoardGeometry, HitTestEdges) {
-    Board b;  // 14 x 10 at (250, 70)
-    struct { int x, y, cell; } cases[] = {
+    Board b; // 14 x 10 at (250, 70)
+    struct {
+        int x, y, cell;
+    } cases[] = {
         {250, 70, 0},            // top-left corner
         {250 + 48 * 14, 70, 13}, // the right edge still belongs to the last column
         {249, 100, -1},
         {250, 69, -1},
-        {298, 70, 0},            // a cell's right edge is still that cell
+        {298, 70, 0}, // a cell's right edge is still that cell
         {299, 70, 1},
         {250, 70 + 48, 14},
         {260, 70 + 48 * 10, -1}, // the bottom edge of the grid lies outside
@@ -34,11 +36,14 @@ TEST(BoardGeometry, HitTestEdges) {
 
 TEST(BoardGeometry, Adjacency) {
     Board b;
-    struct { int a, b; bool adjacent; } cases[] = {
-        {5, 5, false}, {5, 6, true}, {6, 5, true}, {5, 19, true}, {19, 5, true},
-        {5, 20, false},   // diagonal
-        {13, 14, false},  // ends of neighbouring rows
-        {0, -1, false}, {139, 140, false},
+    struct {
+        int a, b;
+        bool adjacent;
+    } cases[] = {
+        {5, 5, false},   {5, 6, true},      {6, 5, true},
+        {5, 19, true},   {19, 5, true},     {5, 20, false}, // diagonal
+        {13, 14, false},                                    // ends of neighbouring rows
+        {0, -1, false},  {139, 140, false},
     };
     for (const auto& c : cases) EXPECT_EQ(b.areAdjacent(c.a, c.b), c.adjacent) << c.a << "," << c.b;
 }
@@ -49,7 +54,7 @@ struct MatchCase {
     std::vector<std::string> rows;
     int mode;
     int matches;
-    std::vector<std::string> after;  // dying cells shown as '_'
+    std::vector<std::string> after; // dying cells shown as '_'
 };
 
 class Matching : public Table, public ::testing::WithParamInterface<MatchCase> {};
@@ -62,25 +67,26 @@ TEST_P(Matching, FindsRunsAndSquares) {
     EXPECT_EQ(b.cascadePending, c.matches ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, Matching, ::testing::Values(
-    MatchCase{"row3", {"1112", "2323"}, MODE_QUEST, 1, {"___2", "2323"}},
-    MatchCase{"column3", {"12", "13", "12"}, MODE_QUEST, 1, {"_2", "_3", "_2"}},
-    MatchCase{"run5", {"111113"}, MODE_QUEST, 1, {"_____3"}},
-    MatchCase{"corner", {"1112", "1323", "1232"}, MODE_QUEST, 2, {"___2", "_323", "_232"}},
-    MatchCase{"inactiveSplits", {"11.11"}, MODE_QUEST, 0, {"11.11"}},
-    MatchCase{"emptySplits", {"11_11"}, MODE_QUEST, 0, {"11_11"}},
-    MatchCase{"badGifts", {"BBB2"}, MODE_QUEST, 1, {"___2"}},
-    MatchCase{"radugaColumn", {"R", "R", "R"}, MODE_QUEST, 1, {"_", "_", "_"}},
-    MatchCase{"cubeLineIsNot", {"111", "232"}, MODE_CUBE, 0, {"111", "232"}},
-    MatchCase{"cubeSquare", {"113", "112"}, MODE_CUBE, 1, {"__3", "__2"}},
-    MatchCase{"cubeOverlap", {"111", "112"}, MODE_CUBE, 1, {"__1", "__2"}},
-    MatchCase{"cubeTwoSquares", {"111", "111"}, MODE_CUBE, 2, {"___", "___"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Board, Matching,
+    ::testing::Values(MatchCase{"row3", {"1112", "2323"}, MODE_QUEST, 1, {"___2", "2323"}},
+                      MatchCase{"column3", {"12", "13", "12"}, MODE_QUEST, 1, {"_2", "_3", "_2"}},
+                      MatchCase{"run5", {"111113"}, MODE_QUEST, 1, {"_____3"}},
+                      MatchCase{"corner", {"1112", "1323", "1232"}, MODE_QUEST, 2, {"___2", "_323", "_232"}},
+                      MatchCase{"inactiveSplits", {"11.11"}, MODE_QUEST, 0, {"11.11"}},
+                      MatchCase{"emptySplits", {"11_11"}, MODE_QUEST, 0, {"11_11"}},
+                      MatchCase{"badGifts", {"BBB2"}, MODE_QUEST, 1, {"___2"}},
+                      MatchCase{"radugaColumn", {"R", "R", "R"}, MODE_QUEST, 1, {"_", "_", "_"}},
+                      MatchCase{"cubeLineIsNot", {"111", "232"}, MODE_CUBE, 0, {"111", "232"}},
+                      MatchCase{"cubeSquare", {"113", "112"}, MODE_CUBE, 1, {"__3", "__2"}},
+                      MatchCase{"cubeOverlap", {"111", "112"}, MODE_CUBE, 1, {"__1", "__2"}},
+                      MatchCase{"cubeTwoSquares", {"111", "111"}, MODE_CUBE, 2, {"___", "___"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Table, CornerCellCountsTwice) {
     buildBoard(b, {"1112", "1323", "1232"});
     b.detectMatches();
-    EXPECT_EQ(b.kindCount[1], 6);  // five cells, the corner twice
+    EXPECT_EQ(b.kindCount[1], 6); // five cells, the corner twice
     // One score event per cell: the corner's second match pushes nothing.
     EXPECT_EQ(game.keeper.eventCount, 5);
     EXPECT_EQ(b.waveCells, 5);
@@ -88,14 +94,16 @@ TEST_F(Table, CornerCellCountsTwice) {
 
 TEST_F(Table, BusyLineIsSkipped) {
     buildBoard(b, {"111", "232"});
-    b.cells[1].busy = 1;  // busy without a change: the row and its column are skipped
+    b.cells[1].busy = 1; // busy without a change: the row and its column are skipped
     EXPECT_EQ(b.detectMatches(), 0);
     b.cells[1].changed = 1;
     EXPECT_EQ(b.detectMatches(), 1);
 }
 
 // Drag from cell 5 (row 1, column 1) of a 3 x 3 board; the target the drag swaps with.
-struct DragCase { int dx, dy, target; };
+struct DragCase {
+    int dx, dy, target;
+};
 
 TEST_F(Table, DragThresholds) {
     const DragCase cases[] = {
@@ -121,7 +129,7 @@ TEST_F(Table, DragThresholds) {
 TEST_F(Table, DragGoesNowhereOffTheGridOrFromRaduga) {
     buildBoard(b, {"12", "R4"});
     b.mouseButton(1, cx(b, 1), cy(b, 1));
-    b.mouseMove(cx(b, 1) + 40, cy(b, 1));  // right of the last column
+    b.mouseMove(cx(b, 1) + 40, cy(b, 1)); // right of the last column
     EXPECT_EQ(b.swapOrigin, -1);
     b.mouseButton(2, 0, 0);
     b.mouseButton(1, cx(b, 2), cy(b, 2));
@@ -136,7 +144,7 @@ TEST_F(Table, ClicksSelectDeselectAndDisarm) {
     EXPECT_EQ(b.selectedCell, 0);
     EXPECT_TRUE(b.selectionShown);
     EXPECT_EQ(game.with("sound"), std::vector<std::string>{"sound select_gift"});
-    b.mouseButton(1, cx(b, 0), cy(b, 0));  // the same gift again
+    b.mouseButton(1, cx(b, 0), cy(b, 0)); // the same gift again
     EXPECT_EQ(b.selectedCell, -1);
     EXPECT_FALSE(b.selectionShown);
     b.mouseButton(1, cx(b, 1), cy(b, 1));
@@ -145,7 +153,7 @@ TEST_F(Table, ClicksSelectDeselectAndDisarm) {
     EXPECT_EQ(b.selectedCell, -1);
     EXPECT_FALSE(b.teleportArmed);
     b.mouseButton(1, cx(b, 0), cy(b, 0));
-    b.mouseButton(1, cx(b, 5), cy(b, 5));  // not adjacent: the new cell is selected
+    b.mouseButton(1, cx(b, 5), cy(b, 5)); // not adjacent: the new cell is selected
     EXPECT_EQ(b.selectedCell, 5);
     EXPECT_FALSE(b.cells[0].selected);
     EXPECT_EQ(b.swapOrigin, -1);
@@ -202,7 +210,7 @@ TEST_F(Table, SwapOntoLockedGiftMovesNothingAndSwapsBack) {
 TEST_F(Table, UndoBringsBackMatchedGiftsAndLocks) {
     buildBoard(b, {"_35", "121", "314"}, MODE_PUZZLE);
     setLocks(b, {"002", "000", "000"});
-    b.startSwap(4, 7);  // the 1 below goes up: 1 1 1 in the middle row
+    b.startSwap(4, 7); // the 1 below goes up: 1 1 1 in the middle row
     ASSERT_TRUE(runUntilRest(b, game));
     // No new gifts in puzzle mode; the locked 5 stays hanging.
     EXPECT_EQ(kinds(b), (std::vector<std::string>{"__5", "_3_", "324"}));
@@ -217,7 +225,7 @@ TEST_F(Table, UndoBringsBackMatchedGiftsAndLocks) {
 
 TEST_F(Table, MatchedSwapScoresAndRefillsOutsidePuzzle) {
     buildBoard(b, {"1213", "4166"});
-    b.startSwap(1, 5);  // the 1 below goes up: 1 1 1 3
+    b.startSwap(1, 5); // the 1 below goes up: 1 1 1 3
     ASSERT_TRUE(runUntilRest(b, game));
     EXPECT_TRUE(game.with("sound swapback").empty());
     // The first wave: three cells of 10 from the last pushed (cell 2) to the first.
@@ -237,7 +245,7 @@ TEST_F(Table, CopiedBoardPlaysSwapsWithoutTouchingTheOriginal) {
     copy.setOwner(&quiet);
     copy.copyRulesFrom(b);
     EXPECT_EQ(copy.gameScreen, &quiet);
-    EXPECT_FALSE(quiet.playSwap(copy, 0, 1));  // onto an empty cell: swapped back
+    EXPECT_FALSE(quiet.playSwap(copy, 0, 1)); // onto an empty cell: swapped back
     EXPECT_TRUE(quiet.playSwap(copy, 4, 7));
     EXPECT_EQ(kinds(copy), (std::vector<std::string>{"__5", "_3_", "324"}));
     EXPECT_EQ(copy.cells[2].gift->lock, 2);

@@ -1,13 +1,13 @@
-#include "config/fileio.h"
-
-#include "fixture.h"
-
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "config/fileio.h"
+#include "fixture.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ using Bytes = std::vector<uint8_t>;
 
 // Runs `write` on a memory stream and returns the bytes it produced.
 template <typename Write>
-Bytes written(Write write)
-{
+Bytes written(Write write) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
@@ -31,17 +30,23 @@ Bytes written(Write write)
 // A read-only stream over `bytes` (they must outlive it).
 FILE* streamOver(std::string& bytes) { return fmemopen(bytes.data(), bytes.size(), "rb"); }
 
-TEST(FieldTest, NumbersAreWrittenBigEndianAndClamped)
-{
+TEST(FieldTest, NumbersAreWrittenBigEndianAndClamped) {
     const struct {
         int width;
         int32_t value;
         Bytes bytes;
     } cases[] = {
-        {16, 300, {0x01, 0x2C}},       {16, -5, {0x00, 0x00}},          {16, 70000, {0xFF, 0xFF}},
-        {16, 65535, {0xFF, 0xFF}},     {16, 0, {0x00, 0x00}},           {24, 70000, {0x01, 0x11, 0x70}},
-        {24, 16777216, {0, 0, 0}},     {24, 16777215, {0xFF, 0xFF, 0xFF}}, {24, -1, {0, 0, 0}},
-        {24, INT32_MAX, {0xFF, 0xFF, 0xFF}}, {24, 0x123456, {0x12, 0x34, 0x56}},
+        {16, 300, {0x01, 0x2C}},
+        {16, -5, {0x00, 0x00}},
+        {16, 70000, {0xFF, 0xFF}},
+        {16, 65535, {0xFF, 0xFF}},
+        {16, 0, {0x00, 0x00}},
+        {24, 70000, {0x01, 0x11, 0x70}},
+        {24, 16777216, {0, 0, 0}},
+        {24, 16777215, {0xFF, 0xFF, 0xFF}},
+        {24, -1, {0, 0, 0}},
+        {24, INT32_MAX, {0xFF, 0xFF, 0xFF}},
+        {24, 0x123456, {0x12, 0x34, 0x56}},
     };
     for (const auto& c : cases) {
         const Bytes bytes = written([&](FILE* s) {
@@ -51,18 +56,20 @@ TEST(FieldTest, NumbersAreWrittenBigEndianAndClamped)
     }
 }
 
-TEST(FieldTest, NumbersReadBackUnsignedAndShortFieldsReadZero)
-{
+TEST(FieldTest, NumbersReadBackUnsignedAndShortFieldsReadZero) {
     const struct {
         int width;
         std::string bytes;
         int32_t value;
-        long position;  // where the stream stands afterwards
+        long position; // where the stream stands afterwards
     } cases[] = {
-        {16, "\xFF\xFE", 65534, 2},   {16, "\x01\x2C\x99", 300, 2}, {24, "\x01\x11\x70", 70000, 3},
+        {16, "\xFF\xFE", 65534, 2},
+        {16, "\x01\x2C\x99", 300, 2},
+        {24, "\x01\x11\x70", 70000, 3},
         {24, "\xFF\xFF\xFF", 16777215, 3},
         // The stream ends inside the field: the whole field reads 0 and what was there is used up.
-        {16, "\x7F", 0, 1},           {24, "\x01\x02", 0, 2},
+        {16, "\x7F", 0, 1},
+        {24, "\x01\x02", 0, 2},
     };
     for (auto c : cases) {
         FILE* stream = streamOver(c.bytes);
@@ -79,8 +86,7 @@ TEST(FieldTest, NumbersReadBackUnsignedAndShortFieldsReadZero)
     fclose(stream);
 }
 
-TEST(FieldTest, TextsAreNulTerminatedAndReadUpTo256Characters)
-{
+TEST(FieldTest, TextsAreNulTerminatedAndReadUpTo256Characters) {
     EXPECT_EQ(written([](FILE* s) { EXPECT_EQ(fileWriteString("", s), 1); }), Bytes{0});
     EXPECT_EQ(written([](FILE* s) { fileWriteString("ab", s); }), (Bytes{'a', 'b', 0}));
 
@@ -105,8 +111,7 @@ TEST(FieldTest, TextsAreNulTerminatedAndReadUpTo256Characters)
     fclose(stream);
 }
 
-TEST(FieldTest, WritersReportAStreamThatTakesNothing)
-{
+TEST(FieldTest, WritersReportAStreamThatTakesNothing) {
     char buffer[2];
     FILE* full = fmemopen(buffer, sizeof buffer, "wb");
     setvbuf(full, nullptr, _IONBF, 0);
@@ -116,8 +121,7 @@ TEST(FieldTest, WritersReportAStreamThatTakesNothing)
 
 class FileTest : public ScratchFolders {};
 
-TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus)
-{
+TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus) {
     writeBytes(content / "data" / "level.map", "\0\r\n\xFF"s);
     writeBytes(content / "data" / "empty.map", "");
     fs::create_directories(content / "data" / "folder.map");
@@ -128,8 +132,11 @@ TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus)
         const char* path;
         int status;
     } failures[] = {
-        {"data\\empty.map", FILE_EMPTY}, {"data\\missing.map", FILE_CANNOT_OPEN},
-        {"data\\folder.map", FILE_CANNOT_OPEN}, {"", FILE_CANNOT_OPEN}, {"..\\content\\data\\level.map", FILE_CANNOT_OPEN},
+        {"data\\empty.map", FILE_EMPTY},
+        {"data\\missing.map", FILE_CANNOT_OPEN},
+        {"data\\folder.map", FILE_CANNOT_OPEN},
+        {"", FILE_CANNOT_OPEN},
+        {"..\\content\\data\\level.map", FILE_CANNOT_OPEN},
     };
     for (const auto& f : failures) {
         bytes = {1};
@@ -144,8 +151,7 @@ TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "mine");
 }
 
-TEST_F(FileTest, ExistsOnlyForReadableFiles)
-{
+TEST_F(FileTest, ExistsOnlyForReadableFiles) {
     writeBytes(content / "play.url", "x");
     fs::create_directories(home / "data" / "profiles");
     EXPECT_TRUE(fileExists("PLAY.URL"));
@@ -155,8 +161,7 @@ TEST_F(FileTest, ExistsOnlyForReadableFiles)
     EXPECT_FALSE(fileExists("data\\profiles"));
 }
 
-TEST_F(FileTest, SaveWholeReplacesTheFileAndLeavesNothingElse)
-{
+TEST_F(FileTest, SaveWholeReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(fileSaveWhole("data\\profiles\\bob.sav", "first", 5), 0);
     EXPECT_EQ(readBytes(home / "data" / "profiles" / "bob.sav"), "first");
     fs::permissions(home / "data" / "profiles" / "bob.sav", fs::perms(0640));
@@ -175,16 +180,14 @@ TEST_F(FileTest, SaveWholeReplacesTheFileAndLeavesNothingElse)
 // A failed save leaves the old file as it was and no temporary file beside it.
 class FailedSaveTest : public FileTest {
 protected:
-    void expectOnlyTheOldFile(const fs::path& folder, const char* name, const std::string& old)
-    {
+    void expectOnlyTheOldFile(const fs::path& folder, const char* name, const std::string& old) {
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().filename(), name) << "left behind: " << entry.path();
         EXPECT_EQ(readBytes(folder / name), old);
     }
 };
 
-TEST_F(FailedSaveTest, FullDiskMidWrite)
-{
+TEST_F(FailedSaveTest, FullDiskMidWrite) {
     writeBytes(home / "game.ini", "[main]\r\nold=1\r\n");
     // The file-size limit makes the write stop part way, as a full disk would.
     signal(SIGXFSZ, SIG_IGN);
@@ -201,8 +204,7 @@ TEST_F(FailedSaveTest, FullDiskMidWrite)
     expectOnlyTheOldFile(home, "game.ini", "[main]\r\nold=1\r\n");
 }
 
-TEST_F(FailedSaveTest, TargetIsAFolderOrTheNameIsRefused)
-{
+TEST_F(FailedSaveTest, TargetIsAFolderOrTheNameIsRefused) {
     fs::create_directories(home / "data" / "levels" / "busy.map");
     writeBytes(home / "data" / "levels" / "busy.map" / "inside", "kept");
     EXPECT_EQ(fileSaveWhole("data\\levels\\busy.map", "x", 1), -1);
@@ -213,8 +215,7 @@ TEST_F(FailedSaveTest, TargetIsAFolderOrTheNameIsRefused)
     EXPECT_FALSE(fs::exists(root / "outside.ini"));
 }
 
-TEST_F(FileTest, AtomicWriterCommitsFieldsOnlyWhenAsked)
-{
+TEST_F(FileTest, AtomicWriterCommitsFieldsOnlyWhenAsked) {
     {
         AtomicFileWriter writer("data\\profiles\\annquest.map");
         ASSERT_NE(writer.stream(), nullptr);
@@ -224,12 +225,14 @@ TEST_F(FileTest, AtomicWriterCommitsFieldsOnlyWhenAsked)
         EXPECT_EQ(writer.commit(), 0);
         EXPECT_EQ(writer.commit(), -1);
     }
-    EXPECT_EQ(readBytes(home / "data" / "profiles" / "annquest.map"), "\x01\x2C" "ann\0\x01\x11\x70"s);
+    EXPECT_EQ(readBytes(home / "data" / "profiles" / "annquest.map"), "\x01\x2C"
+                                                                      "ann\0\x01\x11\x70"s);
     {
         AtomicFileWriter abandoned("data\\profiles\\annquest.map");
         fileWriteString("half", abandoned.stream());
     }
-    EXPECT_EQ(readBytes(home / "data" / "profiles" / "annquest.map"), "\x01\x2C" "ann\0\x01\x11\x70"s);
+    EXPECT_EQ(readBytes(home / "data" / "profiles" / "annquest.map"), "\x01\x2C"
+                                                                      "ann\0\x01\x11\x70"s);
 }
 
 } // namespace

@@ -1,16 +1,15 @@
-#include "config/gamepath.h"
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include "config/gamepath.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(FILE* file)
-{
+std::string readAll(FILE* file) {
     std::string text;
     char buffer[256];
     size_t n;
@@ -19,8 +18,7 @@ std::string readAll(FILE* file)
     return text;
 }
 
-void writeFile(const fs::path& path, const std::string& text)
-{
+void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -31,8 +29,7 @@ protected:
     fs::path content;
     fs::path home;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         root = fs::temp_directory_path() / ("gamepath-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
@@ -44,8 +41,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 };
 
-TEST_F(GamePathTest, FindsContentWhateverTheCaseAndSeparators)
-{
+TEST_F(GamePathTest, FindsContentWhateverTheCaseAndSeparators) {
     writeFile(content / "data" / "sound" / "sound.ini", "library");
     for (const char* name : {"DATA\\SOUND\\sound.ini", "data\\sound\\sound.ini", "Data/Sound/SOUND.INI",
                              "data\\\\sound\\.\\sound.ini"}) {
@@ -55,8 +51,7 @@ TEST_F(GamePathTest, FindsContentWhateverTheCaseAndSeparators)
     }
 }
 
-TEST_F(GamePathTest, PlayerFolderOverlaysContentAndTakesEveryWrite)
-{
+TEST_F(GamePathTest, PlayerFolderOverlaysContentAndTakesEveryWrite) {
     writeFile(content / "game.ini", "defaults");
     ASSERT_EQ(readAll(gamepath::open("game.ini", "rb")), "defaults");
 
@@ -73,8 +68,7 @@ TEST_F(GamePathTest, PlayerFolderOverlaysContentAndTakesEveryWrite)
     EXPECT_TRUE(fs::exists(home / "GAME.INI"));
 }
 
-TEST_F(GamePathTest, WritesCreateFoldersAndReuseExistingSpelling)
-{
+TEST_F(GamePathTest, WritesCreateFoldersAndReuseExistingSpelling) {
     FILE* out = gamepath::open("data\\profiles\\annaquest.map", "wb");
     ASSERT_NE(out, nullptr);
     fclose(out);
@@ -89,15 +83,13 @@ TEST_F(GamePathTest, WritesCreateFoldersAndReuseExistingSpelling)
     EXPECT_EQ(gamepath::open("data\\profiles\\anna.sav", "rb"), nullptr);
 }
 
-TEST_F(GamePathTest, ContentIsNeverRemoved)
-{
+TEST_F(GamePathTest, ContentIsNeverRemoved) {
     writeFile(content / "data" / "levels" / "basecube.map", "x");
     EXPECT_FALSE(gamepath::remove("data\\levels\\basecube.map"));
     EXPECT_TRUE(fs::exists(content / "data" / "levels" / "basecube.map"));
 }
 
-TEST_F(GamePathTest, RefusesNamesThatLeaveTheRoots)
-{
+TEST_F(GamePathTest, RefusesNamesThatLeaveTheRoots) {
     writeFile(root / "secret.txt", "secret");
     writeFile(content / "data" / "ok.txt", "ok");
     for (const char* name : {"..\\secret.txt", "data\\..\\..\\secret.txt", "/etc/passwd", "\\etc\\passwd",
@@ -111,8 +103,7 @@ TEST_F(GamePathTest, RefusesNamesThatLeaveTheRoots)
     EXPECT_FALSE(fs::exists(root / "home" / "secret.txt"));
 }
 
-TEST_F(GamePathTest, NewFilesAreSeenDespiteTheCache)
-{
+TEST_F(GamePathTest, NewFilesAreSeenDespiteTheCache) {
     std::string real;
     EXPECT_FALSE(gamepath::resolveRead("data\\profiles\\bob.sav", real));
     FILE* out = gamepath::open("data\\profiles\\bob.sav", "wb");
@@ -122,8 +113,7 @@ TEST_F(GamePathTest, NewFilesAreSeenDespiteTheCache)
     EXPECT_EQ(real, (home / "data" / "profiles" / "bob.sav").string());
 }
 
-TEST_F(GamePathTest, ExactSpellingWinsOverCaseBlindMatch)
-{
+TEST_F(GamePathTest, ExactSpellingWinsOverCaseBlindMatch) {
     writeFile(content / "fonts" / "a.txt", "lower");
     writeFile(content / "fonts" / "A.txt", "upper");
     EXPECT_EQ(readAll(gamepath::open("fonts\\A.txt", "rb")), "upper");

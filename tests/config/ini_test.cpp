@@ -1,10 +1,9 @@
-#include "config/ini.h"
-
-#include "fixture.h"
-
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "config/ini.h"
+#include "fixture.h"
 
 namespace {
 
@@ -13,7 +12,9 @@ using namespace std::string_literals;
 class IniTest : public ScratchFolders {
 protected:
     // Names the file in the player's folder (where every write goes).
-    void givenFile(const std::string& bytes, const char* name = "game.ini") { writeBytes(home / name, bytes); }
+    void givenFile(const std::string& bytes, const char* name = "game.ini") {
+        writeBytes(home / name, bytes);
+    }
     std::string onDisk(const char* name = "game.ini") { return readBytes(home / name); }
 };
 
@@ -25,8 +26,7 @@ struct GetCase {
     std::string expected;
 };
 
-TEST_F(IniTest, GetterFollowsTheSearchRules)
-{
+TEST_F(IniTest, GetterFollowsTheSearchRules) {
     const GetCase cases[] = {
         {"trailing blanks stay", "[main]\r\nKey = value  \r\n", "main", "key", "value  "},
         {"run of = skipped", "[main]\nkey==x\n", "main", "key", "x"},
@@ -40,7 +40,8 @@ TEST_F(IniTest, GetterFollowsTheSearchRules)
         {"whole key only: longer line", "[main]\nname2=1\n", "main", "name", ""},
         {"whole key only: shorter key", "[main]\nname=1\n", "main", "nam", ""},
         {"whole section only", "[main2]\nkey=1\n[main]\nkey=2\n", "main", "key", "2"},
-        {"mixed line ends and blank lines", "[main]\rfirst=1\r\n\n\n   \t second=2\rthird=3", "main", "third", "3"},
+        {"mixed line ends and blank lines", "[main]\rfirst=1\r\n\n\n   \t second=2\rthird=3", "main", "third",
+         "3"},
         {"body starts after the bracket", "[main]key=1\n", "main", "key", "1"},
         {"no comment syntax", "[main]\n; key=1\n// key=2\nkey=3\n", "main", "key", "3"},
         {"first occurrence wins", "[main]\nk=1\nk=2\n[main]\nk=3\n", "main", "k", "1"},
@@ -60,33 +61,41 @@ TEST_F(IniTest, GetterFollowsTheSearchRules)
     }
 }
 
-TEST_F(IniTest, MissingFileSectionOrKeyReadsEmptyAndZero)
-{
+TEST_F(IniTest, MissingFileSectionOrKeyReadsEmptyAndZero) {
     EXPECT_STREQ(iniGetString("nothing.ini", "main", "key"), "");
     EXPECT_EQ(iniGetInt("nothing.ini", "main", "key"), 0);
     EXPECT_EQ(iniGetFloat("nothing.ini", "main", "key"), 0.0);
     EXPECT_FALSE(fs::exists(home / "nothing.ini"));
 }
 
-TEST_F(IniTest, LongValueIsCutToTheResultText)
-{
+TEST_F(IniTest, LongValueIsCutToTheResultText) {
     givenFile("[main]\nkey=" + std::string(3000, 'v') + "\n");
     EXPECT_EQ(std::string(iniGetString("game.ini", "main", "key")), std::string(INI_RESULT_MAX - 1, 'v'));
 }
 
-TEST_F(IniTest, NumberGettersConvertTheDecimalPrefix)
-{
+TEST_F(IniTest, NumberGettersConvertTheDecimalPrefix) {
     const struct {
         const char* text;
         int32_t integer;
         double real;
     } cases[] = {
-        {"12abc", 12, 12.0},       {" -3", -3, -3.0},         {"", 0, 0.0},
-        {"+7", 7, 7.0},            {"abc", 0, 0.0},           {"0.5", 0, 0.5},
-        {"-1.25e2x", -1, -125.0},  {"1e", 1, 1.0},            {".5", 0, 0.5},
-        {"2.5E-1", 2, 0.25},       {"inf", 0, 0.0},           {"nan", 0, 0.0},
-        {"0x10", 0, 0.0},          {"- 4", 0, 0.0},           {"99999999999", INT32_MAX, 99999999999.0},
-        {"-99999999999", INT32_MIN, -99999999999.0}, {"-2147483648", INT32_MIN, -2147483648.0},
+        {"12abc", 12, 12.0},
+        {" -3", -3, -3.0},
+        {"", 0, 0.0},
+        {"+7", 7, 7.0},
+        {"abc", 0, 0.0},
+        {"0.5", 0, 0.5},
+        {"-1.25e2x", -1, -125.0},
+        {"1e", 1, 1.0},
+        {".5", 0, 0.5},
+        {"2.5E-1", 2, 0.25},
+        {"inf", 0, 0.0},
+        {"nan", 0, 0.0},
+        {"0x10", 0, 0.0},
+        {"- 4", 0, 0.0},
+        {"99999999999", INT32_MAX, 99999999999.0},
+        {"-99999999999", INT32_MIN, -99999999999.0},
+        {"-2147483648", INT32_MIN, -2147483648.0},
     };
     for (const auto& c : cases) {
         iniRelease();
@@ -98,24 +107,25 @@ TEST_F(IniTest, NumberGettersConvertTheDecimalPrefix)
 
 struct SetCase {
     const char* what;
-    std::string before;  // "" = no file
+    std::string before; // "" = no file
     const char* section;
     const char* key;
     const char* value;
     std::string after;
 };
 
-TEST_F(IniTest, SetterEditsExactlyAndWritesThrough)
-{
+TEST_F(IniTest, SetterEditsExactlyAndWritesThrough) {
     const SetCase cases[] = {
         {"missing file", "", "section", "key", "value", "[section]\r\nkey=value\r\n"},
-        {"replace keeps spelling and blanks, drops blank lines", "[main]\r\nA \t= 1  \r\n\r\n  B=2\r\nC=3\r\n", "main",
-         "a", "9", "[main]\r\nA \t= 9\r\nB=2\r\nC=3\r\n"},
+        {"replace keeps spelling and blanks, drops blank lines",
+         "[main]\r\nA \t= 1  \r\n\r\n  B=2\r\nC=3\r\n", "main", "a", "9",
+         "[main]\r\nA \t= 9\r\nB=2\r\nC=3\r\n"},
         {"run of = kept", "[a]\nx== 1\n", "a", "x", "7", "[a]\nx== 7\r\n"},
         {"value at the end without line end", "[a]\nx=1", "a", "x", "22", "[a]\nx=22\r\n"},
         {"new key goes first in a middle section", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n", "a", "z", "5",
          "[a]\r\nz=5\r\nx=1\r\n[b]\r\ny=2\r\n"},
-        {"new key in an empty last section", "[a]\r\nx=1\r\n[b]\r\n", "b", "k", "v", "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+        {"new key in an empty last section", "[a]\r\nx=1\r\n[b]\r\n", "b", "k", "v",
+         "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         {"new section after a line without end", "[a]\nx=1", "b", "k", "v", "[a]\nx=1\r\n[b]\r\nk=v\r\n"},
         {"new section after a line end", "[a]\nx=1\n", "b", "k", "v", "[a]\nx=1\n[b]\r\nk=v\r\n"},
         {"new key before text after the bracket", "[a]x=1", "a", "k", "v", "[a]k=v\r\nx=1"},
@@ -135,8 +145,7 @@ TEST_F(IniTest, SetterEditsExactlyAndWritesThrough)
     }
 }
 
-TEST_F(IniTest, NumberSettersFormatTheirValues)
-{
+TEST_F(IniTest, NumberSettersFormatTheirValues) {
     EXPECT_EQ(iniSetInt("game.ini", "main", "volume", -42), 0);
     EXPECT_EQ(iniSetFloat("game.ini", "main", "speed", 0.5f), 0);
     EXPECT_EQ(iniSetInt("game.ini", "main", "volume", 80), 0);
@@ -145,15 +154,13 @@ TEST_F(IniTest, NumberSettersFormatTheirValues)
     EXPECT_DOUBLE_EQ(iniGetFloat("game.ini", "main", "speed"), 0.5);
 }
 
-TEST_F(IniTest, GetterResultMayBeSetBackUnderAnotherKey)
-{
+TEST_F(IniTest, GetterResultMayBeSetBackUnderAnotherKey) {
     givenFile("[main]\r\na=hello\r\n");
     EXPECT_EQ(iniSetString("game.ini", "main", "b", iniGetString("game.ini", "main", "a")), 0);
     EXPECT_STREQ(iniGetString("game.ini", "main", "b"), "hello");
 }
 
-TEST_F(IniTest, CachedFileIsReloadedOnlyWhenAnotherFileIsNamed)
-{
+TEST_F(IniTest, CachedFileIsReloadedOnlyWhenAnotherFileIsNamed) {
     writeBytes(content / "data" / "sound" / "sound.ini", "[main]\nvolume=1\n");
     givenFile("[main]\nvolume=2\n", "profiles.ini");
     EXPECT_EQ(iniGetInt("DATA\\SOUND\\sound.ini", "main", "volume"), 1);
@@ -175,8 +182,7 @@ TEST_F(IniTest, CachedFileIsReloadedOnlyWhenAnotherFileIsNamed)
     EXPECT_EQ(iniGetInt("profiles.ini", "main", "volume"), 5);
 }
 
-TEST_F(IniTest, WritesGoToThePlayersFolderAndShadowTheContent)
-{
+TEST_F(IniTest, WritesGoToThePlayersFolderAndShadowTheContent) {
     writeBytes(content / "game.ini", "[main]\r\nfullscreen=1\r\nwidth=800\r\n");
     EXPECT_EQ(iniSetInt("game.ini", "main", "fullscreen", 0), 0);
     EXPECT_EQ(readBytes(content / "game.ini"), "[main]\r\nfullscreen=1\r\nwidth=800\r\n");
@@ -186,8 +192,7 @@ TEST_F(IniTest, WritesGoToThePlayersFolderAndShadowTheContent)
     EXPECT_EQ(iniGetInt("game.ini", "main", "width"), 800);
 }
 
-TEST_F(IniTest, UnwritableFileKeepsTheChangeInTheCacheOnly)
-{
+TEST_F(IniTest, UnwritableFileKeepsTheChangeInTheCacheOnly) {
     writeBytes(home / "blocked", "a file where a folder should be");
     EXPECT_EQ(iniSetString("blocked\\game.ini", "main", "key", "v"), -1);
     EXPECT_STREQ(iniGetString("blocked\\game.ini", "main", "key"), "v");
@@ -196,8 +201,7 @@ TEST_F(IniTest, UnwritableFileKeepsTheChangeInTheCacheOnly)
     EXPECT_FALSE(fs::exists(root / "escape.ini"));
 }
 
-TEST_F(IniTest, SectionNamesInFileOrderAlwaysReread)
-{
+TEST_F(IniTest, SectionNamesInFileOrderAlwaysReread) {
     givenFile("[main]\r\nx=1\r\n  [a]y=2\n\n[b]\r\n");
     char names[64];
     std::memset(names, 'X', sizeof names);
@@ -221,8 +225,7 @@ TEST_F(IniTest, SectionNamesInFileOrderAlwaysReread)
     EXPECT_EQ(names[0], '\0');
 }
 
-TEST_F(IniTest, ClearAndRebuildPutsEachNewKeyFirst)
-{
+TEST_F(IniTest, ClearAndRebuildPutsEachNewKeyFirst) {
     givenFile("[main]\r\ncurrent=0\r\n[users]\r\n0=ann\r\n1=bob\r\n2=cid\r\n", "profiles.ini");
     EXPECT_STREQ(iniGetString("profiles.ini", "users", "2"), "cid");
     EXPECT_EQ(iniClearFile("profiles.ini"), 0);
@@ -239,8 +242,7 @@ TEST_F(IniTest, ClearAndRebuildPutsEachNewKeyFirst)
     EXPECT_STREQ(iniGetString("profiles.ini", "users", "1"), "cid");
 }
 
-TEST_F(IniTest, ClearCreatesAMissingFile)
-{
+TEST_F(IniTest, ClearCreatesAMissingFile) {
     EXPECT_EQ(iniClearFile("data\\profiles.ini"), 0);
     EXPECT_TRUE(fs::exists(home / "data" / "profiles.ini"));
     EXPECT_EQ(fs::file_size(home / "data" / "profiles.ini"), 0u);
@@ -248,8 +250,7 @@ TEST_F(IniTest, ClearCreatesAMissingFile)
 
 // Every prefix of a file cuts it at every possible byte: each read and edit must stay inside the
 // bytes (the sanitizer build catches a read past them) and keep the document searchable.
-TEST(IniDocumentTest, EveryTruncationOfAFileIsHandled)
-{
+TEST(IniDocumentTest, EveryTruncationOfAFileIsHandled) {
     const std::string whole = " [main]\r\n key \t=\0= v1  \r\n[ x]\n[sub]k=2\nkey=3\r"s;
     for (size_t length = 0; length <= whole.size(); ++length) {
         for (const char* key : {"key", "k", "v1"}) {
@@ -268,8 +269,7 @@ TEST(IniDocumentTest, EveryTruncationOfAFileIsHandled)
     }
 }
 
-TEST(IniDocumentTest, GarbageNeverBreaksAFollowingSet)
-{
+TEST(IniDocumentTest, GarbageNeverBreaksAFollowingSet) {
     // Bytes that are no text at all: every value of a byte, no line ends at the close.
     IniDocument doc;
     for (int i = 0; i < 256; ++i) doc.bytes.push_back(static_cast<uint8_t>((i * 37) & 255));

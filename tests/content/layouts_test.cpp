@@ -3,11 +3,6 @@
 // a layout names is drawn by the art generator; the texts, tutorials and default settings have
 // every key the code reads, in Latin-1 with CR LF line ends. Layouts are read from the source tree
 // with the game's own INI engine; the generated tree (pictures, fonts) is consulted where it exists.
-#include "config/gamepath.h"
-#include "config/ini.h"
-
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +15,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/gamepath.h"
+#include "config/ini.h"
 
 namespace fs = std::filesystem;
 
@@ -35,34 +35,30 @@ const char* const kLanguage = "data\\language.ini";
 // Small geometry.
 
 struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
     bool empty() const { return right <= left || bottom <= top; }
 };
 
 Box box(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
-bool overlaps(const Box& a, const Box& b)
-{
+bool overlaps(const Box& a, const Box& b) {
     return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
            b.top < a.bottom;
 }
 
-bool inside(const Box& inner, const Box& outer)
-{
+bool inside(const Box& inner, const Box& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
 }
 
-Box unite(const Box& a, const Box& b)
-{
+Box unite(const Box& a, const Box& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
 
-std::string show(const Box& b)
-{
+std::string show(const Box& b) {
     std::ostringstream s;
     s << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
     return s.str();
@@ -71,21 +67,18 @@ std::string show(const Box& b)
 const Box kScreen = box(0, 0, 800, 600);
 
 // What lies inside a panel picture's soft shadow and gold frame: nothing may sit on them.
-Box insideFrame(const Box& panel)
-{
+Box insideFrame(const Box& panel) {
     constexpr int frame = 14;
     return {panel.left + frame, panel.top + frame, panel.right - frame, panel.bottom - frame};
 }
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path)
-{
+std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -96,13 +89,11 @@ std::vector<uint8_t> readBytes(const std::string& path)
 
 // An empty player folder of our own, so nothing a player (or another test) wrote can shadow the
 // shipped files.
-std::string scratchHome()
-{
+std::string scratchHome() {
     struct Folder {
         fs::path path = fs::temp_directory_path() / ("giftfall-layouts-" + std::to_string(::getpid()));
         Folder() { fs::create_directories(path); }
-        ~Folder()
-        {
+        ~Folder() {
             std::error_code ignored;
             fs::remove_all(path, ignored);
         }
@@ -111,15 +102,13 @@ std::string scratchHome()
     return home.path.string();
 }
 
-void useSourceTree()
-{
+void useSourceTree() {
     gamepath::setRoots(kSourceTree, scratchHome());
     iniRelease();
 }
 
 // The real path of a game path in the generated tree, if it is there.
-std::optional<std::string> generatedFile(const std::string& gamePath)
-{
+std::optional<std::string> generatedFile(const std::string& gamePath) {
     gamepath::setRoots(kGeneratedTree, scratchHome());
     std::string real;
     const bool found = gamepath::resolveRead(gamePath.c_str(), real) && fs::is_regular_file(real);
@@ -132,8 +121,7 @@ struct Size {
 };
 
 // content/gui_pictures.txt: lower-case game path -> size.
-const std::map<std::string, Size>& guiPictures()
-{
+const std::map<std::string, Size>& guiPictures() {
     static const std::map<std::string, Size> list = [] {
         std::map<std::string, Size> m;
         std::ifstream file(kContentSource + "/gui_pictures.txt");
@@ -151,8 +139,7 @@ const std::map<std::string, Size>& guiPictures()
 }
 
 // Size of a generated picture: a TGA's header, or a JPEG's frame header.
-std::optional<Size> generatedSize(const std::string& gamePath)
-{
+std::optional<Size> generatedSize(const std::string& gamePath) {
     auto real = generatedFile(gamePath);
     if (!real) return std::nullopt;
     const std::vector<uint8_t> b = readBytes(*real);
@@ -163,15 +150,15 @@ std::optional<Size> generatedSize(const std::string& gamePath)
     for (size_t i = 2; i + 9 < b.size();) {
         if (b[i] != 0xFF) return std::nullopt;
         const uint8_t marker = b[i + 1];
-        if (marker >= 0xC0 && marker <= 0xC2) return Size{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        if (marker >= 0xC0 && marker <= 0xC2)
+            return Size{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
         i += 2 + ((b[i + 2] << 8) | b[i + 3]);
     }
     return std::nullopt;
 }
 
 // Size of a picture a layout names: from the list, else from the generated tree.
-std::optional<Size> pictureSize(const std::string& gamePath)
-{
+std::optional<Size> pictureSize(const std::string& gamePath) {
     if (auto it = guiPictures().find(lower(gamePath)); it != guiPictures().end()) return it->second;
     return generatedSize(gamePath);
 }
@@ -185,8 +172,7 @@ struct FontMetrics {
     int advance[256] = {};
 
     // Width of a text, and the characters that have no glyph record.
-    int width(const std::string& text, std::string* missing = nullptr) const
-    {
+    int width(const std::string& text, std::string* missing = nullptr) const {
         int w = 0;
         for (unsigned char c : text) {
             if (c <= 32) {
@@ -200,8 +186,7 @@ struct FontMetrics {
     }
 };
 
-std::optional<FontMetrics> loadFont(const std::string& picturePath)
-{
+std::optional<FontMetrics> loadFont(const std::string& picturePath) {
     const std::string metricsPath = picturePath.substr(0, picturePath.rfind('.')) + ".fh";
     auto real = generatedFile(metricsPath);
     if (!real) return std::nullopt;
@@ -210,10 +195,12 @@ std::optional<FontMetrics> loadFont(const std::string& picturePath)
     for (size_t i = 0; i < text.size();) {
         if ((text[i] >= '0' && text[i] <= '9') || text[i] == '-') {
             const size_t start = i;
-            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
+            while (i < text.size() &&
+                   ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
                 ++i;
-            numbers.push_back(std::atoi(std::string(text.begin() + static_cast<long>(start),
-                                                    text.begin() + static_cast<long>(i)).c_str()));
+            numbers.push_back(std::atoi(
+                std::string(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(i))
+                    .c_str()));
         } else {
             ++i;
         }
@@ -226,8 +213,8 @@ std::optional<FontMetrics> loadFont(const std::string& picturePath)
         const int* rec = &numbers[3 + 6 * r];
         if (rec[0] < 0 || rec[0] > 255) continue;
         font.known[rec[0]] = true;
-        font.advance[rec[0]] = static_cast<int8_t>(rec[3]) + static_cast<int8_t>(rec[4]) +
-                               static_cast<int8_t>(rec[5]);
+        font.advance[rec[0]] =
+            static_cast<int8_t>(rec[3]) + static_cast<int8_t>(rec[4]) + static_cast<int8_t>(rec[5]);
     }
     return font;
 }
@@ -237,8 +224,7 @@ struct Fonts {
     bool all() const { return menu && plain && dark && help && combo; }
 };
 
-const Fonts& fonts()
-{
+const Fonts& fonts() {
     static const Fonts f = [] {
         Fonts fs;
         fs.menu = loadFont("DATA\\fonts\\fontmenu.tga");
@@ -256,13 +242,13 @@ const Fonts& fonts()
 
 struct Widget {
     std::string name, type, caption, prompt;
-    std::vector<std::string> pictures;  // every picture key it names
-    Box box;                             // hit area (and drawn area) in screen pixels
-    Box drawn;                           // what it paints (a slider's knob reaches past its track)
+    std::vector<std::string> pictures; // every picture key it names
+    Box box;                           // hit area (and drawn area) in screen pixels
+    Box drawn;                         // what it paints (a slider's knob reaches past its track)
     bool tabStop = false;
-    bool dynamic = false;                // "bnotstatic": redrawn every frame over the static layer
-    bool imageLess = false;              // draws only its caption
-    int xalign = 0;                      // static: text centred (0), ending (>0) or starting (<0) at the centre
+    bool dynamic = false;   // "bnotstatic": redrawn every frame over the static layer
+    bool imageLess = false; // draws only its caption
+    int xalign = 0;         // static: text centred (0), ending (>0) or starting (<0) at the centre
 };
 
 struct Layout {
@@ -270,28 +256,24 @@ struct Layout {
     bool exists = false;
     int x = 0, y = 0;
     std::vector<Widget> widgets;
-    std::vector<std::string> problems;  // entries the loader would skip or lose
+    std::vector<std::string> problems; // entries the loader would skip or lose
 
-    const Widget* find(const std::string& name) const
-    {
+    const Widget* find(const std::string& name) const {
         for (const Widget& w : widgets)
             if (lower(w.name) == lower(name)) return &w;
         return nullptr;
     }
 };
 
-std::string get(const std::string& file, const std::string& section, const std::string& key)
-{
+std::string get(const std::string& file, const std::string& section, const std::string& key) {
     return iniGetString(file.c_str(), section.c_str(), key.c_str());
 }
 
-int getInt(const std::string& file, const std::string& section, const std::string& key)
-{
+int getInt(const std::string& file, const std::string& section, const std::string& key) {
     return iniGetInt(file.c_str(), section.c_str(), key.c_str());
 }
 
-Size imageSize(const std::string& path, Layout& layout, const std::string& section)
-{
+Size imageSize(const std::string& path, Layout& layout, const std::string& section) {
     if (path.empty()) return {};
     if (auto s = pictureSize(path)) return *s;
     layout.problems.push_back(section + ": picture " + path + " is neither listed nor generated");
@@ -299,8 +281,7 @@ Size imageSize(const std::string& path, Layout& layout, const std::string& secti
 }
 
 // Loads one widget section; `ox`, `oy` is the origin its "x" and "y" are relative to.
-Widget loadWidget(Layout& layout, const std::string& section, const std::string& type, int ox, int oy)
-{
+Widget loadWidget(Layout& layout, const std::string& section, const std::string& type, int ox, int oy) {
     const std::string& f = layout.file;
     Widget w;
     w.name = section;
@@ -313,7 +294,8 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
         if (std::string p = get(f, section, key); !p.empty()) w.pictures.push_back(p);
     w.dynamic = getInt(f, section, "bnotstatic") != 0;
     w.tabStop = type != "static";
-    if (std::string t = get(f, section, "btabstop"); !t.empty()) w.tabStop = getInt(f, section, "btabstop") != 0;
+    if (std::string t = get(f, section, "btabstop"); !t.empty())
+        w.tabStop = getInt(f, section, "btabstop") != 0;
 
     const Size path = imageSize(get(f, section, "path"), layout, section);
     const Size pathA = imageSize(get(f, section, "path_a"), layout, section);
@@ -332,7 +314,8 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
         w.xalign = getInt(f, section, "xalign");
         if (w.xalign) {
             const int centre = x + xs / 2;
-            const int width = !w.caption.empty() && fonts().plain ? fonts().plain->width(w.caption) : xs - xs / 2;
+            const int width =
+                !w.caption.empty() && fonts().plain ? fonts().plain->width(w.caption) : xs - xs / 2;
             w.drawn.left = w.xalign > 0 ? centre - width : centre;
             w.drawn.right = w.xalign > 0 ? centre : centre + width;
         }
@@ -365,7 +348,7 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
             xs += path.w;
         }
         w.box = box(x, y, xs, ys);
-    } else {  // edit: its size never comes from its picture
+    } else { // edit: its size never comes from its picture
         w.box = w.drawn = box(x, y, xs, ys);
         if (path.w && (xs != path.w || ys != path.h))
             layout.problems.push_back(section + ": an entry field needs xs/ys equal to its picture");
@@ -373,8 +356,7 @@ Widget loadWidget(Layout& layout, const std::string& section, const std::string&
     return w;
 }
 
-Layout loadLayout(const std::string& gamePath)
-{
+Layout loadLayout(const std::string& gamePath) {
     useSourceTree();
     Layout layout;
     layout.file = gamePath;
@@ -389,7 +371,8 @@ Layout loadLayout(const std::string& gamePath)
         const std::string section = get(gamePath, "main", std::to_string(i));
         if (section.empty()) break;
         const std::string type = lower(get(gamePath, section, "type"));
-        if (type != "static" && type != "button" && type != "checkbox" && type != "progress" && type != "edit") {
+        if (type != "static" && type != "button" && type != "checkbox" && type != "progress" &&
+            type != "edit") {
             layout.problems.push_back("entry " + std::to_string(i) + " (" + section +
                                       ") has no section or an unknown type \"" + type + "\"");
             continue;
@@ -401,7 +384,8 @@ Layout loadLayout(const std::string& gamePath)
     // Entries after a gap are never read: the loader stops at the first empty number.
     for (int j = i + 1; j < i + 50; ++j)
         if (!get(gamePath, "main", std::to_string(j)).empty()) {
-            layout.problems.push_back("entry " + std::to_string(j) + " lies behind the gap at " + std::to_string(i));
+            layout.problems.push_back("entry " + std::to_string(j) + " lies behind the gap at " +
+                                      std::to_string(i));
             break;
         }
     return layout;
@@ -412,19 +396,16 @@ std::string menuFile(const std::string& screen) { return "data\\menu\\" + screen
 // ---------------------------------------------------------------------------------------------
 // What the code looks up.
 
-const std::vector<std::string> kTips = {"tiptile_dlg",   "tipscore_dlg",  "tipwand_dlg",
-                                        "tipraduga_dlg", "tipdouble_dlg", "tiplocked_dlg",
-                                        "tipteleport_dlg", "tipbad_dlg"};
+const std::vector<std::string> kTips = {"tiptile_dlg",   "tipscore_dlg",  "tipwand_dlg",     "tipraduga_dlg",
+                                        "tipdouble_dlg", "tiplocked_dlg", "tipteleport_dlg", "tipbad_dlg"};
 
 // Every screen the game opens by name.
-std::vector<std::string> allScreens()
-{
-    std::vector<std::string> s = {"splash",     "logo",         "mainmenu",      "profilemenu",
-                                  "editname",   "deletedialog", "options",       "resumemenu",
-                                  "confirm_dlg", "highscores",  "questmap",      "continue",
-                                  "readyintro", "levelcomplete", "timeup",       "gameover",
-                                  "puzzlesolved", "nomovespuzzle", "winquest",   "winpuzzle",
-                                  "helpmenu",   "game"};
+std::vector<std::string> allScreens() {
+    std::vector<std::string> s = {
+        "splash",     "logo",          "mainmenu",    "profilemenu", "editname",     "deletedialog",
+        "options",    "resumemenu",    "confirm_dlg", "highscores",  "questmap",     "continue",
+        "readyintro", "levelcomplete", "timeup",      "gameover",    "puzzlesolved", "nomovespuzzle",
+        "winquest",   "winpuzzle",     "helpmenu",    "game"};
     s.insert(s.end(), kTips.begin(), kTips.end());
     return s;
 }
@@ -432,8 +413,7 @@ std::vector<std::string> allScreens()
 std::string helpFile(int page) { return "data\\menu\\help" + std::to_string(page) + ".ini"; }
 
 // Every screen's layout and every possible help page (up to ten).
-std::vector<std::string> layoutFiles()
-{
+std::vector<std::string> layoutFiles() {
     std::vector<std::string> files;
     for (const std::string& s : allScreens()) files.push_back(menuFile(s));
     for (int n = 0; n < 10; ++n) files.push_back(helpFile(n));
@@ -444,8 +424,7 @@ const char* const kTutorialFiles[] = {"data\\menu\\tutorial.ini", "data\\menu\\t
                                       "data\\menu\\tutcube.ini"};
 
 // Tutorial types: 0 the first move, 1 time running out, 2 a broken tile, 3 a swap without a row.
-std::string tutorialLine(const char* file, int type, int line)
-{
+std::string tutorialLine(const char* file, int type, int line) {
     return get(file, std::to_string(type), "str" + std::to_string(line));
 }
 
@@ -453,8 +432,7 @@ struct Lookup {
     std::string name, type;
 };
 
-std::map<std::string, std::vector<Lookup>> lookups()
-{
+std::map<std::string, std::vector<Lookup>> lookups() {
     auto all = [](const std::string& type, std::initializer_list<const char*> names) {
         std::vector<Lookup> v;
         for (const char* n : names) v.push_back({n, type});
@@ -466,8 +444,9 @@ std::map<std::string, std::vector<Lookup>> lookups()
     };
     std::map<std::string, std::vector<Lookup>> m;
     m["logo"] = {{"loading", "progress"}, {"start", "button"}};
-    m["mainmenu"] = join(all("button", {"quest", "action", "cube", "puzzle", "options", "scores", "rules", "exit"}),
-                         {{"name", "static"}});
+    m["mainmenu"] =
+        join(all("button", {"quest", "action", "cube", "puzzle", "options", "scores", "rules", "exit"}),
+             {{"name", "static"}});
     m["options"] = join(join(all("progress", {"sound", "music"}), all("checkbox", {"fullscreen", "custom"})),
                         {{"ok", "button"}});
     m["resumemenu"] = join(m["options"], {{"mainmenu", "button"}});
@@ -476,7 +455,8 @@ std::map<std::string, std::vector<Lookup>> lookups()
     m["profilemenu"] = all("button", {"up", "down", "ok", "cancel", "delete"});
     m["editname"] = join({{"edit", "edit"}}, all("button", {"ok", "cancel"}));
     m["deletedialog"] = all("button", {"yes", "no"});
-    m["levelcomplete"] = join(all("button", {"next", "mainmenu"}), all("static", {"name", "levelscore", "time", "gifts"}));
+    m["levelcomplete"] =
+        join(all("button", {"next", "mainmenu"}), all("static", {"name", "levelscore", "time", "gifts"}));
     m["puzzlesolved"] = all("button", {"next", "mainmenu"});
     m["timeup"] = m["gameover"] = all("button", {"yes", "no"});
     m["continue"] = m["confirm_dlg"] = all("button", {"ok", "cancel"});
@@ -487,24 +467,23 @@ std::map<std::string, std::vector<Lookup>> lookups()
         map.push_back({"episode" + std::to_string(e) + "_f", "button"});
     }
     m["questmap"] = map;
-    m["game"] = join(join(all("static", {"back", "score", "lifes", "level", "mw", "puzzle_plat", "live_plate"}),
-                          all("button", {"menu", "help", "undo", "reset"})),
-                     {{"timebar", "progress"}, {"magic", "checkbox"}});
+    m["game"] =
+        join(join(all("static", {"back", "score", "lifes", "level", "mw", "puzzle_plat", "live_plate"}),
+                  all("button", {"menu", "help", "undo", "reset"})),
+             {{"timebar", "progress"}, {"magic", "checkbox"}});
     return m;
 }
 
 // Layering pictures that others lie on by design.
-bool isBackdrop(const Widget& w)
-{
-    static const std::set<std::string> names = {"back", "background", "panel", "plate", "nameplate",
-                                                "field", "live_plate", "puzzle_plat"};
+bool isBackdrop(const Widget& w) {
+    static const std::set<std::string> names = {"back",      "background", "panel",      "plate",
+                                                "nameplate", "field",      "live_plate", "puzzle_plat"};
     // "lockedN": the quest map's plate under an episode that is not reached yet
     return names.count(lower(w.name)) > 0 || lower(w.name).rfind("locked", 0) == 0;
 }
 
 // A finished-episode button lies exactly on its episode's button.
-bool stackedPair(const Widget& a, const Widget& b)
-{
+bool stackedPair(const Widget& a, const Widget& b) {
     return lower(a.name) + "_f" == lower(b.name) || lower(b.name) + "_f" == lower(a.name);
 }
 
@@ -516,8 +495,7 @@ protected:
     void TearDown() override { iniRelease(); }
 };
 
-TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind)
-{
+TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind) {
     for (const auto& [screen, wanted] : lookups()) {
         SCOPED_TRACE(screen);
         const Layout layout = loadLayout(menuFile(screen));
@@ -530,12 +508,11 @@ TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind)
     }
 }
 
-TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt)
-{
+TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
     for (const std::string& file : layoutFiles()) {
         SCOPED_TRACE(file);
         const Layout layout = loadLayout(file);
-        if (!layout.exists) continue;  // missing help pages are the pages test's business
+        if (!layout.exists) continue; // missing help pages are the pages test's business
         for (const std::string& p : layout.problems) ADD_FAILURE() << p;
         for (const Widget& w : layout.widgets) {
             if (w.prompt.empty()) continue;
@@ -545,8 +522,7 @@ TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt)
     }
 }
 
-TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther)
-{
+TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther) {
     for (const std::string& screen : allScreens()) {
         SCOPED_TRACE(screen);
         const Layout layout = loadLayout(menuFile(screen));
@@ -570,14 +546,13 @@ TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther)
                 const Widget& a = layout.widgets[i];
                 const Widget& b = layout.widgets[j];
                 if (isBackdrop(a) || isBackdrop(b) || stackedPair(a, b)) continue;
-                EXPECT_FALSE(overlaps(a.drawn, b.drawn)) << a.name << " " << show(a.drawn) << " overlaps "
-                                                         << b.name << " " << show(b.drawn);
+                EXPECT_FALSE(overlaps(a.drawn, b.drawn))
+                    << a.name << " " << show(a.drawn) << " overlaps " << b.name << " " << show(b.drawn);
             }
     }
 }
 
-TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
-{
+TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout) {
     // Main menu: a click inside (360..665, 80..170) opens the player list; the name shows there.
     const Layout menu = loadLayout(menuFile("mainmenu"));
     EXPECT_TRUE(inside(menu.find("name")->box, Box{361, 81, 665, 170}));
@@ -587,14 +562,18 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
     const Box list{395, 190, 623, 390};
     EXPECT_TRUE(inside(list, profiles.find("panel")->box));
     for (const Widget& w : profiles.widgets)
-        if (!isBackdrop(w)) { EXPECT_FALSE(overlaps(w.drawn, list)) << w.name << " covers the player list"; }
+        if (!isBackdrop(w)) {
+            EXPECT_FALSE(overlaps(w.drawn, list)) << w.name << " covers the player list";
+        }
 
     // High scores: rows 34 apart from y 90 below the origin, place at x 90, score ending at 360.
     const Layout scores = loadLayout(menuFile("highscores"));
     const Box table{scores.x + 80, scores.y + 90 - 17, scores.x + 370, scores.y + 90 + 34 * 9 + 17};
     EXPECT_TRUE(inside(table, scores.find("panel")->box)) << show(table);
     for (const Widget& w : scores.widgets)
-        if (!isBackdrop(w)) { EXPECT_FALSE(overlaps(w.drawn, table)) << w.name << " covers the table"; }
+        if (!isBackdrop(w)) {
+            EXPECT_FALSE(overlaps(w.drawn, table)) << w.name << " covers the table";
+        }
 
     // Tips: the "no more tips" caption is centred at (436, 354), the box left of it on that line.
     for (const std::string& tip : kTips) {
@@ -628,7 +607,9 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
     // dynamic widgets in as well, so a text drawn dynamically would sit over a stale copy of itself.
     EXPECT_TRUE(game.find("timebar")->dynamic);
     for (const Widget& w : game.widgets) {
-        if (w.type == "static" && w.pictures.empty()) { EXPECT_FALSE(w.dynamic) << w.name; }
+        if (w.type == "static" && w.pictures.empty()) {
+            EXPECT_FALSE(w.dynamic) << w.name;
+        }
     }
     // The lit bar that flashes when time runs short lies exactly on the time bar.
     if (auto lit = generatedSize("data\\timebar_n.jpg")) {
@@ -636,14 +617,16 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout)
         EXPECT_EQ(lit->w, bar.right - bar.left);
         EXPECT_EQ(lit->h, bar.bottom - bar.top);
     }
-    EXPECT_FALSE(loadLayout(menuFile("logo")).find("loading")->tabStop) << "a click must not set the loading bar";
+    EXPECT_FALSE(loadLayout(menuFile("logo")).find("loading")->tabStop)
+        << "a click must not set the loading bar";
     EXPECT_TRUE(inside(game.find("back")->box, kScreen) && game.find("back")->box.right == 800);
     for (const Widget& w : game.widgets)
-        if (w.name != "back" && w.name != "timebar") { EXPECT_GE(w.box.left, 635) << w.name; }
+        if (w.name != "back" && w.name != "timebar") {
+            EXPECT_GE(w.box.left, 635) << w.name;
+        }
 }
 
-TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption)
-{
+TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption) {
     const Layout map = loadLayout(menuFile("questmap"));
     for (int e = 1; e <= 6; ++e) {
         SCOPED_TRACE(e);
@@ -666,16 +649,14 @@ TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption)
     }
 }
 
-TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel)
-{
+TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel) {
     const Layout rules = loadLayout(menuFile("helpmenu"));
     const Box panel = insideFrame(rules.find("panel")->box);
     int pages = 0;
     while (pages < 10 && loadLayout(helpFile(pages)).exists) ++pages;
     // The game opens pages 2 (cube), 3 (puzzle) and 4 (action) directly.
     EXPECT_GE(pages, 5);
-    EXPECT_FALSE(loadLayout(helpFile(pages + 1)).exists)
-        << "a page behind a gap is never shown";
+    EXPECT_FALSE(loadLayout(helpFile(pages + 1)).exists) << "a page behind a gap is never shown";
     for (int n = 0; n < pages; ++n) {
         SCOPED_TRACE(n);
         const Layout page = loadLayout(helpFile(n));
@@ -686,7 +667,9 @@ TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel)
             at.left += rules.x, at.right += rules.x, at.top += rules.y, at.bottom += rules.y;
             EXPECT_TRUE(inside(at, panel)) << w.name << " " << show(at);
             for (const Widget& r : rules.widgets)
-                if (!isBackdrop(r)) { EXPECT_FALSE(overlaps(at, r.drawn)) << w.name << " covers " << r.name; }
+                if (!isBackdrop(r)) {
+                    EXPECT_FALSE(overlaps(at, r.drawn)) << w.name << " covers " << r.name;
+                }
             EXPECT_NE(w.type, "button") << "a page is not a screen: its buttons would never answer";
         }
     }
@@ -699,31 +682,39 @@ enum class Shown { Plain, WordPicture };
 
 struct TextKey {
     const char* key;
-    size_t maxLength;  // the field the code copies it into, or what its drawing can hold
+    size_t maxLength; // the field the code copies it into, or what its drawing can hold
     Shown shown;
 };
 
 // Every text the code looks up in "data\language.ini" [game].
 const std::vector<TextKey> kTextKeys = {
-    {"createnewplayer", 255, Shown::Plain}, {"areyousure1", 200, Shown::Plain},
-    {"start", 31, Shown::Plain},            {"restart", 31, Shown::Plain},
-    {"continue", 31, Shown::Plain},         {"newgame", 31, Shown::Plain},
-    {"pressanykey", 255, Shown::Plain},     {"dontshowtips", 63, Shown::Plain},
-    {"combo", 31, Shown::Plain},            {"supercombo", 31, Shown::Plain},
-    {"ultracombo", 31, Shown::Plain},       {"unbelievable", 31, Shown::Plain},
+    {"createnewplayer", 255, Shown::Plain},
+    {"areyousure1", 200, Shown::Plain},
+    {"start", 31, Shown::Plain},
+    {"restart", 31, Shown::Plain},
+    {"continue", 31, Shown::Plain},
+    {"newgame", 31, Shown::Plain},
+    {"pressanykey", 255, Shown::Plain},
+    {"dontshowtips", 63, Shown::Plain},
+    {"combo", 31, Shown::Plain},
+    {"supercombo", 31, Shown::Plain},
+    {"ultracombo", 31, Shown::Plain},
+    {"unbelievable", 31, Shown::Plain},
     {"gembonus", 31, Shown::Plain},
     // Word pictures spell letters only; the popping titles hold at most 20 characters, and the
     // level title adds " 6-8" to the "level" text.
-    {"levelcomplete", 20, Shown::WordPicture}, {"puzzlesolved", 20, Shown::WordPicture},
-    {"level", 16, Shown::WordPicture},         {"go", 20, Shown::WordPicture},
-    {"bonus", 20, Shown::WordPicture},         {"timeup", 20, Shown::WordPicture},
+    {"levelcomplete", 20, Shown::WordPicture},
+    {"puzzlesolved", 20, Shown::WordPicture},
+    {"level", 16, Shown::WordPicture},
+    {"go", 20, Shown::WordPicture},
+    {"bonus", 20, Shown::WordPicture},
+    {"timeup", 20, Shown::WordPicture},
     {"nomoves", 20, Shown::WordPicture},
 };
 
 std::string text(const char* key) { return iniGetString(kLanguage, "game", key); }
 
-TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp)
-{
+TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp) {
     for (const TextKey& k : kTextKeys) {
         SCOPED_TRACE(k.key);
         const std::string t = text(k.key);
@@ -731,7 +722,8 @@ TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp)
         EXPECT_LE(t.size(), k.maxLength);
         EXPECT_NE(t.back(), ' ') << "trailing blanks belong to the value";
         if (k.shown == Shown::WordPicture) {
-            for (char c : lower(t)) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == ' ') << "no letter picture for " << c;
+            for (char c : lower(t))
+                EXPECT_TRUE((c >= 'a' && c <= 'z') || c == ' ') << "no letter picture for " << c;
         }
     }
     EXPECT_EQ(text("areyousure1").find('%'), std::string::npos) << "it is an argument, not a format";
@@ -739,9 +731,9 @@ TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp)
 
 // Every text file that carries visible text: bytes 0x20..0x7E and 0xA0..0xFF between CR LF line
 // ends; a UTF-8 sequence (which would show as two odd characters) is refused too.
-TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds)
-{
-    std::vector<fs::path> files = {fs::path(kSourceTree) / "game.ini", fs::path(kSourceTree) / "data/common.ini",
+TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds) {
+    std::vector<fs::path> files = {fs::path(kSourceTree) / "game.ini",
+                                   fs::path(kSourceTree) / "data/common.ini",
                                    fs::path(kSourceTree) / "data/language.ini"};
     for (const auto& entry : fs::directory_iterator(fs::path(kSourceTree) / "data/menu"))
         if (entry.path().extension() == ".ini") files.push_back(entry.path());
@@ -766,8 +758,7 @@ TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds)
     }
 }
 
-TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType)
-{
+TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType) {
     for (const char* file : kTutorialFiles) {
         for (int type = 0; type <= 3; ++type)
             for (int line = 0; line < 5; ++line) {
@@ -779,12 +770,11 @@ TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType)
     }
 }
 
-TEST_F(Layouts, DefaultSettingsUseTheKeysTheShellReads)
-{
+TEST_F(Layouts, DefaultSettingsUseTheKeysTheShellReads) {
     const char* game = "game.ini";
     EXPECT_STREQ(iniGetString(game, "main", "name"), "Giftfall");
-    const std::pair<const char*, int> ints[] = {{"x", -1}, {"y", -1},          {"xs", 800},       {"ys", 600},
-                                                {"FullScreen", 0}, {"NOTCustom", 0}, {"Color32", 0}};
+    const std::pair<const char*, int> ints[] = {
+        {"x", -1}, {"y", -1}, {"xs", 800}, {"ys", 600}, {"FullScreen", 0}, {"NOTCustom", 0}, {"Color32", 0}};
     for (const auto& [key, value] : ints) EXPECT_EQ(iniGetInt(game, "main", key), value) << key;
     EXPECT_DOUBLE_EQ(iniGetFloat(game, "main", "music"), 0.6);
     EXPECT_DOUBLE_EQ(iniGetFloat(game, "main", "sound"), 0.8);
@@ -810,25 +800,26 @@ TEST_F(Layouts, DefaultSettingsUseTheKeysTheShellReads)
 // ---------------------------------------------------------------------------------------------
 // With the generated fonts: captions fit their boxes and every character has a glyph.
 
-void expectFits(const FontMetrics& font, const std::string& what, const std::string& t, int room, int height = 0)
-{
+void expectFits(const FontMetrics& font, const std::string& what, const std::string& t, int room,
+                int height = 0) {
     std::string missing;
     const int w = font.width(t, &missing);
     EXPECT_TRUE(missing.empty()) << what << ": no glyph for \"" << missing << "\"";
     EXPECT_LE(w, room) << what << ": \"" << t << "\"";
-    if (height) { EXPECT_LE(font.cellHeight, height) << what; }
+    if (height) {
+        EXPECT_LE(font.cellHeight, height) << what;
+    }
 }
 
-TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
-{
+TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
     if (!fonts().all()) GTEST_SKIP() << "the art has not been generated into " << kGeneratedTree;
     const FontMetrics& menu = *fonts().menu;
     const FontMetrics& plain = *fonts().plain;
 
     // What the code writes into statics, at its widest.
     const std::map<std::string, std::string> samples = {
-        {"name", "Christina"}, {"levelscore", "1234567"}, {"time", "59 : 59"}, {"gifts", "99"},
-        {"score", "12,345,678"}, {"level", "6-8"}, {"lifes", "99"}, {"mw", "99"}};
+        {"name", "Christina"},   {"levelscore", "1234567"}, {"time", "59 : 59"}, {"gifts", "99"},
+        {"score", "12,345,678"}, {"level", "6-8"},          {"lifes", "99"},     {"mw", "99"}};
 
     for (const std::string& file : layoutFiles()) {
         const Layout layout = loadLayout(file);
@@ -852,7 +843,8 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
     for (const char* key : {"start", "restart"})
         expectFits(menu, key, text(key), getInt(map.file, "label1", "xs"));
     for (const char* key : {"continue", "newgame"})
-        expectFits(menu, key, text(key), map.find("continue")->box.right - map.find("continue")->box.left - 48);
+        expectFits(menu, key, text(key),
+                   map.find("continue")->box.right - map.find("continue")->box.left - 48);
     expectFits(plain, "createnewplayer", text("createnewplayer"), 228);
     expectFits(*fonts().dark, "pressanykey", text("pressanykey"), 760);
     for (const char* key : {"combo", "supercombo", "ultracombo", "unbelievable", "gembonus"})
@@ -860,7 +852,8 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
     const Layout remove = loadLayout(menuFile("deletedialog"));
     const Widget* question = remove.find("question");
     ASSERT_NE(question, nullptr);
-    expectFits(plain, "areyousure1", text("areyousure1") + " \"Christina\"?", question->box.right - question->box.left);
+    expectFits(plain, "areyousure1", text("areyousure1") + " \"Christina\"?",
+               question->box.right - question->box.left);
     for (const std::string& tip : kTips) {
         const Layout layout = loadLayout(menuFile(tip));
         const int half = fonts().help->width(text("dontshowtips")) / 2;
@@ -869,7 +862,8 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts)
     }
     for (const char* file : kTutorialFiles)
         for (int type = 0; type <= 3; ++type)
-            for (int line = 0; line < 5; ++line) expectFits(plain, file, tutorialLine(file, type, line), 300 - 26);
+            for (int line = 0; line < 5; ++line)
+                expectFits(plain, file, tutorialLine(file, type, line), 300 - 26);
 }
 
 } // namespace

@@ -15,10 +15,10 @@ enum class PictureFormat {
 };
 
 struct PictureSpec {
-    std::string path;  // the game path, as the code spells it
-    int width;         // width of one frame; 0 when it varies (letters, font sheets)
-    int frameHeight;   // height of one frame; 0 when it varies
-    int frames;        // frames stacked top to bottom
+    std::string path; // the game path, as the code spells it
+    int width;        // width of one frame; 0 when it varies (letters, font sheets)
+    int frameHeight;  // height of one frame; 0 when it varies
+    int frames;       // frames stacked top to bottom
     PictureFormat format;
 };
 

@@ -1,7 +1,7 @@
 // The picture manifest: path patterns of the game's loaders expanded into single pictures.
-#include "manifest.h"
-
 #include <cstdio>
+
+#include "manifest.h"
 
 namespace content {
 namespace {
@@ -20,9 +20,8 @@ std::vector<PictureSpec> build() {
         m.push_back({std::move(path), w, h, frames, f});
     };
     // Board: cells, overlays, gifts (20-frame idle loop, 15-frame hint loop), border tiles.
-    for (const char* p : {"data\\field.tga", "data\\cell0.tga", "data\\cell1.tga",
-                          "data\\cell_score.tga", "data\\cell_wand.tga", "data\\locked0.tga",
-                          "data\\locked1.tga"})
+    for (const char* p : {"data\\field.tga", "data\\cell0.tga", "data\\cell1.tga", "data\\cell_score.tga",
+                          "data\\cell_wand.tga", "data\\locked0.tga", "data\\locked1.tga"})
         add(p, 48, 48, 1, F::Tga32);
     add("data\\select.tga", 48, 48, 11, F::Tga32);
     for (int k = 0; k <= 8; ++k) {
@@ -35,12 +34,11 @@ std::vector<PictureSpec> build() {
     add("data\\fx\\teleport.tga", 48, 48, 6, F::Tga32);
 
     // Game screen: backgrounds, side panels, the lit time bar, the tutorial bubble, gem slots.
-    for (int e = 1; e <= 6; ++e)
-        add(fmt("data\\BACK\\back%d.jpg", e), 620, 570, 1, F::Jpeg);
+    for (int e = 1; e <= 6; ++e) add(fmt("data\\BACK\\back%d.jpg", e), 620, 570, 1, F::Jpeg);
     add("DATA\\BACK\\puzzle.jpg", 620, 570, 1, F::Jpeg);
     add("DATA\\BACK\\quad.jpg", 620, 570, 1, F::Jpeg);
-    for (const char* p : {"DATA\\BACK\\adventure_right.jpg", "DATA\\BACK\\puzzle_right.jpg",
-                          "DATA\\BACK\\quad_right.jpg"})
+    for (const char* p :
+         {"DATA\\BACK\\adventure_right.jpg", "DATA\\BACK\\puzzle_right.jpg", "DATA\\BACK\\quad_right.jpg"})
         add(p, 150, 570, 1, F::Jpeg);
     static const int decoW[7] = {0, 200, 200, 210, 200, 200, 200};
     static const int decoH[7] = {0, 400, 430, 360, 420, 400, 460};
@@ -55,8 +53,7 @@ std::vector<PictureSpec> build() {
     add("DATA\\fx\\diamond_collector_a.jpg", 12, 12, 1, F::JpegAlpha);
 
     // Effects.
-    for (int s = 0; s < 8; ++s)
-        add(fmt("data\\fx\\spark%d.tga", s), 24, 24, 6, F::Tga32);
+    for (int s = 0; s < 8; ++s) add(fmt("data\\fx\\spark%d.tga", s), 24, 24, 6, F::Tga32);
     for (int d = 1; d <= 4; ++d) {
         add(fmt("data\\fx\\diamond_small%d.tga", d), 24, 24, 15, F::Tga32);
         add(fmt("data\\fx\\diamond_big%d.tga", d), 36, 36, 15, F::Tga32);
@@ -68,8 +65,7 @@ std::vector<PictureSpec> build() {
     add("data\\fx\\glow_green.tga", 80, 80, 5, F::Tga32);
     add("data\\fx\\glow_blue.tga", 80, 80, 5, F::Tga32);
     add("data\\fx\\splash.tga", 64, 64, 8, F::Tga32);
-    for (int c = 0; c < 3; ++c)
-        add(fmt("data\\fx\\chunk%d.tga", c), 16, 16, 1, F::Tga32);
+    for (int c = 0; c < 3; ++c) add(fmt("data\\fx\\chunk%d.tga", c), 16, 16, 1, F::Tga32);
     for (int k : {1, 2, 4, 5, 6}) {
         add(fmt("data\\fx\\konfeti_big%d.tga", k), 16, 16, 15, F::Tga32);
         add(fmt("data\\fx\\konfeti_small%d.tga", k), 10, 10, 15, F::Tga32);
@@ -80,8 +76,7 @@ std::vector<PictureSpec> build() {
     add("data\\magic_wand.tga", 48, 48, 1, F::Tga32);
 
     // Word-picture letters: one height, widths of their own.
-    for (char c : letterCharacters())
-        add(std::string("data\\letters\\") + c + ".tga", 0, 64, 1, F::Tga32);
+    for (char c : letterCharacters()) add(std::string("data\\letters\\") + c + ".tga", 0, 64, 1, F::Tga32);
 
     // Font sheets: one row of glyphs per variant.
     for (const FontSpec& f : fontManifest())
@@ -118,8 +113,7 @@ int episodeLevelCount(int episode) {
 std::string fontMetricsPath(const std::string& path) {
     size_t slash = path.find_last_of('\\');
     size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ".fh";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".fh";
     return path.substr(0, dot + 1) + "fh";
 }
 

@@ -2,18 +2,18 @@
 // code asks for exists with the frames, frame size and depth its drawing expects, strips really
 // animate, fonts carry a usable glyph for every byte, and the art keeps its promises (gifts told
 // apart by shape, additive pictures black where empty, decorations that grow level by level).
-#include "config/fileio.h"
-#include "config/gamepath.h"
-#include "imagefile/imagefile.h"
-#include "tests/content/manifest.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "config/fileio.h"
+#include "config/gamepath.h"
+#include "imagefile/imagefile.h"
+#include "tests/content/manifest.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ struct Loaded {
 Loaded load(const std::string& path, bool withAlpha) {
     Loaded l;
     l.reader = createImageFile(path.c_str());
-    if (!l.reader || l.reader->loadFromFile(path.c_str()) != 0)
-        return l;
+    if (!l.reader || l.reader->loadFromFile(path.c_str()) != 0) return l;
     l.width = std::abs(l.reader->width());
     l.height = std::abs(l.reader->height());
     if (withAlpha) {
@@ -62,8 +61,7 @@ std::vector<uint8_t> raw(const std::string& gamePath) {
 
 bool frameHasInk(const Loaded& l, int frameHeight, int f) {
     for (size_t i = size_t(f) * frameHeight * l.width; i < size_t(f + 1) * frameHeight * l.width; ++i)
-        if (l.alpha[i] > 32)
-            return true;
+        if (l.alpha[i] > 32) return true;
     return false;
 }
 
@@ -98,16 +96,15 @@ TEST_F(PicturesTest, EveryPictureHasTheShapeItsCodeExpects) {
 
 TEST_F(PicturesTest, AnimationStripsChangeFromFrameToFrame) {
     for (const PictureSpec& p : content::pictureManifest()) {
-        if (p.frames < 2)
-            continue;
+        if (p.frames < 2) continue;
         SCOPED_TRACE(p.path);
         Loaded l = load(p.path, true);
         ASSERT_GT(l.width, 0);
         size_t frameBytes = size_t(p.width) * p.frameHeight;
         std::set<std::vector<uint8_t>> distinct;
         std::vector<uint16_t> colour(size_t(l.width) * l.height);
-        l.reader->convertToFormat(colour.data(), 0, 2, l.width * 2, 5, 6, 5, 0, 11, 5, 0, 0,
-                                  l.width, l.height);
+        l.reader->convertToFormat(colour.data(), 0, 2, l.width * 2, 5, 6, 5, 0, 11, 5, 0, 0, l.width,
+                                  l.height);
         for (int f = 0; f < p.frames; ++f) {
             const uint8_t* c = reinterpret_cast<const uint8_t*>(colour.data() + f * frameBytes);
             std::vector<uint8_t> frame(l.alpha.begin() + long(f * frameBytes),
@@ -122,10 +119,9 @@ TEST_F(PicturesTest, AnimationStripsChangeFromFrameToFrame) {
 
 // Pictures drawn with additive light: black adds nothing, so every hidden pixel must be black.
 TEST_F(PicturesTest, AdditivePicturesAreBlackWhereTheyAreEmpty) {
-    for (const char* path :
-         {"data\\fx\\spark0.tga", "data\\fx\\spark7.tga", "data\\fx\\splash.tga", "data\\fx\\glow.tga",
-          "data\\fx\\glow_green.tga", "data\\fx\\glow_blue.tga", "data\\fx\\teleport.tga",
-          "data\\fx\\chunk0.tga", "data\\fx\\chunk1.tga"}) {
+    for (const char* path : {"data\\fx\\spark0.tga", "data\\fx\\spark7.tga", "data\\fx\\splash.tga",
+                             "data\\fx\\glow.tga", "data\\fx\\glow_green.tga", "data\\fx\\glow_blue.tga",
+                             "data\\fx\\teleport.tga", "data\\fx\\chunk0.tga", "data\\fx\\chunk1.tga"}) {
         SCOPED_TRACE(path);
         std::vector<uint8_t> b = raw(path);
         ASSERT_GT(b.size(), 18u);
@@ -150,8 +146,7 @@ TEST_F(PicturesTest, OrdinaryGiftsHaveDistinctSilhouettes) {
         Loaded l = load(path, true);
         ASSERT_EQ(l.width, 48) << path;
         std::vector<bool> mask(48 * 48);
-        for (int i = 0; i < 48 * 48; ++i)
-            mask[size_t(i)] = l.alpha[size_t(i)] > 160;
+        for (int i = 0; i < 48 * 48; ++i) mask[size_t(i)] = l.alpha[size_t(i)] > 160;
         shapes.push_back(mask);
     }
     for (int a = 0; a < 8; ++a)
@@ -182,8 +177,8 @@ TEST_F(PicturesTest, DecorationsGrowLevelByLevel) {
             Loaded stage = load(path, false);
             ASSERT_EQ(stage.width, ghost.width);
             std::vector<uint16_t> colour(ghost.alpha.size());
-            stage.reader->convertToFormat(colour.data(), 0, 2, stage.width * 2, 5, 6, 5, 0, 11, 5,
-                                          0, 0, stage.width, stage.height);
+            stage.reader->convertToFormat(colour.data(), 0, 2, stage.width * 2, 5, 6, 5, 0, 11, 5, 0, 0,
+                                          stage.width, stage.height);
             std::vector<uint8_t> alpha = load(content::companionAlphaPath(path), true).alpha;
             ASSERT_EQ(alpha.size(), ghost.alpha.size());
             long changed = 0, lost = 0, outside = 0, ink = 0;
@@ -214,7 +209,8 @@ std::vector<long> metricNumbers(const std::vector<uint8_t>& text) {
         char c = char(text[i]);
         if ((c >= '0' && c <= '9') || c == '-') {
             out.push_back(std::strtol(reinterpret_cast<const char*>(text.data()) + i, nullptr, 10));
-            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
+            while (i < text.size() &&
+                   ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
                 ++i;
         } else {
             ++i;
@@ -244,8 +240,7 @@ TEST_F(PicturesTest, FontsHaveAGlyphForEveryByteInsideTheirSheet) {
             long code = g[0], x = g[1], y = g[2], pre = g[3], width = g[4], post = g[5];
             SCOPED_TRACE("code " + std::to_string(code));
             codes.insert(code);
-            for (long v : {pre, width, post})
-                EXPECT_TRUE(v >= -128 && v <= 127) << "stored as a signed byte";
+            for (long v : {pre, width, post}) EXPECT_TRUE(v >= -128 && v <= 127) << "stored as a signed byte";
             EXPECT_GT(pre + width + post, 0) << "the pen must move on";
             ASSERT_TRUE(x >= 0 && width >= 1 && x + width <= sheet.width && y == 0);
             bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
@@ -258,8 +253,7 @@ TEST_F(PicturesTest, FontsHaveAGlyphForEveryByteInsideTheirSheet) {
                 EXPECT_GT(ink, 3) << "variant " << v << " has no glyph";
             }
         }
-        for (long c = 33; c < 256; ++c)
-            EXPECT_TRUE(codes.count(c)) << "no record for byte " << c;
+        for (long c = 33; c < 256; ++c) EXPECT_TRUE(codes.count(c)) << "no record for byte " << c;
     }
 }
 
@@ -272,8 +266,7 @@ TEST_F(PicturesTest, LayoutPicturesExistInTheirListedSize) {
         std::istringstream ls(line);
         std::string path, kind;
         int w = 0, h = 0;
-        if (line.empty() || line[0] == '#' || !(ls >> path >> kind >> w >> h))
-            continue;
+        if (line.empty() || line[0] == '#' || !(ls >> path >> kind >> w >> h)) continue;
         SCOPED_TRACE(path);
         Loaded l = load(path, false);
         EXPECT_EQ(l.width, w);

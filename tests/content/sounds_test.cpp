@@ -2,26 +2,27 @@
 // section in the sound list with files that exist; every listed file decodes through the game's
 // own readers as 44100 Hz 16-bit PCM, is neither silent nor clipped, starts and ends without a
 // click and is short enough for how often it repeats; the music tracks loop without a seam.
-#include "audio/gsound.h"
-#include "audio/soundlibrary.h"
-#include "audio/soundsource.h"
-#include "board/boardowner.h"
-#include "platform/audio_device.h"
-#include "config/gamepath.h"
-#include "config/ini.h"
-
-#include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/gsound.h"
+#include "audio/soundlibrary.h"
+#include "audio/soundsource.h"
+#include "board/boardowner.h"
+#include "config/gamepath.h"
+#include "config/ini.h"
+#include "platform/audio_device.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,7 @@ namespace {
 const char* const kSoundList = "data\\sound\\sound.ini";
 const char* const kMusicList = "DATA\\sound\\music.ini";
 
-std::string contentRoot()
-{
+std::string contentRoot() {
     const char* env = std::getenv("GIFTFALL_DATA");
     return env && *env ? env : GIFTFALL_CONTENT_ROOT;
 }
@@ -40,7 +40,7 @@ std::string contentRoot()
 struct Decoded {
     PcmFormat format{};
     int32_t dataLength = 0;
-    std::vector<int16_t> samples;  // interleaved
+    std::vector<int16_t> samples; // interleaved
     int channels() const { return format.channels; }
     size_t frames() const { return format.channels ? samples.size() / format.channels : 0; }
     double seconds() const { return format.samplesPerSec ? double(frames()) / format.samplesPerSec : 0; }
@@ -48,23 +48,23 @@ struct Decoded {
 };
 
 // Empty string when the file decoded, else what went wrong.
-std::string decode(const std::string& gamePath, Decoded& out)
-{
+std::string decode(const std::string& gamePath, Decoded& out) {
     std::unique_ptr<SoundSource> source(createSoundSource(gamePath.c_str()));
     if (!source) return "no reader for the file name";
-    if (int code = source->openSource(gamePath.c_str()); code != 0) return "open failed with " + std::to_string(code);
+    if (int code = source->openSource(gamePath.c_str()); code != 0)
+        return "open failed with " + std::to_string(code);
     out.format = source->format;
     out.dataLength = source->dataLength;
     if (out.dataLength <= 0 || out.dataLength % 2) return "bad data length " + std::to_string(out.dataLength);
     out.samples.assign(out.dataLength / 2, 0);
     int32_t got = source->readPcm(out.samples.data(), out.dataLength, false);
-    if (got != out.dataLength) return "read " + std::to_string(got) + " of " + std::to_string(out.dataLength) + " bytes";
+    if (got != out.dataLength)
+        return "read " + std::to_string(got) + " of " + std::to_string(out.dataLength) + " bytes";
     return "";
 }
 
 // The variant paths of a section in key order, up to the first missing key.
-std::vector<std::string> variants(const std::string& section)
-{
+std::vector<std::string> variants(const std::string& section) {
     std::vector<std::string> paths;
     for (int i = 0; i < 10; ++i) {
         std::string value = iniGetString(kSoundList, section.c_str(), ("name" + std::to_string(i)).c_str());
@@ -74,8 +74,7 @@ std::vector<std::string> variants(const std::string& section)
     return paths;
 }
 
-std::vector<std::string> effectSections()
-{
+std::vector<std::string> effectSections() {
     char names[4096];
     iniGetSectionNames(kSoundList, names, sizeof names);
     std::vector<std::string> sections;
@@ -85,14 +84,12 @@ std::vector<std::string> effectSections()
 }
 
 // A key of a section, falling back to [main] when missing or empty, as the library reads it.
-double effectParameter(const std::string& section, const char* key)
-{
+double effectParameter(const std::string& section, const char* key) {
     std::string own = iniGetString(kSoundList, section.c_str(), key);
     return own.empty() ? iniGetFloat(kSoundList, "main", key) : std::atof(own.c_str());
 }
 
-int peakOf(const Decoded& d)
-{
+int peakOf(const Decoded& d) {
     int peak = 0;
     for (int16_t s : d.samples) peak = std::max(peak, std::abs(int(s)));
     return peak;
@@ -100,8 +97,7 @@ int peakOf(const Decoded& d)
 
 class Sounds : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const fs::path home = fs::path(GIFTFALL_BUILD_DIR) / "test-home" / "content-sounds";
         fs::create_directories(home);
         gamepath::setRoots(contentRoot(), home.string());
@@ -116,13 +112,32 @@ protected:
 
 // Effects played by the screens, widgets, effects and game screen, beside the board's own.
 const char* const kScreenEffects[] = {
-    "toggle", "click", "dialog", "options", "new_episode", "level_complete", "levcomppop2", "scoretick",
-    "level_complete_puzzle", "intropop2", "new_frame_present", "diamond_bonus", "combo1", "combo2", "combo3",
-    "combo4", "timeup", "bonuslife", "flycell", "collectgem", "line4", "line5", "birth",
+    "toggle",
+    "click",
+    "dialog",
+    "options",
+    "new_episode",
+    "level_complete",
+    "levcomppop2",
+    "scoretick",
+    "level_complete_puzzle",
+    "intropop2",
+    "new_frame_present",
+    "diamond_bonus",
+    "combo1",
+    "combo2",
+    "combo3",
+    "combo4",
+    "timeup",
+    "bonuslife",
+    "flycell",
+    "collectgem",
+    "line4",
+    "line5",
+    "birth",
 };
 
-TEST_F(Sounds, EveryEffectTheGamePlaysHasExistingFiles)
-{
+TEST_F(Sounds, EveryEffectTheGamePlaysHasExistingFiles) {
     std::vector<std::string> needed(std::begin(kScreenEffects), std::end(kScreenEffects));
     for (int s = 0; s < SND_COUNT; ++s) needed.push_back(boardSoundName(static_cast<BoardSound>(s)));
     for (const std::string& section : needed) {
@@ -138,8 +153,7 @@ TEST_F(Sounds, EveryEffectTheGamePlaysHasExistingFiles)
     }
 }
 
-TEST_F(Sounds, EveryListedEffectDecodesCleanly)
-{
+TEST_F(Sounds, EveryListedEffectDecodesCleanly) {
     std::vector<std::string> sections = effectSections();
     ASSERT_GE(sections.size(), 40u);
     for (const std::string& section : sections) {
@@ -172,8 +186,7 @@ TEST_F(Sounds, EveryListedEffectDecodesCleanly)
     }
 }
 
-TEST_F(Sounds, VariantsOfAnEffectDiffer)
-{
+TEST_F(Sounds, VariantsOfAnEffectDiffer) {
     for (const std::string& section : effectSections()) {
         std::vector<std::string> paths = variants(section);
         std::vector<Decoded> decoded(paths.size());
@@ -187,10 +200,9 @@ TEST_F(Sounds, VariantsOfAnEffectDiffer)
 // Effects that repeat quickly must be over before they pile up: the warning ticks every
 // second, the score ticks every 80 ms, the birth sound restarts itself whenever it has ended
 // while gifts grow (300 ms), buttons click in quick succession.
-TEST_F(Sounds, RepeatingEffectsAreShort)
-{
+TEST_F(Sounds, RepeatingEffectsAreShort) {
     const std::map<std::string, double> kLongest = {
-        {"warning", 0.6}, {"scoretick", 0.2}, {"birth", 0.4}, {"toggle", 0.15}, {"click", 0.25},
+        {"warning", 0.6}, {"scoretick", 0.2}, {"birth", 0.4},    {"toggle", 0.15},     {"click", 0.25},
         {"fall", 0.5},    {"swap", 0.6},      {"swapback", 0.8}, {"select_gift", 0.8},
     };
     for (const auto& [section, longest] : kLongest) {
@@ -202,8 +214,7 @@ TEST_F(Sounds, RepeatingEffectsAreShort)
     }
 }
 
-TEST_F(Sounds, EffectLevelsAndRadiiAreAudible)
-{
+TEST_F(Sounds, EffectLevelsAndRadiiAreAudible) {
     for (const std::string& section : effectSections()) {
         SCOPED_TRACE(section);
         double maxVolume = effectParameter(section, "maxvolume");
@@ -222,8 +233,7 @@ TEST_F(Sounds, EffectLevelsAndRadiiAreAudible)
     EXPECT_GT(r * r - (898 - 420) * (898 - 420), 0.0);
 }
 
-TEST_F(Sounds, MusicTracksLoopWithoutASeam)
-{
+TEST_F(Sounds, MusicTracksLoopWithoutASeam) {
     for (const char* kind : {"menu", "game"}) {
         SCOPED_TRACE(kind);
         std::string path = iniGetString(kMusicList, "main", kind);
@@ -263,10 +273,11 @@ TEST_F(Sounds, MusicTracksLoopWithoutASeam)
 }
 
 std::vector<std::string> complaints;
-void recordComplaint(const char* text, const char* caption) { complaints.push_back(std::string(caption) + ": " + text); }
+void recordComplaint(const char* text, const char* caption) {
+    complaints.push_back(std::string(caption) + ": " + text);
+}
 
-int capturedPeak(const CaptureDevice& capture)
-{
+int capturedPeak(const CaptureDevice& capture) {
     int peak = 0;
     for (int16_t s : capture.samples()) peak = std::max(peak, std::abs(int(s)));
     return peak;
@@ -275,8 +286,7 @@ int capturedPeak(const CaptureDevice& capture)
 // The whole chain as the game runs it: the library loads every listed file without a
 // complaint, every effect plays through the mixer audibly and unclipped at full volume, and
 // the menu music fades in.
-TEST_F(Sounds, TheGameLoadsAndPlaysEverything)
-{
+TEST_F(Sounds, TheGameLoadsAndPlaysEverything) {
     auto device = std::make_unique<CaptureDevice>();
     CaptureDevice* capture = device.get();
     ASSERT_TRUE(audioInitWithDevice(std::move(device), false));
@@ -314,8 +324,7 @@ TEST_F(Sounds, TheGameLoadsAndPlaysEverything)
     EXPECT_TRUE(complaints.empty()) << complaints.front();
 }
 
-TEST_F(Sounds, SoundDataStaysSmall)
-{
+TEST_F(Sounds, SoundDataStaysSmall) {
     std::string folder;
     ASSERT_TRUE(gamepath::resolveRead("data\\sound", folder));
     uintmax_t bytes = 0;

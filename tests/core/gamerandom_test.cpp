@@ -1,14 +1,13 @@
-#include "core/gamerandom.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/gamerandom.h"
+
 namespace {
 
-TEST(GameRandomTest, KnownSeedsGiveTheKnownDraws)
-{
+TEST(GameRandomTest, KnownSeedsGiveTheKnownDraws) {
     GameRandom board{1};
     std::vector<int> values;
     for (int i = 0; i < 10; ++i) values.push_back(board.nextValue());
@@ -30,15 +29,13 @@ TEST(GameRandomTest, KnownSeedsGiveTheKnownDraws)
     EXPECT_EQ(wrap.advance(), 0xFFFFFFFFu * 214013u + 2531011u);
 }
 
-TEST(GameRandomTest, SharedGeneratorIsOneObject)
-{
+TEST(GameRandomTest, SharedGeneratorIsOneObject) {
     gameRandom().state = 1;
     EXPECT_EQ(gameRandom().nextValue(), 41);
     EXPECT_EQ(&gameRandom(), &gameRandom());
 }
 
-TEST(TrigTablesTest, HoldSineAndCosineOf256StepsOfASinglePrecisionAngle)
-{
+TEST(TrigTablesTest, HoldSineAndCosineOf256StepsOfASinglePrecisionAngle) {
     initTrigTables();
     const double step = 2.0 * M_PI / 256.0;
     for (int i = 0; i < 256; ++i) {

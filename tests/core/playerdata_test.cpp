@@ -1,13 +1,14 @@
-#include "config/gamepath.h"
-#include "config/ini.h"
-#include "core/playerdata.h"
-
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "config/gamepath.h"
+#include "config/ini.h"
+#include "core/playerdata.h"
 
 namespace {
 
@@ -15,25 +16,22 @@ namespace fs = std::filesystem;
 
 class PlayerData : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* base = std::getenv("GIFTFALL_HOME");
         home = fs::path(base && *base ? base : "/tmp") /
-               (std::string("players-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                std::to_string(getpid()));
+               (std::string("players-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                "-" + std::to_string(getpid()));
         fs::remove_all(home);
         fs::create_directories(home / "content");
         gamepath::setRoots((home / "content").string(), home.string());
         gamepath::forgetCache();
         iniRelease();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         iniRelease();
         fs::remove_all(home);
     }
-    void write(const char* name, const std::string& text)
-    {
+    void write(const char* name, const std::string& text) {
         std::ofstream(home / name) << text;
         gamepath::forgetCache();
     }
@@ -41,10 +39,9 @@ protected:
     fs::path home;
 };
 
-TEST_F(PlayerData, CurrentPlayerComesFromTheProfileList)
-{
+TEST_F(PlayerData, CurrentPlayerComesFromTheProfileList) {
     struct Case {
-        std::string profiles;  // empty: no file
+        std::string profiles; // empty: no file
         int index;
         std::string name;
     } cases[] = {
@@ -53,21 +50,19 @@ TEST_F(PlayerData, CurrentPlayerComesFromTheProfileList)
         {"[main]\ncurrent=2\n[users]\n0=Ann\n2=Bo\n", 2, "Bo"},
         {"[main]\ncurrent=5\n[users]\n0=Ann\n", 5, ""},
         {"[main]\ncurrent=1\n[users]\n1=" + std::string(100, 'x') + "\n", 1,
-         std::string(PLAYER_NAME_SIZE - 1, 'x')},  // cut to the field
+         std::string(PLAYER_NAME_SIZE - 1, 'x')}, // cut to the field
     };
     for (const Case& c : cases) {
         iniRelease();
         fs::remove(home / "profiles.ini");
-        if (!c.profiles.empty())
-            write("profiles.ini", c.profiles);
+        if (!c.profiles.empty()) write("profiles.ini", c.profiles);
         loadCurrentPlayer();
         EXPECT_EQ(currentPlayer().index, c.index) << c.profiles;
         EXPECT_EQ(currentPlayer().name, c.name) << c.profiles;
     }
 }
 
-TEST_F(PlayerData, HighScoresRoundTripThroughTheSettingsFile)
-{
+TEST_F(PlayerData, HighScoresRoundTripThroughTheSettingsFile) {
     write("game.ini", "[main]\nname=Giftfall\n[highscores]\nname0=Ann\nscore0=900\n"
                       "name9=AVeryLongPlayerNameIndeed\nscore9=-5\n");
     loadHighScores();
@@ -81,8 +76,7 @@ TEST_F(PlayerData, HighScoresRoundTripThroughTheSettingsFile)
     highScores()[4] = HighScore{"Cy", 123};
     saveHighScores();
     iniRelease();
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i)
-        highScores()[i] = HighScore{};
+    for (int i = 0; i < HIGHSCORE_COUNT; ++i) highScores()[i] = HighScore{};
     loadHighScores();
     EXPECT_STREQ(highScores()[4].name, "Cy");
     EXPECT_EQ(highScores()[4].score, 123);

@@ -1,11 +1,11 @@
 // The effect recipes: what each spawns and how many draws of the shared generator it takes,
 // and the behaviour of score texts, flying cells and flying gems.
-#include "fx_fixture.h"
-
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+#include "fx_fixture.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ struct RecordingOwner : EffectsOwner {
     int mode = 0;
     std::vector<int> scores;
     std::vector<std::array<int, 3>> tutorials;
-    bool offerTutorial(int x, int y, int type) override
-    {
+    bool offerTutorial(int x, int y, int type) override {
         tutorials.push_back({x, y, type});
         return false;
     }
@@ -28,8 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Recipes = FxTest;
 
-TEST_F(Recipes, EachSpawnsItsObjectsWithItsDraws)
-{
+TEST_F(Recipes, EachSpawnsItsObjectsWithItsDraws) {
     struct Case {
         const char* name;
         std::function<void(ParticleSystem&)> spawn;
@@ -74,8 +72,7 @@ TEST_F(Recipes, EachSpawnsItsObjectsWithItsDraws)
     }
 }
 
-TEST_F(Recipes, BurstSpreadsTwentySparksByTheDrawnAngles)
-{
+TEST_F(Recipes, BurstSpreadsTwentySparksByTheDrawnAngles) {
     // Eight 6 x 6 spark pictures (six-frame strips), each its own colour.
     for (int k = 0; k < 8; ++k) {
         char path[32];
@@ -111,8 +108,7 @@ TEST_F(Recipes, BurstSpreadsTwentySparksByTheDrawnAngles)
     }
 }
 
-TEST_F(Recipes, SplashAndChunksTakeTheirPictures)
-{
+TEST_F(Recipes, SplashAndChunksTakeTheirPictures) {
     writeSolidTga("data\\fx\\spark2.tga", 4, 24, 0xFF102030);
     writeSolidTga("data\\fx\\spark7.tga", 4, 24, 0xFF405060);
     writeSolidTga("data\\fx\\splash.tga", 10, 80, 0xFF708090);
@@ -120,7 +116,7 @@ TEST_F(Recipes, SplashAndChunksTakeTheirPictures)
     writeSolidTga("data\\fx\\chunk1.tga", 8, 8, 0xFF222222);
     ParticleSystem& s = particles();
     s.splash(100, 50, 2);
-    std::vector<Particle*> p = objects<Particle>(s);  // newest first: the splash picture, then i = 6 ... 0
+    std::vector<Particle*> p = objects<Particle>(s); // newest first: the splash picture, then i = 6 ... 0
     ASSERT_EQ(p.size(), 8u);
     EXPECT_EQ(p[0]->sprite->height, 10);
     EXPECT_EQ(p[0]->sprite->frames, 8);
@@ -159,15 +155,15 @@ TEST_F(Recipes, SplashAndChunksTakeTheirPictures)
     }
 }
 
-TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode)
-{
+TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode) {
     ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
     struct Case {
         int mode, n;
         const char* text;
-    } cases[] = {{0, 250, "+250"}, {2, 1000, "+1000"}, {4, 999999, "+999999"}, {0, 12345678, "+123456"}, {1, 250, ""}};
+    } cases[] = {
+        {0, 250, "+250"}, {2, 1000, "+1000"}, {4, 999999, "+999999"}, {0, 12345678, "+123456"}, {1, 250, ""}};
     for (const Case& c : cases) {
         s.clear();
         owner.mode = c.mode;
@@ -179,9 +175,8 @@ TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode)
         }
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_STREQ(texts[0]->text, c.text);
-        for (int i = 0; i < 35; ++i)
-            ASSERT_EQ(s.update(20), 1) << i;
-        EXPECT_NEAR(texts[0]->y, 200 - 12.25, 1e-3);  // 700 ms still there, 12.25 pixels up
+        for (int i = 0; i < 35; ++i) ASSERT_EQ(s.update(20), 1) << i;
+        EXPECT_NEAR(texts[0]->y, 200 - 12.25, 1e-3); // 700 ms still there, 12.25 pixels up
         EXPECT_EQ(texts[0]->x, 100.0f);
         EXPECT_EQ(s.update(20), 0);
     }
@@ -191,8 +186,7 @@ TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode)
     EXPECT_EQ(count(s), 1);
 }
 
-TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
-{
+TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen) {
     ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
@@ -216,7 +210,7 @@ TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
         EXPECT_EQ(cell->age, -21);
         const int slot = cell->emitterSlot;
         ASSERT_EQ(slot, 0);
-        EXPECT_EQ(s.emitter(slot)->x, 0);  // parked off-screen
+        EXPECT_EQ(s.emitter(slot)->x, 0); // parked off-screen
         EXPECT_EQ(s.emitter(slot)->y, 1000);
 
         // The first step only ages it.
@@ -225,7 +219,7 @@ TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
         EXPECT_EQ(cell->y, 250.0f);
         EXPECT_EQ(cell->age, -1);
         cell->update(20);
-        EXPECT_LT(cell->y, 250.0f);  // thrown upwards
+        EXPECT_LT(cell->y, 250.0f); // thrown upwards
         EXPECT_EQ(s.emitter(slot)->x, fx::nearest(cell->x));
         EXPECT_EQ(s.emitter(slot)->y, fx::nearest(cell->y));
 
@@ -238,12 +232,11 @@ TEST_F(Recipes, FlyingCellDriftsByItsColumnAndFallsOffTheScreen)
         }
         EXPECT_GT(lastY, 650.0f);
         EXPECT_LT(steps, 200);
-        EXPECT_EQ(s.emitter(slot), nullptr);  // its trail went with it
+        EXPECT_EQ(s.emitter(slot), nullptr); // its trail went with it
     }
 }
 
-TEST_F(Recipes, CellTexturesCentreTheirPicturesAndLetTheLoadedOneGo)
-{
+TEST_F(Recipes, CellTexturesCentreTheirPicturesAndLetTheLoadedOneGo) {
     writeSolidTga("data\\fx\\cell1.tga", 8, 8, 0xFF00FF00);
     ParticleSystem& s = particles();
     Sprite* t = s.cellTextures[1];
@@ -270,8 +263,7 @@ TEST_F(Recipes, CellTexturesCentreTheirPicturesAndLetTheLoadedOneGo)
     EXPECT_EQ(at(target, 90, 100), 0);
 }
 
-TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
-{
+TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles) {
     ParticleSystem& s = particles();
     RecordingOwner owner;
     s.gameScreen = &owner;
@@ -309,7 +301,7 @@ TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
             }
             EXPECT_TRUE(owner.scores.empty() || objects<FlyingGem>(s).empty());
         }
-        EXPECT_EQ(bounces, 2);  // the third ends it
+        EXPECT_EQ(bounces, 2); // the third ends it
         EXPECT_EQ(owner.scores, std::vector<int>{c.points});
         EXPECT_EQ(s.emitter(slot), nullptr);
         std::vector<ScoreText*> texts = objects<ScoreText>(s);
@@ -319,14 +311,12 @@ TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles)
         EXPECT_GT(texts[0]->x, lastX);
         EXPECT_GT(texts[0]->y, 500.0f);
         int ring = 0;
-        for (Particle* p : objects<Particle>(s))
-            ring += p->dampX == 0.97f;
+        for (Particle* p : objects<Particle>(s)) ring += p->dampX == 0.97f;
         EXPECT_EQ(ring, 10);
     }
 }
 
-TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails)
-{
+TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails) {
     writeSolidTga("data\\fx\\konfeti_big1.tga", 5, 75, 0xFFFF00FF);
     ParticleSystem& s = particles();
     s.confetti();
@@ -335,7 +325,7 @@ TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails)
     ASSERT_NE(first->sprite, nullptr);
     EXPECT_EQ(first->sprite->frames, 15);
     EXPECT_EQ(first->sprite->height, 5);
-    EXPECT_EQ(s.emitter(1)->sprite, nullptr);  // no such picture
+    EXPECT_EQ(s.emitter(1)->sprite, nullptr); // no such picture
 
     s.flyCell(100, 100, 3, 0, 0);
     s.collectGem(100, 100, 1);
@@ -346,8 +336,7 @@ TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails)
     s.update(20);
     int pieces = 0;
     for (Particle* p : objects<Particle>(s)) {
-        if (!p->bounded)
-            continue;
+        if (!p->bounded) continue;
         ++pieces;
         EXPECT_GE(p->x, -1.0f);
         EXPECT_LE(p->x, 801.0f);
@@ -363,8 +352,7 @@ TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails)
     EXPECT_EQ(usedSlots(s), 0);
 }
 
-TEST_F(Recipes, FlashShowsTheLitTimeBarAtItsPlaceForHalfASecond)
-{
+TEST_F(Recipes, FlashShowsTheLitTimeBarAtItsPlaceForHalfASecond) {
     // The lit bar, already in the registry under its name: 30 x 6 of one colour.
     Sprite* bar = memorySprite(30, 6, 0x1234);
     nameSprite(bar, "data\\timebar_n.jpg");
@@ -380,7 +368,6 @@ TEST_F(Recipes, FlashShowsTheLitTimeBarAtItsPlaceForHalfASecond)
     EXPECT_EQ(at(BackBuffer, 267, 535), 0);
     EXPECT_EQ(at(BackBuffer, 298, 540), 0);
     EXPECT_EQ(at(BackBuffer, 268, 541), 0);
-    for (int i = 0; i < 24; ++i)
-        ASSERT_EQ(s.update(20), 1);
+    for (int i = 0; i < 24; ++i) ASSERT_EQ(s.update(20), 1);
     EXPECT_EQ(s.update(20), 0);
 }

@@ -2,21 +2,20 @@
 // every effect picture is missing unless a test writes one), a clean player's folder, a known
 // generator seed, and small helpers to count and find what the system holds.
 #pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "fx/effects.h"
 #include "fx/particles.h"
 #include "render/render_fixture.h"
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 class FxTest : public RenderTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RenderTest::SetUp();
         const std::string home = gamepath::homeRoot();
         savedContent_ = gamepath::contentRoot();
@@ -26,8 +25,7 @@ protected:
         gamepath::forgetCache();
         gameRandom().state = 12345;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         system_.reset();
         gamepath::setRoots(savedContent_, gamepath::homeRoot());
         gamepath::forgetCache();
@@ -35,45 +33,36 @@ protected:
     }
 
     // Made on first use, so a test can write pictures before the system loads them.
-    ParticleSystem& particles()
-    {
-        if (!system_)
-            system_ = std::make_unique<ParticleSystem>();
+    ParticleSystem& particles() {
+        if (!system_) system_ = std::make_unique<ParticleSystem>();
         return *system_;
     }
 
     static std::string emptyContent() { return GIFTFALL_BUILD_DIR "/test-home/fx-empty-content"; }
 
     // A picture of one solid colour (0xAARRGGBB, 32-bit with its alpha) in the player's folder.
-    static void writeSolidTga(const char* gamePath, int w, int h, uint32_t argb)
-    {
+    static void writeSolidTga(const char* gamePath, int w, int h, uint32_t argb) {
         writeTga(gamePath, w, h, 32, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));
     }
 
     template <class T = EffectObject>
-    static std::vector<T*> objects(const EffectList& list)
-    {
+    static std::vector<T*> objects(const EffectList& list) {
         std::vector<T*> found;
         for (EffectObject* o = list.head; o; o = o->next)
-            if (T* t = dynamic_cast<T*>(o))
-                found.push_back(t);
+            if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
         return found;
     }
     static int count(const EffectList& list) { return static_cast<int>(objects(list).size()); }
-    static int usedSlots(const ParticleSystem& system)
-    {
+    static int usedSlots(const ParticleSystem& system) {
         int n = 0;
-        for (Emitter* e : system.emitters)
-            n += e != nullptr;
+        for (Emitter* e : system.emitters) n += e != nullptr;
         return n;
     }
     // How many draws the shared generator advanced from `from` to its present state.
-    static int drawsSince(uint32_t from)
-    {
+    static int drawsSince(uint32_t from) {
         GameRandom copy{from};
         for (int n = 0; n < 100000; ++n) {
-            if (copy.state == gameRandom().state)
-                return n;
+            if (copy.state == gameRandom().state) return n;
             copy.advance();
         }
         return -1;

@@ -9,8 +9,7 @@ struct Probe : EffectObject {
     int updates = 0;
     bool spawnChild = false;
     Probe* child = nullptr;
-    int update(int dt) override
-    {
+    int update(int dt) override {
         ++updates;
         if (spawnChild && !child) {
             child = new Probe();
@@ -21,8 +20,7 @@ struct Probe : EffectObject {
     }
 };
 
-Particle* particleAt(float x, float y)
-{
+Particle* particleAt(float x, float y) {
     auto* p = new Particle();
     p->x = x;
     p->y = y;
@@ -34,39 +32,35 @@ Particle* particleAt(float x, float y)
 
 using ParticleList = FxTest;
 
-TEST_F(ParticleList, EmitterSpawnsByItsInterval)
-{
+TEST_F(ParticleList, EmitterSpawnsByItsInterval) {
     struct Case {
         int interval0, rangeInterval, steps, spawned;
     } cases[] = {
-        {2, 1, 10, 10},     // below one step: a particle every step
-        {0, 0, 5, 5},
-        {30, 0, 6, 3},      // 30 ms: every second step
-        {1000, 1, 50, 1},   // the first at once...
-        {1000, 1, 51, 2},   // ...the next one 1000 ms later
+        {2, 1, 10, 10},                  // below one step: a particle every step
+        {0, 0, 5, 5},     {30, 0, 6, 3}, // 30 ms: every second step
+        {1000, 1, 50, 1},                // the first at once...
+        {1000, 1, 51, 2},                // ...the next one 1000 ms later
     };
     for (const Case& c : cases) {
         ParticleSystem& s = particles();
         s.clear();
-        ASSERT_EQ(s.createEmitter(10, 10, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1000000, 0, c.interval0, c.rangeInterval, "",
-                                  1, 0, 0),
+        ASSERT_EQ(s.createEmitter(10, 10, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1000000, 0, c.interval0, c.rangeInterval,
+                                  "", 1, 0, 0),
                   0);
-        for (int i = 0; i < c.steps; ++i)
-            s.update(20);
+        for (int i = 0; i < c.steps; ++i) s.update(20);
         EXPECT_EQ(count(s), c.spawned) << "interval " << c.interval0 << " after " << c.steps << " steps";
     }
 }
 
-TEST_F(ParticleList, EmitterDrawsPositionVelocityLifetimeAndIntervalInOrder)
-{
+TEST_F(ParticleList, EmitterDrawsPositionVelocityLifetimeAndIntervalInOrder) {
     struct Case {
         int spreadX, spreadY, draws;
     } cases[] = {{40, 10, 6}, {0, 7, 6}, {0, 0, 4}};
     for (const Case& c : cases) {
         ParticleSystem& s = particles();
         s.clear();
-        const int slot = s.createEmitter(100, 200, c.spreadX, c.spreadY, 0.5f, -0.25f, 0.1f, 0.2f, 0.9f, 0.8f, 0.03f,
-                                         600, 200, 50, 20, "", 1, 1, 1);
+        const int slot = s.createEmitter(100, 200, c.spreadX, c.spreadY, 0.5f, -0.25f, 0.1f, 0.2f, 0.9f, 0.8f,
+                                         0.03f, 600, 200, 50, 20, "", 1, 1, 1);
         const uint32_t seed = gameRandom().state;
         GameRandom expected{seed};
         s.emitter(slot)->update(20);
@@ -93,25 +87,24 @@ TEST_F(ParticleList, EmitterDrawsPositionVelocityLifetimeAndIntervalInOrder)
         EXPECT_EQ(p->gravity, 0.03f);
         EXPECT_EQ(p->additive, 1);
         EXPECT_EQ(p->bounded, 1);
-        EXPECT_EQ(p->sprite, nullptr);  // no such picture
+        EXPECT_EQ(p->sprite, nullptr); // no such picture
     }
 }
 
-TEST_F(ParticleList, BoundedParticleEndsOnlyOutsideTheScreenArea)
-{
+TEST_F(ParticleList, BoundedParticleEndsOnlyOutsideTheScreenArea) {
     struct Case {
         float x, y;
         bool ends;
     } cases[] = {
-        {400, 631, true},  {400, 630, false}, {400, -31, true}, {400, -30, false},
-        {831, 300, true},  {830, 300, false}, {-31, 300, true}, {-30, 300, false},
+        {400, 631, true}, {400, 630, false}, {400, -31, true}, {400, -30, false},
+        {831, 300, true}, {830, 300, false}, {-31, 300, true}, {-30, 300, false},
     };
     for (const Case& c : cases) {
         Particle p;
         p.x = c.x, p.y = c.y;
         p.bounded = 1;
         p.gravity = 0;
-        p.lifetime = 10;  // long past: a bounded particle does not die of age
+        p.lifetime = 10; // long past: a bounded particle does not die of age
         p.age = 500;
         const uint32_t seed = gameRandom().state;
         EXPECT_EQ(p.update(20), c.ends ? 1 : 0) << c.x << "," << c.y;
@@ -122,8 +115,7 @@ TEST_F(ParticleList, BoundedParticleEndsOnlyOutsideTheScreenArea)
     }
 }
 
-TEST_F(ParticleList, UnboundedParticleEndsWhenItsAgeReachesItsLifetime)
-{
+TEST_F(ParticleList, UnboundedParticleEndsWhenItsAgeReachesItsLifetime) {
     Particle p;
     p.lifetime = 40;
     EXPECT_EQ(p.update(20), 0);
@@ -131,8 +123,7 @@ TEST_F(ParticleList, UnboundedParticleEndsWhenItsAgeReachesItsLifetime)
     EXPECT_EQ(p.dead, 1);
 }
 
-TEST_F(ParticleList, DampingAndGravityActOncePerStep)
-{
+TEST_F(ParticleList, DampingAndGravityActOncePerStep) {
     struct Case {
         float gravity, dampX, dampY, vx, vy;
         int steps;
@@ -161,11 +152,10 @@ TEST_F(ParticleList, DampingAndGravityActOncePerStep)
     }
 }
 
-TEST_F(ParticleList, ListUnlinksEndedObjectsAndAddsAtTheHead)
-{
+TEST_F(ParticleList, ListUnlinksEndedObjectsAndAddsAtTheHead) {
     // Lifetimes in steps of 20 ms; after each step the survivors, newest first.
     EffectList list;
-    const int lifetimes[] = {40, 20, 60};  // added in this order: head is the last
+    const int lifetimes[] = {40, 20, 60}; // added in this order: head is the last
     std::vector<EffectObject*> added;
     for (int life : lifetimes) {
         auto* o = new EffectObject();
@@ -174,9 +164,9 @@ TEST_F(ParticleList, ListUnlinksEndedObjectsAndAddsAtTheHead)
         EXPECT_EQ(o->owner, &list);
     }
     const std::vector<std::vector<EffectObject*>> survivors = {
-        {added[2], added[0]},  // the middle object ended
-        {added[2]},            // the tail
-        {},                    // the head, and last
+        {added[2], added[0]}, // the middle object ended
+        {added[2]},           // the tail
+        {},                   // the head, and last
     };
     for (const auto& want : survivors) {
         EXPECT_EQ(list.updateAll(20), want.empty() ? 0 : 1);
@@ -191,8 +181,7 @@ TEST_F(ParticleList, ListUnlinksEndedObjectsAndAddsAtTheHead)
     EXPECT_EQ(list.head, nullptr);
 }
 
-TEST_F(ParticleList, ObjectAddedDuringTheWalkWaitsForTheNextUpdate)
-{
+TEST_F(ParticleList, ObjectAddedDuringTheWalkWaitsForTheNextUpdate) {
     EffectList list;
     auto* parent = new Probe();
     parent->lifetime = 1000;
@@ -207,8 +196,7 @@ TEST_F(ParticleList, ObjectAddedDuringTheWalkWaitsForTheNextUpdate)
     EXPECT_EQ(parent->updates, 2);
 }
 
-TEST_F(ParticleList, FirstAddedIsDrawnOnTopAndModesBlendAsAsked)
-{
+TEST_F(ParticleList, FirstAddedIsDrawnOnTopAndModesBlendAsAsked) {
     Sprite* target = memorySprite(8, 8, 0x0841);
     Sprite* red = memorySprite(4, 4, 0x8000);
     Sprite* green = memorySprite(4, 4, 0x0400);
@@ -217,9 +205,9 @@ TEST_F(ParticleList, FirstAddedIsDrawnOnTopAndModesBlendAsAsked)
         int additiveFirst, additiveSecond;
         uint16_t overlap;
     } cases[] = {
-        {0, 0, 0x8000},           // the first (red) covers the later (green)
-        {1, 0, 0x8400},           // red added onto green
-        {0, 1, 0x8000},           // green was drawn first, red covers it
+        {0, 0, 0x8000}, // the first (red) covers the later (green)
+        {1, 0, 0x8400}, // red added onto green
+        {0, 1, 0x8000}, // green was drawn first, red covers it
         {1, 1, 0x8000 + 0x0400 + 0x0841},
     };
     for (const Case& c : cases) {
@@ -234,7 +222,7 @@ TEST_F(ParticleList, FirstAddedIsDrawnOnTopAndModesBlendAsAsked)
         list.drawAll(target);
         EXPECT_EQ(at(target, 3, 3), c.overlap) << c.additiveFirst << c.additiveSecond;
         EXPECT_EQ(at(target, 1, 1), c.additiveFirst ? 0x8000 + 0x0841 : 0x8000);
-        EXPECT_EQ(at(target, 7, 7), 0x0841);  // outside both
+        EXPECT_EQ(at(target, 7, 7), 0x0841); // outside both
     }
     // Additive drawing saturates each channel instead of carrying into the next.
     Sprite* white = memorySprite(1, 1, 0xF800);
@@ -247,8 +235,7 @@ TEST_F(ParticleList, FirstAddedIsDrawnOnTopAndModesBlendAsAsked)
     EXPECT_EQ(at(target, 5, 5), 0xF800);
 }
 
-TEST_F(ParticleList, AnimationPlaysOnceOverTheLife)
-{
+TEST_F(ParticleList, AnimationPlaysOnceOverTheLife) {
     // Four frames of 2 x 2, frame k filled with k + 1; the object is centred on (4, 4).
     Sprite* strip = memorySprite(2, 8, 0);
     for (int k = 0; k < 4; ++k)
@@ -270,21 +257,19 @@ TEST_F(ParticleList, AnimationPlaysOnceOverTheLife)
     }
 }
 
-TEST_F(ParticleList, StripIsMadeOncePerPicture)
-{
+TEST_F(ParticleList, StripIsMadeOncePerPicture) {
     Sprite* s = memorySprite(12, 60, 0);
     fx::makeStrip(s, 6, 1000);
     EXPECT_EQ(s->frames, 6);
     EXPECT_EQ(s->height, 10);
     EXPECT_EQ(s->period, 1000);
-    fx::makeStrip(s, 6, 500);  // already a 6-frame strip
+    fx::makeStrip(s, 6, 500); // already a 6-frame strip
     EXPECT_EQ(s->height, 10);
     EXPECT_EQ(s->period, 1000);
     fx::makeStrip(nullptr, 6, 1000);
 }
 
-TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
-{
+TEST_F(ParticleList, EmitterTableSlotsAndRefusals) {
     ParticleSystem& s = particles();
     for (int i = 0; i < EMITTER_SLOTS; ++i)
         ASSERT_EQ(s.createEmitter(i, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "", 1, 0, 0), i);
@@ -296,8 +281,7 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
     struct Release {
         int slot, result;
     } releases[] = {{3, -1}, {3, 3}, {-1, -1}, {EMITTER_SLOTS, EMITTER_SLOTS}, {-7, -7}};
-    for (const Release& r : releases)
-        EXPECT_EQ(s.releaseEmitter(r.slot), r.result) << r.slot;
+    for (const Release& r : releases) EXPECT_EQ(s.releaseEmitter(r.slot), r.result) << r.slot;
     EXPECT_EQ(s.emitters[3], nullptr);
     // The freed slot is the first empty one again.
     EXPECT_EQ(s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "", 1, 0, 0), 3);
@@ -305,8 +289,7 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
     s.moveEmitter(5, 321, 123);
     EXPECT_EQ(s.emitter(5)->x, 321);
     EXPECT_EQ(s.emitter(5)->y, 123);
-    for (int slot : {-1, EMITTER_SLOTS, 100})
-        s.moveEmitter(slot, 1, 1);  // nothing, and no harm
+    for (int slot : {-1, EMITTER_SLOTS, 100}) s.moveEmitter(slot, 1, 1); // nothing, and no harm
     s.releaseEmitter(5);
     s.moveEmitter(5, 1, 1);
 
@@ -314,19 +297,18 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals)
     s.clear();
     EXPECT_EQ(usedSlots(s), 0);
     s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 30, 0, 1000, 0, "", 1, 0, 0);
-    EXPECT_EQ(s.update(20), 1);   // its first particle, 30 ms
-    EXPECT_EQ(s.update(20), 0);   // gone; the emitter waits
+    EXPECT_EQ(s.update(20), 1); // its first particle, 30 ms
+    EXPECT_EQ(s.update(20), 0); // gone; the emitter waits
     EXPECT_EQ(usedSlots(s), 1);
 }
 
-TEST_F(ParticleList, EmitterPictureBecomesAStripOnlyWhenTheFileExists)
-{
+TEST_F(ParticleList, EmitterPictureBecomesAStripOnlyWhenTheFileExists) {
     writeSolidTga("data\\fx\\piece.tga", 4, 12, 0xFFFF0000);
     ParticleSystem& s = particles();
-    const int withPicture = s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "DATA\\FX\\piece.tga", 3,
-                                            0, 0);
-    const int without = s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "data\\fx\\nothing.tga", 3,
-                                        0, 0);
+    const int withPicture =
+        s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "DATA\\FX\\piece.tga", 3, 0, 0);
+    const int without =
+        s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "data\\fx\\nothing.tga", 3, 0, 0);
     ASSERT_NE(s.emitter(withPicture)->sprite, nullptr);
     EXPECT_EQ(s.emitter(withPicture)->sprite->frames, 3);
     EXPECT_EQ(s.emitter(withPicture)->sprite->height, 4);
@@ -338,13 +320,12 @@ TEST_F(ParticleList, EmitterPictureBecomesAStripOnlyWhenTheFileExists)
     EXPECT_EQ(count(s), 2);
 }
 
-TEST_F(ParticleList, ProcessWideSystemAndScreenSystems)
-{
+TEST_F(ParticleList, ProcessWideSystemAndScreenSystems) {
     EXPECT_EQ(currentParticleSystem(), nullptr);
     ParticleSystem* main = startParticleSystem();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(currentParticleSystem(), main);
-    EXPECT_EQ(startParticleSystem(), main);  // once only
+    EXPECT_EQ(startParticleSystem(), main); // once only
     ParticleSystem own;
     setCurrentParticleSystem(&own);
     EXPECT_EQ(currentParticleSystem(), &own);

@@ -1,21 +1,27 @@
 // The element tree, hit testing, number formatting, layout loading and the focus rules.
-#include "gui_fixture.h"
-
 #include <cstring>
 #include <memory>
 
+#include "gui_fixture.h"
+
 namespace {
 
-TEST(NumberFormat, ThousandsSeparators)
-{
+TEST(NumberFormat, ThousandsSeparators) {
     const struct {
         int32_t n;
         const char* text;
     } cases[] = {
-        {0, "0"},           {999, "999"},           {1000, "1,000"},        {1005, "1,005"},
-        {999999, "999,999"}, {1000000, "1,000,000"}, {1234567, "1,234,567"},
-        {999999999, "999,999,999"}, {2147483647, "2147,483,647"},  // millions are not split further
-        {-5000, "-5000"},   {-2147483647 - 1, "-2147483648"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1005, "1,005"},
+        {999999, "999,999"},
+        {1000000, "1,000,000"},
+        {1234567, "1,234,567"},
+        {999999999, "999,999,999"},
+        {2147483647, "2147,483,647"}, // millions are not split further
+        {-5000, "-5000"},
+        {-2147483647 - 1, "-2147483648"},
     };
     for (const auto& c : cases) {
         GuiElement element;
@@ -24,8 +30,7 @@ TEST(NumberFormat, ThousandsSeparators)
     }
 }
 
-TEST(ElementTree, NewestChildFirstAndUnlinkKeepsBothDirections)
-{
+TEST(ElementTree, NewestChildFirstAndUnlinkKeepsBothDirections) {
     GuiElement root;
     GuiElement* made[4];
     for (int i = 0; i < 4; ++i) {
@@ -37,10 +42,8 @@ TEST(ElementTree, NewestChildFirstAndUnlinkKeepsBothDirections)
 
     auto order = [&root] {
         std::string forward, backward;
-        for (GuiElement* e = root.firstChild; e; e = e->next)
-            forward += e->name;
-        for (GuiElement* e = root.lastChild; e; e = e->prev)
-            backward += e->name;
+        for (GuiElement* e = root.firstChild; e; e = e->next) forward += e->name;
+        for (GuiElement* e = root.lastChild; e; e = e->prev) backward += e->name;
         return forward + "|" + backward;
     };
     EXPECT_EQ(order(), "w3w2w1w0|w0w1w2w3");
@@ -65,8 +68,7 @@ TEST(ElementTree, NewestChildFirstAndUnlinkKeepsBothDirections)
     EXPECT_EQ(root.lastChild, nullptr);
 }
 
-TEST(ElementTree, FindIgnoresCaseAndTakesTheNewest)
-{
+TEST(ElementTree, FindIgnoresCaseAndTakesTheNewest) {
     GuiElement root;
     GuiElement* older = root.addChild(new GuiElement());
     GuiElement* newer = root.addChild(new GuiElement());
@@ -77,8 +79,7 @@ TEST(ElementTree, FindIgnoresCaseAndTakesTheNewest)
     EXPECT_EQ(root.find(nullptr), nullptr);
 }
 
-TEST(ElementTree, ContainsExcludesEveryEdge)
-{
+TEST(ElementTree, ContainsExcludesEveryEdge) {
     GuiElement e;
     e.x = 10, e.y = 20, e.xs = 30, e.ys = 40;
     const struct {
@@ -86,12 +87,10 @@ TEST(ElementTree, ContainsExcludesEveryEdge)
     } cases[] = {
         {11, 21, 1}, {39, 59, 1}, {10, 30, 0}, {20, 20, 0}, {40, 30, 0}, {20, 60, 0}, {9, 30, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(e.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
+    for (const auto& c : cases) EXPECT_EQ(e.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
 }
 
-TEST(ElementText, LongTextsAreCut)
-{
+TEST(ElementText, LongTextsAreCut) {
     GuiElement e;
     const std::string long_(400, 'a');
     e.setText(long_.c_str());
@@ -100,17 +99,15 @@ TEST(ElementText, LongTextsAreCut)
 
 using LayoutTest = GuiTest;
 
-TEST_F(LayoutTest, EntriesStopAtTheFirstGapAndUnknownTypesAreSkipped)
-{
+TEST_F(LayoutTest, EntriesStopAtTheFirstGapAndUnknownTypesAreSkipped) {
     std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\gaps.ini",
-        "[main]\n0=bg\n1=ghost\n2=odd\n3=OK\n5=cancel\n"
-        "[bg]\ntype=static\n"
-        "[odd]\ntype=slider\n"
-        "[ok]\ntype=Button\n"
-        "[cancel]\ntype=button\n"));
+                                                  "[main]\n0=bg\n1=ghost\n2=odd\n3=OK\n5=cancel\n"
+                                                  "[bg]\ntype=static\n"
+                                                  "[odd]\ntype=slider\n"
+                                                  "[ok]\ntype=Button\n"
+                                                  "[cancel]\ntype=button\n"));
     std::string names;
-    for (GuiElement* e = d->lastChild; e; e = e->prev)
-        names += std::string(e->name) + " ";
+    for (GuiElement* e = d->lastChild; e; e = e->prev) names += std::string(e->name) + " ";
     // File order from the oldest child; "ghost" has no section and "odd" no known type.
     EXPECT_EQ(names, "bg OK ");
     EXPECT_NE(dynamic_cast<GuiButton*>(d->find("ok")), nullptr);
@@ -118,14 +115,14 @@ TEST_F(LayoutTest, EntriesStopAtTheFirstGapAndUnknownTypesAreSkipped)
     EXPECT_EQ(dynamic_cast<GuiButton*>(d->find("bg")), nullptr);
 }
 
-TEST_F(LayoutTest, PositionsAreRelativeToTheDialogExceptPrompts)
-{
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\place.ini",
-        "[main]\nx=100\ny=50\nxs=300\nys=200\n0=a\n1=b\n2=c\n"
-        "[a]\ntype=static\nx=20\ny=12abc\nxs=5\nys=6\nxalign=-1\nyalign=1\nname=Hello\nphase=500\n"
-        "[b]\ntype=button\nx=abc\ny=7\nxs=10\nys=10\nprompt=label\nbnotstatic=1\n"
-        "[c]\ntype=edit\nx=1\ny=2\nxs=90\nys=20\nname=Bob\n"
-        "[label]\ntype=button\nx=500\ny=40\nxs=8\nys=8\nname=Go\n"));
+TEST_F(LayoutTest, PositionsAreRelativeToTheDialogExceptPrompts) {
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\place.ini",
+                   "[main]\nx=100\ny=50\nxs=300\nys=200\n0=a\n1=b\n2=c\n"
+                   "[a]\ntype=static\nx=20\ny=12abc\nxs=5\nys=6\nxalign=-1\nyalign=1\nname=Hello\nphase=500\n"
+                   "[b]\ntype=button\nx=abc\ny=7\nxs=10\nys=10\nprompt=label\nbnotstatic=1\n"
+                   "[c]\ntype=edit\nx=1\ny=2\nxs=90\nys=20\nname=Bob\n"
+                   "[label]\ntype=button\nx=500\ny=40\nxs=8\nys=8\nname=Go\n"));
     EXPECT_EQ(d->x, 100);
     EXPECT_EQ(d->xs, 300);
     GuiElement* a = d->find("a");
@@ -145,7 +142,7 @@ TEST_F(LayoutTest, PositionsAreRelativeToTheDialogExceptPrompts)
     EXPECT_EQ(b->prompt->y, 40);
     EXPECT_STREQ(b->prompt->text, "Go");
     EXPECT_EQ(b->prompt->parent, nullptr);
-    EXPECT_EQ(d->find("label"), nullptr);  // a prompt is not one of the dialog's widgets
+    EXPECT_EQ(d->find("label"), nullptr); // a prompt is not one of the dialog's widgets
     b->setPromptText("Again");
     EXPECT_STREQ(b->prompt->text, "Again");
     auto* c = dynamic_cast<GuiEdit*>(d->find("c"));
@@ -154,22 +151,20 @@ TEST_F(LayoutTest, PositionsAreRelativeToTheDialogExceptPrompts)
     EXPECT_STREQ(c->text, "Bob");
 }
 
-TEST_F(LayoutTest, TabStopDefaultsAndExplicitValues)
-{
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\tabs.ini",
-        "[main]\n0=s\n1=s1\n2=b\n3=b0\n4=bempty\n"
-        "[s]\ntype=static\n[s1]\ntype=static\nbtabstop=1\n"
-        "[b]\ntype=button\n[b0]\ntype=button\nbtabstop=0\n[bempty]\ntype=button\nbtabstop=\n"));
+TEST_F(LayoutTest, TabStopDefaultsAndExplicitValues) {
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\tabs.ini",
+                   "[main]\n0=s\n1=s1\n2=b\n3=b0\n4=bempty\n"
+                   "[s]\ntype=static\n[s1]\ntype=static\nbtabstop=1\n"
+                   "[b]\ntype=button\n[b0]\ntype=button\nbtabstop=0\n[bempty]\ntype=button\nbtabstop=\n"));
     const struct {
         const char* name;
         int tabStop;
     } cases[] = {{"s", 0}, {"s1", 1}, {"b", 1}, {"b0", 0}, {"bempty", 1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(d->find(c.name)->tabStop, c.tabStop) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(d->find(c.name)->tabStop, c.tabStop) << c.name;
 }
 
-TEST_F(LayoutTest, NameFromTheFileOnlyWhenNoneWasGiven)
-{
+TEST_F(LayoutTest, NameFromTheFileOnlyWhenNoneWasGiven) {
     writeFile("data\\menu\\options.ini", "[main]\n0=ok\n[ok]\ntype=button\n");
     Dialog unnamed;
     unnamed.load("data\\menu\\options.ini", "");
@@ -189,10 +184,9 @@ TEST_F(LayoutTest, NameFromTheFileOnlyWhenNoneWasGiven)
     EXPECT_EQ(missing.renderStatic(1), nullptr);
 }
 
-TEST_F(LayoutTest, PromptNamingItselfLoadsOnce)
-{
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\loop.ini",
-        "[main]\n0=b\n[b]\ntype=button\nprompt=b\nxs=4\nys=4\n"));
+TEST_F(LayoutTest, PromptNamingItselfLoadsOnce) {
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\loop.ini", "[main]\n0=b\n[b]\ntype=button\nprompt=b\nxs=4\nys=4\n"));
     auto* b = dynamic_cast<GuiButton*>(d->find("b"));
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b->prompt, nullptr);
@@ -200,25 +194,23 @@ TEST_F(LayoutTest, PromptNamingItselfLoadsOnce)
 }
 
 // Two overlapping buttons, a static over both, a disabled button and a hidden one.
-const char* const kOverlap =
-    "[main]\n0=under\n1=over\n2=label\n3=off\n4=gone\n"
-    "[under]\ntype=button\nx=100\ny=100\nxs=100\nys=50\n"
-    "[over]\ntype=button\nx=150\ny=100\nxs=100\nys=50\n"
-    "[label]\ntype=static\nx=100\ny=100\nxs=200\nys=50\n"
-    "[off]\ntype=button\nx=400\ny=100\nxs=50\nys=50\n"
-    "[gone]\ntype=button\nx=500\ny=100\nxs=50\nys=50\n";
+const char* const kOverlap = "[main]\n0=under\n1=over\n2=label\n3=off\n4=gone\n"
+                             "[under]\ntype=button\nx=100\ny=100\nxs=100\nys=50\n"
+                             "[over]\ntype=button\nx=150\ny=100\nxs=100\nys=50\n"
+                             "[label]\ntype=static\nx=100\ny=100\nxs=200\nys=50\n"
+                             "[off]\ntype=button\nx=400\ny=100\nxs=50\nys=50\n"
+                             "[gone]\ntype=button\nx=500\ny=100\nxs=50\nys=50\n";
 
-TEST_F(LayoutTest, FocusGoesToTheTopmostWidgetThatCanTakeIt)
-{
+TEST_F(LayoutTest, FocusGoesToTheTopmostWidgetThatCanTakeIt) {
     std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\overlap.ini", kOverlap));
     d->find("off")->enabled = 0;
     d->find("gone")->visible = 0;
     const struct {
         int x, y;
-        const char* focus;  // null: none
+        const char* focus; // null: none
     } cases[] = {
-        {120, 120, "under"}, {175, 120, "over"}, {220, 120, "over"}, {150, 120, "under"},
-        {425, 120, nullptr}, {525, 120, nullptr}, {10, 10, nullptr}, {100, 120, nullptr},
+        {120, 120, "under"}, {175, 120, "over"},  {220, 120, "over"}, {150, 120, "under"},
+        {425, 120, nullptr}, {525, 120, nullptr}, {10, 10, nullptr},  {100, 120, nullptr},
     };
     for (const auto& c : cases) {
         moveTo(d.get(), c.x, c.y);
@@ -230,34 +222,32 @@ TEST_F(LayoutTest, FocusGoesToTheTopmostWidgetThatCanTakeIt)
             EXPECT_EQ(d->focus, nullptr) << c.x;
         }
         int hovering = 0;
-        for (GuiElement* e = d->firstChild; e; e = e->next)
-            hovering += e->hover;
+        for (GuiElement* e = d->firstChild; e; e = e->next) hovering += e->hover;
         EXPECT_EQ(hovering, c.focus ? 1 : 0) << "one hover state at most, at " << c.x;
     }
 }
 
-TEST_F(LayoutTest, KeysReachOnlyTheWidgetUnderThePointer)
-{
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\keys.ini",
-        "[main]\n0=field\n[field]\ntype=edit\nx=10\ny=10\nxs=100\nys=20\n"));
+TEST_F(LayoutTest, KeysReachOnlyTheWidgetUnderThePointer) {
+    std::unique_ptr<RecordingDialog> d(loadDialog(
+        "data\\menu\\keys.ini", "[main]\n0=field\n[field]\ntype=edit\nx=10\ny=10\nxs=100\nys=20\n"));
     auto* field = dynamic_cast<GuiEdit*>(d->find("field"));
     d->onChar('a', 0);
     EXPECT_STREQ(field->text, "");
     moveTo(d.get(), 50, 20);
-    EXPECT_EQ(d->onChar('a', 0), 0);  // a dialog reports nothing, even when the widget used it
+    EXPECT_EQ(d->onChar('a', 0), 0); // a dialog reports nothing, even when the widget used it
     EXPECT_STREQ(field->text, "a");
     d->keyDown(VK_BACK, 0);
     EXPECT_STREQ(field->text, "");
 }
 
-TEST_F(LayoutTest, HoverChangesRefreshTheStaticLayer)
-{
+TEST_F(LayoutTest, HoverChangesRefreshTheStaticLayer) {
     writePicture("data\\pics\\plain.tga", 100, 50, 0x2040C0);
     writePicture("data\\pics\\lit.tga", 100, 50, 0xE0E020);
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\layer.ini",
-        "[main]\nxs=400\nys=300\n0=b\n1=moving\n"
-        "[b]\ntype=button\nx=10\ny=10\npath=data\\pics\\plain.tga\npath_a=data\\pics\\lit.tga\n"
-        "[moving]\ntype=button\nx=200\ny=10\nbnotstatic=1\npath=data\\pics\\plain.tga\n"));
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\layer.ini",
+                   "[main]\nxs=400\nys=300\n0=b\n1=moving\n"
+                   "[b]\ntype=button\nx=10\ny=10\npath=data\\pics\\plain.tga\npath_a=data\\pics\\lit.tga\n"
+                   "[moving]\ntype=button\nx=200\ny=10\nbnotstatic=1\npath=data\\pics\\plain.tga\n"));
     // The layer is redrawn on every hover change, just before the state changes.
     moveTo(d.get(), 50, 30);
     Sprite* layer = d->cache;
@@ -278,8 +268,7 @@ TEST_F(LayoutTest, HoverChangesRefreshTheStaticLayer)
     EXPECT_EQ(pixelAt(frame, 250, 30), colorToPixel(0x2040C0));
 }
 
-TEST_F(LayoutTest, ActivationRestartsClocksAndUpdateStopsAtTheFirstRequest)
-{
+TEST_F(LayoutTest, ActivationRestartsClocksAndUpdateStopsAtTheFirstRequest) {
     struct Quitter : GuiElement {
         int update(int dt) override { return GuiElement::update(dt), 1; }
     };

@@ -2,6 +2,13 @@
 // (layouts and tiny pictures written by the tests, an empty content root so nothing else is
 // found), a font made in code, and a dialog that records the commands it receives.
 #pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "config/fileio.h"
@@ -16,18 +23,10 @@
 #include "render/graph.h"
 #include "render/sprite.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 // A dialog that keeps the names of the widgets whose commands reached it, in order.
 class RecordingDialog : public Dialog {
 public:
-    int onCommand(GuiElement* source) override
-    {
+    int onCommand(GuiElement* source) override {
         commands.push_back(source->name);
         return 1;
     }
@@ -36,8 +35,7 @@ public:
 
 class GuiTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* home = std::getenv("GIFTFALL_HOME");
         home_ = std::string(home && *home ? home : GIFTFALL_BUILD_DIR "/test-home/gui") + "/" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -50,23 +48,20 @@ protected:
         setDisplayMode(800, 600, 16, 0, &window_);
         ScreenManager::keyHistoryReset();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         releaseDisplay();
         iniRelease();
     }
 
     // A layout (or any text file) in the player's folder.
-    static void writeFile(const char* gamePath, const std::string& contents)
-    {
+    static void writeFile(const char* gamePath, const std::string& contents) {
         ASSERT_EQ(fileSaveWhole(gamePath, contents.data(), contents.size()), 0) << gamePath;
         gamepath::forgetCache();
         iniRelease();
     }
 
     // A w x h picture of one opaque colour (0xRRGGBB), stacked `h` rows high.
-    static void writePicture(const char* gamePath, int w, int h, uint32_t rgb)
-    {
+    static void writePicture(const char* gamePath, int w, int h, uint32_t rgb) {
         std::vector<uint8_t> bytes(18, 0);
         bytes[2] = 2;
         bytes[12] = static_cast<uint8_t>(w), bytes[13] = static_cast<uint8_t>(w >> 8);
@@ -83,13 +78,11 @@ protected:
     }
 
     // A font of the registry under `path`: every glyph `width` pixels wide, cells `height` high.
-    static Font* codeFont(const char* path, int width, int height)
-    {
+    static Font* codeFont(const char* path, int width, int height) {
         auto* font = new Font();
         registerSprite(font);
         nameSprite(font, path);
-        for (auto& glyph : font->glyphWidths)
-            glyph = {0, static_cast<int8_t>(width), 0};
+        for (auto& glyph : font->glyphWidths) glyph = {0, static_cast<int8_t>(width), 0};
         font->cellHeight = static_cast<int16_t>(height);
         font->spaceWidth = static_cast<int16_t>(width);
         return font;
@@ -97,29 +90,25 @@ protected:
 
     // A dialog of the given class loaded from a layout written first.
     template <class D = RecordingDialog>
-    static D* loadDialog(const char* gamePath, const std::string& layout)
-    {
+    static D* loadDialog(const char* gamePath, const std::string& layout) {
         writeFile(gamePath, layout);
         auto* dialog = new D();
         dialog->load(gamePath, "");
         return dialog;
     }
 
-    static uint16_t pixelAt(Sprite* s, int x, int y)
-    {
+    static uint16_t pixelAt(Sprite* s, int x, int y) {
         s->lock();
         return s->pixels[static_cast<size_t>(y) * (s->pitch / 2) + x];
     }
 
     // Mouse messages through a dialog, as the screen manager sends them.
     static void moveTo(GuiElement* d, int x, int y) { d->mouseMove(0, packPoint(x, y)); }
-    static void press(GuiElement* d, int x, int y)
-    {
+    static void press(GuiElement* d, int x, int y) {
         moveTo(d, x, y);
         d->keyDown(VK_LBUTTON, packPoint(x, y));
     }
-    static void release(GuiElement* d, int x, int y)
-    {
+    static void release(GuiElement* d, int x, int y) {
         moveTo(d, x, y);
         d->keyUp(VK_LBUTTON, packPoint(x, y));
     }

@@ -1,8 +1,8 @@
 // The screen manager: opening by name, pop-ups stacking and returning, message routing, the
 // pointer, the quit request and the typed-key history; and the event translation.
-#include "gui_fixture.h"
-
 #include <memory>
+
+#include "gui_fixture.h"
 
 namespace {
 
@@ -11,19 +11,16 @@ std::vector<std::string> screenLog;
 
 class LoggingScreen : public Dialog {
 public:
-    void load(const char* file, const char* section) override
-    {
+    void load(const char* file, const char* section) override {
         screenLog.push_back(std::string("load ") + name);
         Dialog::load(file, section);
     }
-    void onActivate() override
-    {
+    void onActivate() override {
         screenLog.push_back(std::string("activate ") + name);
         Dialog::onActivate();
     }
     void onDeactivate() override { screenLog.push_back(std::string("deactivate ") + name); }
-    int update(int) override
-    {
+    int update(int) override {
         screenLog.push_back(std::string("update ") + name);
         return quitAfterUpdate;
     }
@@ -32,22 +29,18 @@ public:
     int onChar(int code, int32_t lParam) override { return input("char", code, lParam); }
     int mouseMove(uint32_t, int32_t lParam) override { return input("move", -1, lParam); }
     // Paints its own colour over the whole frame so that pictures of it can be recognised.
-    void draw(int ox, int oy, Sprite* target) override
-    {
+    void draw(int ox, int oy, Sprite* target) override {
         Dialog::draw(ox, oy, target);
-        if (colour)
-            target->fillRect(0, 300, 800, 600, colour);
+        if (colour) target->fillRect(0, 300, 800, 600, colour);
     }
 
     int quitAfterUpdate = 0;
     uint32_t colour = 0;
 
 private:
-    int input(const char* what, int code, int32_t lParam)
-    {
+    int input(const char* what, int code, int32_t lParam) {
         std::string entry = std::string(what) + " " + name;
-        if (code >= 0)
-            entry += " " + std::to_string(code);
+        if (code >= 0) entry += " " + std::to_string(code);
         entry += " @" + std::to_string(pointX(lParam)) + "," + std::to_string(pointY(lParam));
         screenLog.push_back(entry);
         return 5;
@@ -60,20 +53,16 @@ const char* const kLoggedScreens[] = {"mainmenu", "options", "game", "resumemenu
 
 class ManagerTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GuiTest::SetUp();
-        for (const char* name : kLoggedScreens)
-            registerScreen(name, makeLogging);
+        for (const char* name : kLoggedScreens) registerScreen(name, makeLogging);
         screenLog.clear();
         notCustomSetting = 0;
         manager = std::make_unique<ScreenManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         manager.reset();
-        for (const char* name : kLoggedScreens)
-            registerScreen(name, nullptr);
+        for (const char* name : kLoggedScreens) registerScreen(name, nullptr);
         notCustomSetting = 1;
         GuiTest::TearDown();
     }
@@ -82,8 +71,7 @@ protected:
     std::unique_ptr<ScreenManager> manager;
 };
 
-TEST_F(ManagerTest, OneProcessWideInstance)
-{
+TEST_F(ManagerTest, OneProcessWideInstance) {
     EXPECT_EQ(screenManager(), manager.get());
     {
         ScreenManager second;
@@ -93,8 +81,7 @@ TEST_F(ManagerTest, OneProcessWideInstance)
     EXPECT_EQ(screenManager(), nullptr);
 }
 
-TEST_F(ManagerTest, OpenCreatesOnceAndActivatesOnRequest)
-{
+TEST_F(ManagerTest, OpenCreatesOnceAndActivatesOnRequest) {
     writeFile("data\\menu\\mainmenu.ini", "[main]\n0=quest\n[quest]\ntype=button\n");
     EXPECT_EQ(manager->open("", 1), nullptr);
     EXPECT_EQ(manager->open(nullptr, 1), nullptr);
@@ -112,15 +99,14 @@ TEST_F(ManagerTest, OpenCreatesOnceAndActivatesOnRequest)
     EXPECT_EQ(manager->open("MainMenu", 1), menu);
     EXPECT_EQ(manager->current(), menu);
     const std::vector<std::string> expected = {
-        "load mainmenu",       "load options",         "activate options",
-        "deactivate options",  "activate options",     "deactivate options",
-        "activate options",    "deactivate options",   "activate mainmenu",
+        "load mainmenu",      "load options",       "activate options",
+        "deactivate options", "activate options",   "deactivate options",
+        "activate options",   "deactivate options", "activate mainmenu",
     };
     EXPECT_EQ(screenLog, expected);
 }
 
-TEST_F(ManagerTest, NamesWithoutAClassGivePlainDialogsNamedAsAsked)
-{
+TEST_F(ManagerTest, NamesWithoutAClassGivePlainDialogsNamedAsAsked) {
     writeFile("data\\menu\\highscores.ini", "[main]\n0=ok\n[ok]\ntype=button\n");
     Dialog* scores = manager->open("HighScores", 1);
     ASSERT_NE(scores, nullptr);
@@ -135,8 +121,7 @@ TEST_F(ManagerTest, NamesWithoutAClassGivePlainDialogsNamedAsAsked)
     EXPECT_EQ(manager->find("credits"), nullptr) << "find never creates";
 }
 
-TEST_F(ManagerTest, PopUpsStackAndReturn)
-{
+TEST_F(ManagerTest, PopUpsStackAndReturn) {
     manager->open("game", 1);
     logged("game")->colour = 0xFF30A050;
     manager->update(20);
@@ -148,7 +133,8 @@ TEST_F(ManagerTest, PopUpsStackAndReturn)
 
     Dialog* confirm = manager->openModal("confirm_dlg");
     EXPECT_EQ(confirm->previous, resume);
-    EXPECT_EQ(pixelAt(confirm->background, 400, 450), colorToPixel(0x30A050)) << "the picture includes the one beneath";
+    EXPECT_EQ(pixelAt(confirm->background, 400, 450), colorToPixel(0x30A050))
+        << "the picture includes the one beneath";
 
     screenLog.clear();
     manager->update(20);
@@ -161,8 +147,8 @@ TEST_F(ManagerTest, PopUpsStackAndReturn)
     EXPECT_EQ(manager->current(), manager->find("game"));
     manager->update(20);
     const std::vector<std::string> expected = {
-        "update confirm_dlg", "deactivate confirm_dlg", "activate resumemenu", "update resumemenu",
-        "deactivate resumemenu", "activate game", "update game",
+        "update confirm_dlg",    "deactivate confirm_dlg", "activate resumemenu", "update resumemenu",
+        "deactivate resumemenu", "activate game",          "update game",
     };
     EXPECT_EQ(screenLog, expected);
 
@@ -175,8 +161,7 @@ TEST_F(ManagerTest, PopUpsStackAndReturn)
     EXPECT_EQ(manager->current(), manager->find("game"));
 }
 
-TEST_F(ManagerTest, PopUpOverItselfOrOverNothingIsAPlainOpen)
-{
+TEST_F(ManagerTest, PopUpOverItselfOrOverNothingIsAPlainOpen) {
     Dialog* options = manager->openModal("options");
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(manager->current(), options);
@@ -186,8 +171,7 @@ TEST_F(ManagerTest, PopUpOverItselfOrOverNothingIsAPlainOpen)
     EXPECT_EQ(options->background, nullptr);
 }
 
-TEST_F(ManagerTest, ActivateTakesOnlyItsOwnScreens)
-{
+TEST_F(ManagerTest, ActivateTakesOnlyItsOwnScreens) {
     manager->open("mainmenu", 1);
     Dialog stranger;
     GuiElement notAScreen;
@@ -201,8 +185,7 @@ TEST_F(ManagerTest, ActivateTakesOnlyItsOwnScreens)
     manager->removeChild(&notAScreen);
 }
 
-TEST_F(ManagerTest, UpdateRunsTheCurrentScreenUntilAQuit)
-{
+TEST_F(ManagerTest, UpdateRunsTheCurrentScreenUntilAQuit) {
     EXPECT_EQ(manager->update(20), 0) << "no screen yet";
     manager->open("mainmenu", 1);
     manager->open("options", 0);
@@ -216,9 +199,8 @@ TEST_F(ManagerTest, UpdateRunsTheCurrentScreenUntilAQuit)
     EXPECT_EQ(screenLog, (std::vector<std::string>{"update mainmenu", "update mainmenu"}));
 }
 
-TEST_F(ManagerTest, MessagesReachTheCurrentScreen)
-{
-    manager->handleMessage(GM_KEYDOWN, 'A', 0);  // no screen: nothing happens
+TEST_F(ManagerTest, MessagesReachTheCurrentScreen) {
+    manager->handleMessage(GM_KEYDOWN, 'A', 0); // no screen: nothing happens
     EXPECT_EQ(manager->keyDown('A', 0), 0);
     manager->open("mainmenu", 1);
     screenLog.clear();
@@ -241,18 +223,14 @@ TEST_F(ManagerTest, MessagesReachTheCurrentScreen)
         {GM_ACTIVATEAPP, 1, 0},
         {GM_CLOSE, 0, 0},
     };
-    for (const auto& m : messages)
-        manager->handleMessage(m.message, m.wParam, m.lParam);
+    for (const auto& m : messages) manager->handleMessage(m.message, m.wParam, m.lParam);
     const std::vector<std::string> expected = {
-        "keydown mainmenu 13 @1,0", "keyup mainmenu 13 @1,0", "char mainmenu 120 @1,0",
-        "move mainmenu @10,20",
-        "move mainmenu @11,21",     "keydown mainmenu 1 @11,21",
-        "move mainmenu @12,22",     "keyup mainmenu 1 @12,22",
-        "move mainmenu @13,23",     "keydown mainmenu 1 @13,23",
-        "move mainmenu @13,23",     "keyup mainmenu 1 @13,23",
-        "move mainmenu @-3,599",    "keydown mainmenu 2 @-3,599",
-        "move mainmenu @1,2",       "keydown mainmenu 2 @1,2",
-        "move mainmenu @800,-1",    "keyup mainmenu 2 @800,-1",
+        "keydown mainmenu 13 @1,0",  "keyup mainmenu 13 @1,0",     "char mainmenu 120 @1,0",
+        "move mainmenu @10,20",      "move mainmenu @11,21",       "keydown mainmenu 1 @11,21",
+        "move mainmenu @12,22",      "keyup mainmenu 1 @12,22",    "move mainmenu @13,23",
+        "keydown mainmenu 1 @13,23", "move mainmenu @13,23",       "keyup mainmenu 1 @13,23",
+        "move mainmenu @-3,599",     "keydown mainmenu 2 @-3,599", "move mainmenu @1,2",
+        "keydown mainmenu 2 @1,2",   "move mainmenu @800,-1",      "keyup mainmenu 2 @800,-1",
     };
     EXPECT_EQ(screenLog, expected);
     EXPECT_EQ(manager->mouseX, 800);
@@ -261,8 +239,7 @@ TEST_F(ManagerTest, MessagesReachTheCurrentScreen)
     EXPECT_TRUE(ScreenManager::keyHistoryMatch("x"));
 }
 
-TEST_F(ManagerTest, ClickOnAPlainDialogsButtonThroughMessages)
-{
+TEST_F(ManagerTest, ClickOnAPlainDialogsButtonThroughMessages) {
     writeFile("data\\menu\\deletedialog.ini",
               "[main]\nx=200\ny=200\n0=yes\n[yes]\ntype=button\nx=10\ny=10\nxs=80\nys=30\n");
     struct Answering : RecordingDialog {};
@@ -284,9 +261,8 @@ public:
     std::vector<int> shown;
 };
 
-TEST_F(ManagerTest, GamePointerFollowsTheSettingAndTheWindow)
-{
-    writePicture("data\\custom_cursor.jpg", 4, 4, 0);  // read by content, not by name
+TEST_F(ManagerTest, GamePointerFollowsTheSettingAndTheWindow) {
+    writePicture("data\\custom_cursor.jpg", 4, 4, 0); // read by content, not by name
     writePicture("data\\pics\\hand.tga", 4, 4, 0xF0F0F0);
     writePicture("data\\pics\\wand.tga", 4, 4, 0xC02020);
     manager->load("", "");
@@ -303,7 +279,7 @@ TEST_F(ManagerTest, GamePointerFollowsTheSettingAndTheWindow)
         bool inside;
         int cursorIndex;
         int shownSystem;
-        int spriteX, spriteY;  // -1: no sprite drawn
+        int spriteX, spriteY; // -1: no sprite drawn
         uint32_t colour;
     } cases[] = {
         {0, true, 0, 0, 81, 81, 0xF0F0F0},
@@ -332,36 +308,31 @@ TEST_F(ManagerTest, GamePointerFollowsTheSettingAndTheWindow)
     }
 }
 
-TEST_F(GuiTest, KeyHistoryMatchesTheLastTypedCharacters)
-{
+TEST_F(GuiTest, KeyHistoryMatchesTheLastTypedCharacters) {
     EXPECT_FALSE(ScreenManager::keyHistoryMatch("a"));
-    for (const char* typed = "xxGiftWin"; *typed; ++typed)
-        ScreenManager::keyHistoryPush(*typed);
+    for (const char* typed = "xxGiftWin"; *typed; ++typed) ScreenManager::keyHistoryPush(*typed);
     const struct {
         const char* code;
         bool match;
     } cases[] = {
-        {"giftwin", true}, {"GIFTWIN", true}, {"win", true}, {"n", true}, {"", false},
-        {"giftwi", false}, {"xgiftwin", true}, {"yxgiftwin", false},
-        {"abcdefghijklmnopqrstuvwxyz012345", false},
+        {"giftwin", true},  {"GIFTWIN", true},    {"win", true},
+        {"n", true},        {"", false},          {"giftwi", false},
+        {"xgiftwin", true}, {"yxgiftwin", false}, {"abcdefghijklmnopqrstuvwxyz012345", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScreenManager::keyHistoryMatch(c.code), c.match) << c.code;
+    for (const auto& c : cases) EXPECT_EQ(ScreenManager::keyHistoryMatch(c.code), c.match) << c.code;
     EXPECT_FALSE(ScreenManager::keyHistoryMatch(nullptr));
 
     // Only the last 31 characters are kept.
     ScreenManager::keyHistoryReset();
     const std::string typed = "q" + std::string(30, 'z');
-    for (char ch : typed)
-        ScreenManager::keyHistoryPush(ch);
+    for (char ch : typed) ScreenManager::keyHistoryPush(ch);
     EXPECT_TRUE(ScreenManager::keyHistoryMatch(typed.c_str()));
     ScreenManager::keyHistoryPush('z');
     EXPECT_FALSE(ScreenManager::keyHistoryMatch(("q" + std::string(30, 'z')).c_str()));
     EXPECT_TRUE(ScreenManager::keyHistoryMatch(std::string(31, 'z').c_str()));
 }
 
-TEST(EventTranslation, EveryEventKind)
-{
+TEST(EventTranslation, EveryEventKind) {
     using T = platform::Event::Type;
     using B = platform::Event::Button;
     const struct {
@@ -375,15 +346,19 @@ TEST(EventTranslation, EveryEventKind)
     } cases[] = {
         {T::KeyDown, B::None, VK_RETURN, false, false, true, GM_KEYDOWN, VK_RETURN, 1},
         {T::KeyDown, B::None, 'A', true, true, true, GM_KEYDOWN, 'A', 1 | KEY_ALT_HELD | KEY_WAS_DOWN},
-        {T::KeyUp, B::None, VK_RETURN, true, false, true, GM_KEYUP, VK_RETURN, 1 | KEY_ALT_HELD | KEY_WAS_DOWN | KEY_GOING_UP},
+        {T::KeyUp, B::None, VK_RETURN, true, false, true, GM_KEYUP, VK_RETURN,
+         1 | KEY_ALT_HELD | KEY_WAS_DOWN | KEY_GOING_UP},
         {T::MouseMove, B::None, 0, false, false, true, GM_MOUSEMOVE, 0, packPoint(-7, 30)},
         {T::MouseDown, B::Left, 0, false, false, true, GM_LBUTTONDOWN, MK_LBUTTON, packPoint(-7, 30)},
         {T::MouseUp, B::Left, 0, false, false, true, GM_LBUTTONUP, 0, packPoint(-7, 30)},
-        {T::MouseDoubleClick, B::Left, 0, false, false, true, GM_LBUTTONDBLCLK, MK_LBUTTON, packPoint(-7, 30)},
+        {T::MouseDoubleClick, B::Left, 0, false, false, true, GM_LBUTTONDBLCLK, MK_LBUTTON,
+         packPoint(-7, 30)},
         {T::MouseDown, B::Right, 0, false, false, true, GM_RBUTTONDOWN, MK_RBUTTON, packPoint(-7, 30)},
-        {T::MouseDoubleClick, B::Right, 0, false, false, true, GM_RBUTTONDBLCLK, MK_RBUTTON, packPoint(-7, 30)},
+        {T::MouseDoubleClick, B::Right, 0, false, false, true, GM_RBUTTONDBLCLK, MK_RBUTTON,
+         packPoint(-7, 30)},
         {T::MouseUp, B::Right, 0, false, false, true, GM_RBUTTONUP, 0, packPoint(-7, 30)},
-        {T::MouseDoubleClick, B::Middle, 0, false, false, true, GM_MBUTTONDOWN, MK_MBUTTON, packPoint(-7, 30)},
+        {T::MouseDoubleClick, B::Middle, 0, false, false, true, GM_MBUTTONDOWN, MK_MBUTTON,
+         packPoint(-7, 30)},
         {T::MouseDown, B::None, 0, false, false, false, GM_NONE, 0, 0},
         {T::Activate, B::None, 0, false, false, true, GM_ACTIVATEAPP, 1, 0},
         {T::Deactivate, B::None, 0, false, false, true, GM_ACTIVATEAPP, 0, 0},
@@ -415,11 +390,8 @@ TEST(EventTranslation, EveryEventKind)
     EXPECT_EQ(m.wParam, 0xE9u) << "a Latin-1 byte stays positive";
 }
 
-TEST(PointPacking, SignedHalves)
-{
-    const struct {
-        int x, y;
-    } cases[] = {{0, 0}, {799, 599}, {-1, -1}, {-32768, 32767}, {12, -300}};
+TEST(PointPacking, SignedHalves) {
+    const struct { int x, y; } cases[] = {{0, 0}, {799, 599}, {-1, -1}, {-32768, 32767}, {12, -300}};
     for (const auto& c : cases) {
         EXPECT_EQ(pointX(packPoint(c.x, c.y)), c.x);
         EXPECT_EQ(pointY(packPoint(c.x, c.y)), c.y);

@@ -1,19 +1,17 @@
 // The widgets: pictures and animation, delayed appearance, clicks, check boxes, sliders and
 // the entry field.
-#include "gui_fixture.h"
-
-#include "fx/particles.h"
-
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include "fx/particles.h"
+#include "gui_fixture.h"
 
 namespace {
 
 using WidgetTest = GuiTest;
 
-TEST_F(WidgetTest, StaticStripFramesAndStretch)
-{
+TEST_F(WidgetTest, StaticStripFramesAndStretch) {
     writePicture("data\\pics\\strip.tga", 64, 256, 0x30A050);
     const struct {
         const char* extra;
@@ -24,8 +22,10 @@ TEST_F(WidgetTest, StaticStripFramesAndStretch)
         {"xs=64\nys=64\n", 64, 64, 0},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\strip.ini",
-            std::string("[main]\n0=s\n[s]\ntype=static\npath=data\\pics\\strip.tga\nlength=4\nperiod=400\n") + c.extra));
+        std::unique_ptr<RecordingDialog> d(loadDialog(
+            "data\\menu\\strip.ini",
+            std::string("[main]\n0=s\n[s]\ntype=static\npath=data\\pics\\strip.tga\nlength=4\nperiod=400\n") +
+                c.extra));
         auto* s = dynamic_cast<GuiStatic*>(d->find("s"));
         ASSERT_NE(s, nullptr);
         ASSERT_NE(s->image, nullptr);
@@ -39,28 +39,25 @@ TEST_F(WidgetTest, StaticStripFramesAndStretch)
     }
 }
 
-TEST_F(WidgetTest, StaticStripWithoutPeriodStaysOnePicture)
-{
+TEST_F(WidgetTest, StaticStripWithoutPeriodStaysOnePicture) {
     writePicture("data\\pics\\tall.tga", 8, 32, 0x30A050);
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\tall.ini",
-        "[main]\n0=s\n[s]\ntype=static\npath=data\\pics\\tall.tga\nlength=4\n"));
+    std::unique_ptr<RecordingDialog> d(loadDialog(
+        "data\\menu\\tall.ini", "[main]\n0=s\n[s]\ntype=static\npath=data\\pics\\tall.tga\nlength=4\n"));
     EXPECT_EQ(d->find("s")->image->frames, 1);
     EXPECT_EQ(d->find("s")->ys, 32);
 }
 
-int effectCount(const ParticleSystem& effects)
-{
+int effectCount(const ParticleSystem& effects) {
     int n = 0;
-    for (EffectObject* o = effects.head; o; o = o->next)
-        ++n;
+    for (EffectObject* o = effects.head; o; o = o->next) ++n;
     return n;
 }
 
-TEST_F(WidgetTest, DelayedStaticSparklesOnceThenShows)
-{
+TEST_F(WidgetTest, DelayedStaticSparklesOnceThenShows) {
     writePicture("data\\pics\\dot.tga", 10, 10, 0xF0F0F0);
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\phase.ini",
-        "[main]\nx=100\n0=s\n[s]\ntype=static\nx=5\ny=40\nphase=500\npath=data\\pics\\dot.tga\n"));
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\phase.ini",
+                   "[main]\nx=100\n0=s\n[s]\ntype=static\nx=5\ny=40\nphase=500\npath=data\\pics\\dot.tga\n"));
     ParticleSystem effects;
     setCurrentParticleSystem(&effects);
     Sprite* frame = createSprite(800, 600, "");
@@ -80,8 +77,7 @@ TEST_F(WidgetTest, DelayedStaticSparklesOnceThenShows)
         }
         frame->fillRect(0, 0, 800, 600, 0);
         d->draw(0, 0, frame);
-        if (firstDrawnAt < 0 && pixelAt(frame, 110, 45) != 0)
-            firstDrawnAt = t;
+        if (firstDrawnAt < 0 && pixelAt(frame, 110, 45) != 0) firstDrawnAt = t;
     }
     setCurrentParticleSystem(nullptr);
     EXPECT_EQ(burstSteps, std::vector<int>{480});
@@ -97,46 +93,45 @@ TEST_F(WidgetTest, DelayedStaticSparklesOnceThenShows)
 // Three pictures told apart by colour, and a layout with one button of each kind of image set.
 class ButtonTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GuiTest::SetUp();
         writePicture("data\\pics\\n.tga", 40, 20, kNormal);
         writePicture("data\\pics\\a.tga", 40, 20, kActive);
         writePicture("data\\pics\\p.tga", 40, 20, kPressed);
         writePicture("data\\pics\\d.tga", 40, 20, kDisabled);
-        d.reset(loadDialog("data\\menu\\buttons.ini",
-            "[main]\n0=only\n1=two\n2=all\n3=box\n"
-            "[only]\ntype=button\nx=10\ny=10\npath=data\\pics\\n.tga\n"
-            "[two]\ntype=button\nx=10\ny=50\npath=data\\pics\\n.tga\npath_p=data\\pics\\p.tga\n"
-            "[all]\ntype=button\nx=10\ny=90\npath=data\\pics\\n.tga\npath_a=data\\pics\\a.tga\n"
-            "path_p=data\\pics\\p.tga\npath_d=data\\pics\\d.tga\n"
-            "[box]\ntype=checkbox\nx=10\ny=130\npath=data\\pics\\n.tga\npath_a=data\\pics\\a.tga\n"
-            "path_p=data\\pics\\p.tga\npath_d=data\\pics\\d.tga\nvalue=1\n"));
+        d.reset(
+            loadDialog("data\\menu\\buttons.ini",
+                       "[main]\n0=only\n1=two\n2=all\n3=box\n"
+                       "[only]\ntype=button\nx=10\ny=10\npath=data\\pics\\n.tga\n"
+                       "[two]\ntype=button\nx=10\ny=50\npath=data\\pics\\n.tga\npath_p=data\\pics\\p.tga\n"
+                       "[all]\ntype=button\nx=10\ny=90\npath=data\\pics\\n.tga\npath_a=data\\pics\\a.tga\n"
+                       "path_p=data\\pics\\p.tga\npath_d=data\\pics\\d.tga\n"
+                       "[box]\ntype=checkbox\nx=10\ny=130\npath=data\\pics\\n.tga\npath_a=data\\pics\\a.tga\n"
+                       "path_p=data\\pics\\p.tga\npath_d=data\\pics\\d.tga\nvalue=1\n"));
         frame = createSprite(800, 600, "");
     }
     // The colour drawn at the middle of the widget, or 0 for nothing.
-    uint16_t shown(const char* widget)
-    {
+    uint16_t shown(const char* widget) {
         frame->fillRect(0, 0, 800, 600, 0);
         GuiElement* w = d->find(widget);
         w->draw(0, 0, frame);
         return pixelAt(frame, w->x + 20, w->y + 10);
     }
-    static constexpr uint32_t kNormal = 0x2040C0, kActive = 0xE0E020, kPressed = 0xC02020, kDisabled = 0x808080;
+    static constexpr uint32_t kNormal = 0x2040C0, kActive = 0xE0E020, kPressed = 0xC02020,
+                              kDisabled = 0x808080;
     std::unique_ptr<RecordingDialog> d;
     Sprite* frame = nullptr;
 };
 
-TEST_F(ButtonTest, StateImagesFallBackInOrder)
-{
+TEST_F(ButtonTest, StateImagesFallBackInOrder) {
     const struct {
         const char* widget;
         int hover, pressed;
         uint32_t colour;
     } cases[] = {
-        {"only", 0, 0, kNormal},  {"only", 1, 0, kNormal}, {"only", 1, 1, kNormal},
-        {"two", 1, 0, kNormal},   {"two", 1, 1, kPressed}, {"two", 0, 1, kNormal},
-        {"all", 0, 0, kNormal},   {"all", 1, 0, kActive},  {"all", 1, 1, kPressed},
+        {"only", 0, 0, kNormal}, {"only", 1, 0, kNormal}, {"only", 1, 1, kNormal},
+        {"two", 1, 0, kNormal},  {"two", 1, 1, kPressed}, {"two", 0, 1, kNormal},
+        {"all", 0, 0, kNormal},  {"all", 1, 0, kActive},  {"all", 1, 1, kPressed},
     };
     for (const auto& c : cases) {
         GuiElement* w = d->find(c.widget);
@@ -148,8 +143,7 @@ TEST_F(ButtonTest, StateImagesFallBackInOrder)
     EXPECT_EQ(d->find("only")->ys, 20);
 }
 
-TEST_F(ButtonTest, DisabledButtonVanishesDisabledCheckBoxShowsItsImage)
-{
+TEST_F(ButtonTest, DisabledButtonVanishesDisabledCheckBoxShowsItsImage) {
     d->find("all")->enabled = 0;
     EXPECT_EQ(shown("all"), 0);
     auto* box = dynamic_cast<GuiCheckBox*>(d->find("box"));
@@ -167,8 +161,7 @@ TEST_F(ButtonTest, DisabledButtonVanishesDisabledCheckBoxShowsItsImage)
 // One step of a click script on the button "all" (x 10..50, y 90..110) and the box.
 enum Step { OnIt, OffIt, OnOther, Down, Up, RightDown, RightUp };
 
-TEST_F(ButtonTest, ClickSequences)
-{
+TEST_F(ButtonTest, ClickSequences) {
     const struct {
         const char* what;
         std::vector<Step> steps;
@@ -193,9 +186,18 @@ TEST_F(ButtonTest, ClickSequences)
         int px = 700, py = 500;
         for (Step s : c.steps) {
             switch (s) {
-            case OnIt: px = 30, py = 100; moveTo(d.get(), px, py); break;
-            case OffIt: px = 300, py = 300; moveTo(d.get(), px, py); break;
-            case OnOther: px = 30, py = 60; moveTo(d.get(), px, py); break;
+            case OnIt:
+                px = 30, py = 100;
+                moveTo(d.get(), px, py);
+                break;
+            case OffIt:
+                px = 300, py = 300;
+                moveTo(d.get(), px, py);
+                break;
+            case OnOther:
+                px = 30, py = 60;
+                moveTo(d.get(), px, py);
+                break;
             case Down: press(d.get(), px, py); break;
             case Up: release(d.get(), px, py); break;
             case RightDown: d->keyDown(VK_RBUTTON, packPoint(px, py)); break;
@@ -208,8 +210,7 @@ TEST_F(ButtonTest, ClickSequences)
     }
 }
 
-TEST_F(ButtonTest, CheckBoxTogglesAndReportsOnThePress)
-{
+TEST_F(ButtonTest, CheckBoxTogglesAndReportsOnThePress) {
     auto* box = dynamic_cast<GuiCheckBox*>(d->find("box"));
     const int start = box->checked;
     press(d.get(), 30, 140);
@@ -220,15 +221,15 @@ TEST_F(ButtonTest, CheckBoxTogglesAndReportsOnThePress)
     EXPECT_EQ(box->pressed, 0);
     press(d.get(), 30, 140);
     EXPECT_EQ(box->checked, start);
-    box->checked = 7;  // anything nonzero counts as checked
+    box->checked = 7; // anything nonzero counts as checked
     box->onPress();
     EXPECT_EQ(box->checked, 0);
 }
 
-TEST_F(WidgetTest, ButtonWithoutPicturesTakesItsCaptionSize)
-{
+TEST_F(WidgetTest, ButtonWithoutPicturesTakesItsCaptionSize) {
     codeFont(MENU_FONT, 9, 23);
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\caption.ini",
+    std::unique_ptr<RecordingDialog> d(loadDialog(
+        "data\\menu\\caption.ini",
         "[main]\n0=b\n1=fixed\n[b]\ntype=button\nname=Play\n[fixed]\ntype=button\nname=Play\nxs=100\n"));
     EXPECT_EQ(d->find("b")->xs, 36);
     EXPECT_EQ(d->find("b")->ys, 23);
@@ -239,16 +240,15 @@ TEST_F(WidgetTest, ButtonWithoutPicturesTakesItsCaptionSize)
 // A 200-pixel track at x 300 with a 20-pixel knob.
 class SliderTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GuiTest::SetUp();
         writePicture("data\\pics\\knob.tga", 20, 30, 0xF0F0F0);
         writePicture("data\\pics\\left.tga", 200, 10, 0xC02020);
         writePicture("data\\pics\\right.tga", 200, 10, 0x2040C0);
         d.reset(loadDialog("data\\menu\\slider.ini",
-            "[main]\nx=200\ny=100\n0=vol\n"
-            "[vol]\ntype=progress\nx=100\ny=100\npath=data\\pics\\knob.tga\n"
-            "leftpath=data\\pics\\left.tga\nrightpath=data\\pics\\right.tga\n"));
+                           "[main]\nx=200\ny=100\n0=vol\n"
+                           "[vol]\ntype=progress\nx=100\ny=100\npath=data\\pics\\knob.tga\n"
+                           "leftpath=data\\pics\\left.tga\nrightpath=data\\pics\\right.tga\n"));
         slider = dynamic_cast<GuiProgress*>(d->find("vol"));
         ASSERT_NE(slider, nullptr);
     }
@@ -256,8 +256,7 @@ protected:
     GuiProgress* slider = nullptr;
 };
 
-TEST_F(SliderTest, GeometryCoversTheKnobAtBothEnds)
-{
+TEST_F(SliderTest, GeometryCoversTheKnobAtBothEnds) {
     EXPECT_EQ(slider->trackX, 300);
     EXPECT_EQ(slider->trackWidth, 200);
     EXPECT_EQ(slider->x, 290);
@@ -266,8 +265,7 @@ TEST_F(SliderTest, GeometryCoversTheKnobAtBothEnds)
     EXPECT_FLOAT_EQ(slider->value, 0.4f);
 }
 
-TEST_F(SliderTest, PressAndDragSetTheValue)
-{
+TEST_F(SliderTest, PressAndDragSetTheValue) {
     press(d.get(), 350, 205);
     EXPECT_FLOAT_EQ(slider->value, 0.25f);
     EXPECT_EQ(slider->pressed, 1);
@@ -276,7 +274,7 @@ TEST_F(SliderTest, PressAndDragSetTheValue)
         float value;
     } drags[] = {{299, 0.0f}, {301, 0.0f}, {302, 0.01f}, {400, 0.5f}, {600, 1.0f}, {-5, 0.0f}, {499, 0.995f}};
     for (const auto& c : drags) {
-        moveTo(d.get(), c.x, 400);  // far off the track: the drag keeps the focus
+        moveTo(d.get(), c.x, 400); // far off the track: the drag keeps the focus
         EXPECT_FLOAT_EQ(slider->value, c.value) << c.x;
         EXPECT_EQ(d->focus, slider);
     }
@@ -289,19 +287,18 @@ TEST_F(SliderTest, PressAndDragSetTheValue)
     EXPECT_EQ(d->focus, nullptr) << "after the release the pointer refocuses";
 }
 
-TEST_F(SliderTest, SetValueClamps)
-{
+TEST_F(SliderTest, SetValueClamps) {
     const struct {
         float in, out;
-    } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {0.0099f, 0.0f}, {0.01f, 0.01f}, {-3.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 1.0f}};
+    } cases[] = {{0.5f, 0.5f},  {1.5f, 1.0f}, {0.0099f, 0.0f}, {0.01f, 0.01f},
+                 {-3.0f, 0.0f}, {NAN, 0.0f},  {INFINITY, 1.0f}};
     for (const auto& c : cases) {
         slider->setValue(c.in);
         EXPECT_FLOAT_EQ(slider->value, c.out) << c.in;
     }
 }
 
-TEST_F(SliderTest, DrawsFilledTrackAndCentredKnob)
-{
+TEST_F(SliderTest, DrawsFilledTrackAndCentredKnob) {
     Sprite* frame = createSprite(800, 600, "");
     slider->setValue(0.25f);
     slider->draw(0, 0, frame);
@@ -321,8 +318,7 @@ TEST_F(SliderTest, DrawsFilledTrackAndCentredKnob)
     EXPECT_EQ(pixelAt(frame, 515, 205), 0);
 }
 
-TEST_F(SliderTest, HiddenOrUntabbedSliderIgnoresThePointer)
-{
+TEST_F(SliderTest, HiddenOrUntabbedSliderIgnoresThePointer) {
     slider->tabStop = 0;
     EXPECT_EQ(slider->keyDown(VK_LBUTTON, packPoint(350, 205)), 0);
     EXPECT_FLOAT_EQ(slider->value, 0.4f);
@@ -338,14 +334,13 @@ TEST_F(SliderTest, HiddenOrUntabbedSliderIgnoresThePointer)
 struct EditCase {
     const char* what;
     const char* start;
-    std::vector<int> input;  // < 0: key -code; >= 0: character
+    std::vector<int> input; // < 0: key -code; >= 0: character
     const char* text;
     int cursor;
     std::vector<int> results;
 };
 
-TEST_F(WidgetTest, EditFieldKeys)
-{
+TEST_F(WidgetTest, EditFieldKeys) {
     const EditCase cases[] = {
         {"type at the end", "ab", {'c', 'd'}, "abcd", 4, {1, 1}},
         {"insert in the middle", "ad", {-VK_LEFT, 'b', 'c'}, "abcd", 3, {1, 1, 1}},
@@ -365,16 +360,14 @@ TEST_F(WidgetTest, EditFieldKeys)
         field.setText(c.start);
         EXPECT_EQ(field.cursor, static_cast<int>(std::strlen(c.start))) << c.what;
         std::vector<int> results;
-        for (int in : c.input)
-            results.push_back(in < 0 ? field.keyDown(-in, 0) : field.onChar(in, 0));
+        for (int in : c.input) results.push_back(in < 0 ? field.keyDown(-in, 0) : field.onChar(in, 0));
         EXPECT_STREQ(field.text, c.text) << c.what;
         EXPECT_EQ(field.cursor, c.cursor) << c.what;
         EXPECT_EQ(results, c.results) << c.what;
     }
 }
 
-TEST_F(WidgetTest, EditFieldSurvivesACaretOutsideItsText)
-{
+TEST_F(WidgetTest, EditFieldSurvivesACaretOutsideItsText) {
     GuiEdit field;
     field.setText("abc");
     field.cursor = 50;
@@ -385,11 +378,10 @@ TEST_F(WidgetTest, EditFieldSurvivesACaretOutsideItsText)
     EXPECT_STREQ(field.text, "bcd");
 }
 
-TEST_F(WidgetTest, EditFieldSizeAndBlinkingCaret)
-{
+TEST_F(WidgetTest, EditFieldSizeAndBlinkingCaret) {
     codeFont(STATIC_FONT, 7, 16);
-    std::unique_ptr<RecordingDialog> d(loadDialog("data\\menu\\edit.ini",
-        "[main]\n0=e\n[e]\ntype=edit\nx=100\ny=100\n"));
+    std::unique_ptr<RecordingDialog> d(
+        loadDialog("data\\menu\\edit.ini", "[main]\n0=e\n[e]\ntype=edit\nx=100\ny=100\n"));
     auto* field = dynamic_cast<GuiEdit*>(d->find("e"));
     EXPECT_EQ(field->xs, 70);
     EXPECT_EQ(field->ys, 16);

@@ -1,8 +1,12 @@
 #include "fixtures.h"
 
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
 #include <cstdio>
-
 #include <jpeglib.h>
+// clang-format on
+
+#include <cstdio>
 
 namespace {
 
@@ -18,8 +22,7 @@ void put32(std::vector<uint8_t>& out, size_t at, int32_t value) {
 } // namespace
 
 std::vector<uint8_t> tgaFile(int bits, int width, int height, uint8_t descriptor,
-                             const std::vector<uint8_t>& pixels,
-                             const std::vector<uint8_t>& colourMap) {
+                             const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& colourMap) {
     std::vector<uint8_t> file(18, 0);
     file[1] = colourMap.empty() ? 0 : 1;
     file[2] = colourMap.empty() ? (bits == 8 ? 3 : 2) : 1;
@@ -46,8 +49,8 @@ std::vector<uint8_t> tvaFile(int32_t period, int32_t frames, int width, int heig
     return file;
 }
 
-std::vector<uint8_t> jpegFile(int width, int height, int components,
-                              const std::vector<uint8_t>& samples, int quality) {
+std::vector<uint8_t> jpegFile(int width, int height, int components, const std::vector<uint8_t>& samples,
+                              int quality) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -63,8 +66,8 @@ std::vector<uint8_t> jpegFile(int width, int height, int components,
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
-                       size_t(cinfo.next_scanline) * size_t(width * components);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(samples.data()) + size_t(cinfo.next_scanline) * size_t(width * components);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -78,8 +81,7 @@ std::vector<uint32_t> rgbOf(ImageFile& reader, int timeMs) {
     const int width = std::abs(reader.width());
     const int height = std::abs(reader.height());
     std::vector<uint32_t> out(size_t(width) * size_t(height), kUnwritten);
-    reader.convertToFormat(out.data(), timeMs, 4, width * 4, 8, 8, 8, 0, 16, 8, 0, 0, width,
-                           height);
+    reader.convertToFormat(out.data(), timeMs, 4, width * 4, 8, 8, 8, 0, 16, 8, 0, 0, width, height);
     return out;
 }
 

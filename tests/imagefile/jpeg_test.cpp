@@ -1,12 +1,11 @@
 // The JPEG reader on pictures made with libjpeg's own compressor, whole, damaged and odd.
-#include "imagefile/imagefile.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fixtures.h"
+#include "imagefile/imagefile.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST(JpegReader, DamagedFilesAreRefusedAndLeaveNothing) {
     auto headerOnly = good;
     headerOnly.resize(20);
     auto noStart = good;
-    noStart[1] = 0x00;  // not a start-of-image marker
+    noStart[1] = 0x00; // not a start-of-image marker
     auto badFrame = good;
     // Turn the baseline frame header into an unsupported lossless one.
     for (size_t i = 0; i + 1 < badFrame.size(); ++i)
@@ -147,7 +146,7 @@ TEST(JpegReader, RefusesPicturesLargerThanASpriteCanHold) {
     auto file = jpegFile(8, 8, 1, std::vector<uint8_t>(64, 128));
     for (size_t i = 0; i + 8 < file.size(); ++i)
         if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            file[i + 7] = uint8_t(40000 >> 8);  // width, big-endian, after length, precision, height
+            file[i + 7] = uint8_t(40000 >> 8); // width, big-endian, after length, precision, height
             file[i + 8] = uint8_t(40000 & 0xFF);
             break;
         }

@@ -1,17 +1,16 @@
 // Same-size conversions take a table-driven path; stretched ones walk source boxes. Both must
 // give the same pixels: a picture doubled in width must be the same-size result, each pixel
 // twice.
-#include "imagefile/pixelconvert.h"
-
-#include <gtest/gtest.h>
-
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "imagefile/pixelconvert.h"
+
 namespace {
 
-TEST(PixelConvertPaths, SameSizeMatchesTheBoxWalkOnRandomLayouts)
-{
+TEST(PixelConvertPaths, SameSizeMatchesTheBoxWalkOnRandomLayouts) {
     std::mt19937 rng(2024);
     for (int round = 0; round < 2000; ++round) {
         const int w = 1 + int(rng() % 7), h = 1 + int(rng() % 7);
@@ -33,7 +32,8 @@ TEST(PixelConvertPaths, SameSizeMatchesTheBoxWalkOnRandomLayouts)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 2 * w; ++x)
                 for (int b = 0; b < destBpp; ++b)
-                    ASSERT_EQ(doubled[size_t((y * 2 * w + x) * destBpp + b)], same[size_t((y * w + x / 2) * destBpp + b)])
+                    ASSERT_EQ(doubled[size_t((y * 2 * w + x) * destBpp + b)],
+                              same[size_t((y * w + x / 2) * destBpp + b)])
                         << "round " << round << " x " << x << " y " << y;
     }
 }

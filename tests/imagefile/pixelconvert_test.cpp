@@ -1,12 +1,12 @@
 // The layout arithmetic: worked conversions, orientation, box resampling, and what a conversion
 // must leave alone (spare bits, bytes outside the picture).
-#include "imagefile/pixelconvert.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "imagefile/pixelconvert.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ uint16_t read16(const std::vector<uint8_t>& bytes, size_t at) {
 
 struct ColourCase {
     std::string name;
-    std::vector<uint8_t> pixel;  // one stored pixel, exactly its bytes
+    std::vector<uint8_t> pixel; // one stored pixel, exactly its bytes
     const PixelChannel* source;
     uint16_t expected;
 };
@@ -36,17 +36,16 @@ TEST(PixelConvert, ThreeChannelWorkedValues) {
     for (const ColourCase& c : cases) {
         std::vector<uint8_t> out(2, 0);
         const int bpp = int(c.pixel.size());
-        convertThreeChannels({out.data(), 2, 2, 1, 1}, k565, {c.pixel.data(), bpp, bpp, 1, 1},
-                             c.source);
+        convertThreeChannels({out.data(), 2, 2, 1, 1}, k565, {c.pixel.data(), bpp, bpp, 1, 1}, c.source);
         EXPECT_EQ(read16(out, 0), c.expected) << c.name;
     }
 }
 
 TEST(PixelConvert, PaletteUsesBlueGreenRedEntries) {
     std::vector<uint8_t> palette(768, 0);
-    palette[7 * 3 + 0] = 0x32;  // blue
-    palette[7 * 3 + 1] = 0x64;  // green
-    palette[7 * 3 + 2] = 0xC8;  // red
+    palette[7 * 3 + 0] = 0x32; // blue
+    palette[7 * 3 + 1] = 0x64; // green
+    palette[7 * 3 + 2] = 0xC8; // red
     const std::vector<uint8_t> src = {7, 0};
     std::vector<uint8_t> out(4, 0xEE);
     convertPalette({out.data(), 2, 4, 2, 1}, k565, {src.data(), 1, 2, 2, 1}, palette.data());
@@ -105,8 +104,7 @@ TEST(PixelConvert, OrientationFollowsSignedSourceSize) {
     for (const Case& c : cases) {
         std::vector<uint8_t> out(6, 0);
         // Negative destination sizes stand for the source's own.
-        convertOneChannel({out.data(), 1, 3, -1, -1}, kByte,
-                          {stored.data(), 1, 3, c.width, c.height}, kByte);
+        convertOneChannel({out.data(), 1, 3, -1, -1}, kByte, {stored.data(), 1, 3, c.width, c.height}, kByte);
         EXPECT_EQ(out, c.expected) << c.width << " x " << c.height;
     }
 }
@@ -114,9 +112,9 @@ TEST(PixelConvert, OrientationFollowsSignedSourceSize) {
 TEST(PixelConvert, HalvingAveragesEachBox) {
     // 4 x 4 one-byte picture; the top-left box sums to 101 and floors to 25.
     const std::vector<uint8_t> src = {
-        10, 20, 100, 100,  //
-        30, 41, 100, 100,  //
-        0,  0,  255, 255,  //
+        10, 20, 100, 100, //
+        30, 41, 100, 100, //
+        0,  0,  255, 255, //
         0,  4,  255, 255,
     };
     std::vector<uint8_t> out(4, 0);
@@ -140,7 +138,7 @@ TEST(PixelConvert, UnevenScalingStaysInsideTheSource) {
 
 TEST(PixelConvert, BitsOutsideTheWrittenChannelsSurvive) {
     const std::vector<uint8_t> white = {0xFF, 0xFF, 0xFF};
-    std::vector<uint8_t> out = {0x00, 0x80};  // 5-5-5 spare bit set
+    std::vector<uint8_t> out = {0x00, 0x80}; // 5-5-5 spare bit set
     convertThreeChannels({out.data(), 2, 2, 1, 1}, k555, {white.data(), 3, 3, 1, 1}, kBgr24);
     EXPECT_EQ(read16(out, 0), 0xFFFF);
 
@@ -159,8 +157,7 @@ TEST(PixelConvert, BitsOutsideTheWrittenChannelsSurvive) {
 TEST(PixelConvert, WritesOnlyInsideTheDestinationRectangle) {
     // A 2 x 2 destination of 2-byte pixels inside rows of 6 bytes: the padding and everything
     // past the last row must keep their guard value.
-    const std::vector<uint8_t> src = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> src = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     std::vector<uint8_t> out(20, 0xAA);
     convertThreeChannels({out.data(), 2, 6, 2, 2}, k565, {src.data(), 3, 6, 2, 2}, kBgr24);
     for (size_t i = 0; i < out.size(); ++i) {

@@ -1,16 +1,15 @@
 // The factory's choice by name, and the TGA and TVA readers as the sprite loader drives them.
-#include "imagefile/imagefile.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "fixtures.h"
+#include "imagefile/imagefile.h"
 
 namespace {
 
@@ -77,10 +76,9 @@ TEST(ImageLimits, PictureSizeBounds) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {2048, 2048, 1, true},   {2048, 2049, 1, false}, {32767, 128, 1, true},
-        {32768, 1, 1, false},    {1, 32768, 1, false},   {1024, 1024, 4, true},
-        {1024, 1024, 5, false},  {1, 1, 0, false},       {0, 1, 1, false},
-        {1, 1, int64_t(1) << 40, false},
+        {2048, 2048, 1, true}, {2048, 2049, 1, false},          {32767, 128, 1, true},  {32768, 1, 1, false},
+        {1, 32768, 1, false},  {1024, 1024, 4, true},           {1024, 1024, 5, false}, {1, 1, 0, false},
+        {0, 1, 1, false},      {1, 1, int64_t(1) << 40, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pictureSizeAllowed(c.width, c.height, c.frames), c.allowed)
@@ -101,7 +99,7 @@ TEST(TgaReader, RowOrderFollowsDescriptorBit5) {
     EXPECT_EQ(rgbAt(top, 3), kWhite);
 
     auto bottomFirst = loaded("b.tga", tgaFile(24, 2, 2, 0x00, kRows24));
-    EXPECT_EQ(bottomFirst->height(), -2);  // callers take the absolute value
+    EXPECT_EQ(bottomFirst->height(), -2); // callers take the absolute value
     const auto bottom = rgbOf(*bottomFirst);
     EXPECT_EQ(rgbAt(bottom, 0), kBlue);
     EXPECT_EQ(rgbAt(bottom, 1), kWhite);
@@ -181,7 +179,8 @@ TEST(TgaReader, RefusesFilesItCannotReadSafely) {
     const std::vector<Case> cases = {
         {"shorter than the header", headerOnly},
         {"one pixel byte short", tgaFile(24, 2, 2, 0x20, std::vector<uint8_t>(11, 0))},
-        {"colour map flagged but missing", tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(10, 0))},
+        {"colour map flagged but missing",
+         tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(10, 0))},
         {"65535 x 65535 in a few bytes", tgaFile(32, 65535, 65535, 0x20, std::vector<uint8_t>(64, 0))},
         {"wider than a sprite can be", tgaFile(8, 40000, 1, 0x20, std::vector<uint8_t>(40000, 0))},
         {"zero width", tgaFile(24, 0, 5, 0x20, {})},
@@ -201,7 +200,8 @@ TEST(TgaReader, RefusesFilesItCannotReadSafely) {
 
 std::vector<uint8_t> frameColours(int frames) {
     std::vector<uint8_t> pixels;
-    for (int f = 0; f < frames; ++f) pixels.insert(pixels.end(), {uint8_t(f), uint8_t(10 + f), uint8_t(20 + f)});
+    for (int f = 0; f < frames; ++f)
+        pixels.insert(pixels.end(), {uint8_t(f), uint8_t(10 + f), uint8_t(20 + f)});
     return pixels;
 }
 
@@ -255,10 +255,10 @@ TEST(TvaReader, DeliversTheFrameShownAtATime) {
     struct Case {
         int period, time, frame;
     };
-    for (const Case& c : {Case{300, 0, 0}, Case{300, 99, 0}, Case{300, 100, 1}, Case{300, 200, 2},
-                          Case{300, 299, 2}, Case{300, 300, 0}, Case{300, 750, 1},
-                          Case{300, -50, 2}, Case{1000, 333, 1}, Case{1000, 666, 2},
-                          Case{1000, 998, 2}, Case{1000, 999, 2}, Case{1000, 1333, 1}}) {
+    for (const Case& c :
+         {Case{300, 0, 0}, Case{300, 99, 0}, Case{300, 100, 1}, Case{300, 200, 2}, Case{300, 299, 2},
+          Case{300, 300, 0}, Case{300, 750, 1}, Case{300, -50, 2}, Case{1000, 333, 1}, Case{1000, 666, 2},
+          Case{1000, 998, 2}, Case{1000, 999, 2}, Case{1000, 1333, 1}}) {
         auto reader = loaded("x.tva", tvaFile(c.period, 3, 1, 1, 24, 0x20, frameColours(3)));
         EXPECT_EQ(rgbAt(rgbOf(*reader, c.time), 0), (Rgb{20 + c.frame, 10 + c.frame, c.frame}))
             << "period " << c.period << ", t = " << c.time;
@@ -272,8 +272,8 @@ TEST(TvaReader, DeliversTheFrameShownAtATime) {
 
 TEST(TvaReader, FramesAreStoredLikeTgaPixels) {
     // Two 1 x 2 frames at 32 bits, bottom row first: each frame is flipped on its own.
-    const std::vector<uint8_t> pixels = {1, 1, 1, 0x11, 2, 2, 2, 0x22,   // frame 0: bottom, top
-                                         3, 3, 3, 0x33, 4, 4, 4, 0x44};  // frame 1
+    const std::vector<uint8_t> pixels = {1, 1, 1, 0x11, 2, 2, 2, 0x22,  // frame 0: bottom, top
+                                         3, 3, 3, 0x33, 4, 4, 4, 0x44}; // frame 1
     auto reader = loaded("x.tva", tvaFile(100, 2, 1, 2, 32, 0x00, pixels));
     EXPECT_EQ(reader->bits(), 32);
     EXPECT_EQ(channelOf(*reader, 0), (std::vector<uint8_t>{0x22, 0x11}));

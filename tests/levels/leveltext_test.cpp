@@ -1,8 +1,8 @@
 // Level designs: the text form, its faults, and the bytes the compiler writes next to the
 // game's own reader and writer.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "board/board.h"
 #include "tools/levelc/leveltext.h"
@@ -56,12 +56,17 @@ TEST(LevelText, ReadsEveryFieldOfALevel) {
         int cell, active, layer, lock, code;
     };
     const Expect cells[] = {
-        {0, 0, 0, 0, GIFT_CODE_NONE},  {1, 1, 0, 0, 1},                 // kind 0
-        {2, 1, 1, 1, GIFT_CODE_RADUGA}, {3, 1, 2, 0, GIFT_CODE_NONE},
-        {4, 1, 3, 0, KIND_BAD + 1},    {5, 1, 4, 0, GIFT_CODE_NONE},
-        {6, 1, 0, 0, GIFT_CODE_TELEPORT},                               // teleport of kind 0
-        {7, 1, 0, 0, 8},               {9, 1, 0, 2, GIFT_CODE_NONE},     // a lock on a random gift
-        {10, 1, 0, 9, 2},              {11, 1, 0, 0, 3},
+        {0, 0, 0, 0, GIFT_CODE_NONE},
+        {1, 1, 0, 0, 1}, // kind 0
+        {2, 1, 1, 1, GIFT_CODE_RADUGA},
+        {3, 1, 2, 0, GIFT_CODE_NONE},
+        {4, 1, 3, 0, KIND_BAD + 1},
+        {5, 1, 4, 0, GIFT_CODE_NONE},
+        {6, 1, 0, 0, GIFT_CODE_TELEPORT}, // teleport of kind 0
+        {7, 1, 0, 0, 8},
+        {9, 1, 0, 2, GIFT_CODE_NONE}, // a lock on a random gift
+        {10, 1, 0, 9, 2},
+        {11, 1, 0, 0, 3},
     };
     for (const Expect& e : cells) {
         const DesignCell& c = d.cells[e.cell];
@@ -98,10 +103,10 @@ TEST(LevelText, FaultsAreRefusedWithTheirLine) {
         {head + "cells\nooo\n\nlocks\nx..\n", "line 7: unknown lock"},
         {head + "cells\nooo\n\ngifts\n...\n...\n", "line 7: every grid needs as many rows"},
         {head + "cells\nooo\n\ncells\nooo\n", "line 6: second cells grid"},
-        {head + "cells\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
+        {head + "cells\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') +
+             "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
              std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
-             std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
-             std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n",
+             std::string(15, 'o') + "\n",
          "at most 140 cells"},
     };
     for (const Case& c : cases) {
@@ -118,7 +123,8 @@ TEST(LevelText, AutoOriginCentresTheBoardOnThePlayArea) {
         int x, y;
     };
     // 8 x 9 fills the area from (250, 70): 384 wide, 432 of its 460 pixels high.
-    const Case cases[] = {{"oooooooo\n", 250, 70 + (460 - 48) / 2}, {"ooo\n", 250 + (384 - 144) / 2, 70 + 206}};
+    const Case cases[] = {{"oooooooo\n", 250, 70 + (460 - 48) / 2},
+                          {"ooo\n", 250 + (384 - 144) / 2, 70 + 206}};
     for (const Case& c : cases) {
         const LevelDesign d = parse(std::string("kinds 0\norigin auto\ncells\n") + c.cells);
         EXPECT_EQ(d.originX, c.x) << c.cells;
@@ -174,10 +180,11 @@ TEST(LevelFile, CompiledBytesAreWhatTheGameReadsAndWrites) {
 }
 
 TEST(LevelFile, ALockOnARandomGiftReachesTheGiftWhenTheLevelStarts) {
-    const LevelDesign d = parse("kinds 0 1 2 3 4\ntime 60\ncells\nooooo\nooooo\nooooo\n\nlocks\n..2..\n.....\n.....\n");
+    const LevelDesign d =
+        parse("kinds 0 1 2 3 4\ntime 60\ncells\nooooo\nooooo\nooooo\n\nlocks\n..2..\n.....\n.....\n");
     const std::vector<uint8_t> bytes = encodeLevel(d);
-    EXPECT_EQ(bytes[55 + 4 * 2 + 2], 2);   // lock byte
-    EXPECT_EQ(bytes[55 + 4 * 2 + 3], 10);  // no preset gift
+    EXPECT_EQ(bytes[55 + 4 * 2 + 2], 2);  // lock byte
+    EXPECT_EQ(bytes[55 + 4 * 2 + 3], 10); // no preset gift
     Board b;
     ASSERT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(b.cells[2].gift, nullptr);

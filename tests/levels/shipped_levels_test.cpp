@@ -1,8 +1,6 @@
 // Every shipped level: it compiles, the game reads it, it fits the screen of its mode, it
 // brings each element in at the level whose tip explains it; quest levels are won by the
 // computer player at a human pace, harder episode by episode; every puzzle has a proven clearing.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "board/scoring.h"
 #include "config/fileio.h"
@@ -52,7 +52,8 @@ public:
 const ::testing::Environment* const contentTree = ::testing::AddGlobalTestEnvironment(new ContentTree);
 
 int questRuns() {
-    if (const char* runs = std::getenv("GIFTFALL_LEVEL_RUNS")) return std::atoi(runs) > 0 ? std::atoi(runs) : 1;
+    if (const char* runs = std::getenv("GIFTFALL_LEVEL_RUNS"))
+        return std::atoi(runs) > 0 ? std::atoi(runs) : 1;
     return SLOW_BUILD ? 4 : 20;
 }
 
@@ -158,26 +159,38 @@ TEST(ShippedLevels, ElementsArriveWithTheirTips) {
         std::function<bool(const LevelDesign&)> uses;
     };
     auto layer = [](int value) {
-        return [value](const LevelDesign& d) { return anyCell(d, [value](const DesignCell& c) { return c.layer == value; }); };
+        return [value](const LevelDesign& d) {
+            return anyCell(d, [value](const DesignCell& c) { return c.layer == value; });
+        };
     };
     const Element elements[] = {
-        {"layered cells", 1, [](const LevelDesign& d) {
-             return anyCell(d, [](const DesignCell& c) { return c.layer == LAYER_SINGLE || c.layer == LAYER_DOUBLE; });
+        {"layered cells", 1,
+         [](const LevelDesign& d) {
+             return anyCell(
+                 d, [](const DesignCell& c) { return c.layer == LAYER_SINGLE || c.layer == LAYER_DOUBLE; });
          }},
         {"score cells", 3, layer(LAYER_SCORE)},
         {"wand cells", 4, layer(LAYER_WAND)},
-        {"raduga gifts", 8, [](const LevelDesign& d) {
-             return d.bonusChance[1] > 0 || anyCell(d, [](const DesignCell& c) { return c.code == GIFT_CODE_RADUGA; });
+        {"raduga gifts", 8,
+         [](const LevelDesign& d) {
+             return d.bonusChance[1] > 0 ||
+                    anyCell(d, [](const DesignCell& c) { return c.code == GIFT_CODE_RADUGA; });
          }},
         {"double layers", 11, layer(LAYER_DOUBLE)},
-        {"locked gifts", 18, [](const LevelDesign& d) {
-             return anyCell(d, [](const DesignCell& c) { return c.lock > 0 && c.code != GIFT_CODE_TELEPORT; });
+        {"locked gifts", 18,
+         [](const LevelDesign& d) {
+             return anyCell(d,
+                            [](const DesignCell& c) { return c.lock > 0 && c.code != GIFT_CODE_TELEPORT; });
          }},
-        {"teleport gifts", 22, [](const LevelDesign& d) {
-             return d.bonusChance[0] > 0 || anyCell(d, [](const DesignCell& c) { return c.code == GIFT_CODE_TELEPORT; });
+        {"teleport gifts", 22,
+         [](const LevelDesign& d) {
+             return d.bonusChance[0] > 0 ||
+                    anyCell(d, [](const DesignCell& c) { return c.code == GIFT_CODE_TELEPORT; });
          }},
-        {"bad gifts", 33, [](const LevelDesign& d) {
-             return d.giftEnabled[KIND_BAD] || anyCell(d, [](const DesignCell& c) { return c.code == KIND_BAD + 1; });
+        {"bad gifts", 33,
+         [](const LevelDesign& d) {
+             return d.giftEnabled[KIND_BAD] ||
+                    anyCell(d, [](const DesignCell& c) { return c.code == KIND_BAD + 1; });
          }},
     };
     for (const Element& e : elements) {
@@ -202,7 +215,8 @@ TEST(ShippedLevels, QuestShapesVary) {
         std::vector<uint8_t> shape{static_cast<uint8_t>(d.width), static_cast<uint8_t>(d.height)};
         for (const DesignCell& c : d.cells) shape.push_back(c.active);
         shapes.insert(shape);
-        withHoles += std::any_of(d.cells.begin(), d.cells.end(), [](const DesignCell& c) { return !c.active; });
+        withHoles +=
+            std::any_of(d.cells.begin(), d.cells.end(), [](const DesignCell& c) { return !c.active; });
     }
     EXPECT_GE(shapes.size(), 30u);
     EXPECT_GE(withHoles, QUEST_LEVELS / 2) << "most quest boards are not plain rectangles";
@@ -217,10 +231,14 @@ TEST(ShippedLevels, QuestLevelsAreWonAtAHumanPace) {
         const int e = episodeOf(level);
         int place = level;
         for (int k = 0; k + 1 < e; ++k) place -= EPISODE_LENGTHS[k];
-        table += statsRow(std::to_string(level) + " (" + std::to_string(e) + "-" + std::to_string(place) + ")", s) + "\n";
+        table +=
+            statsRow(std::to_string(level) + " (" + std::to_string(e) + "-" + std::to_string(place) + ")",
+                     s) +
+            "\n";
         EXPECT_TRUE(s.allPrepared) << "level " << level;
         // At least 60% of the games are won (a slow build only asks for one win in a few games).
-        EXPECT_GE(5 * s.wins, SLOW_BUILD ? 5 : 3 * s.runs) << "level " << level << ": won " << s.wins << " of " << s.runs;
+        EXPECT_GE(5 * s.wins, SLOW_BUILD ? 5 : 3 * s.runs)
+            << "level " << level << ": won " << s.wins << " of " << s.runs;
         episodeShares[e - 1].push_back(s.medianShare);
     }
     table += "episode    median share of the time limit\n";
@@ -233,7 +251,8 @@ TEST(ShippedLevels, QuestLevelsAreWonAtAHumanPace) {
         EXPECT_TRUE(SLOW_BUILD || share > previous) << "episode " << e + 1 << " should take more of its time";
         previous = share;
     }
-    std::printf("%d seeded games per level, %d ms before each move:\n%s", runs, HUMAN_PAUSE_MS, table.c_str());
+    std::printf("%d seeded games per level, %d ms before each move:\n%s", runs, HUMAN_PAUSE_MS,
+                table.c_str());
 }
 
 TEST(ShippedLevels, EveryPuzzleHasAProvenClearing) {
@@ -302,7 +321,8 @@ TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
         EXPECT_EQ(bytes, encodeLevel(*f.design)) << f.gamePath;
     }
     // No quest level past the last one: a missing file is how the game knows the quest is over.
-    EXPECT_FALSE(fileExists(("data\\LEVELS\\QUEST\\level" + std::to_string(QUEST_LEVELS + 1) + ".map").c_str()));
+    EXPECT_FALSE(
+        fileExists(("data\\LEVELS\\QUEST\\level" + std::to_string(QUEST_LEVELS + 1) + ".map").c_str()));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The puzzle solver: shortest clearings found and proven with the board's own rules, boards
 // without a clearing told apart from a search that gave up, locked gifts never picked up.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tools/levelc/leveltext.h"
 #include "tools/levelc/solver.h"
@@ -54,9 +54,9 @@ TEST(PuzzleSolver, FindsTheShortestClearing) {
 
 TEST(PuzzleSolver, ABoardWithoutAClearingIsNotSolved) {
     const std::string boards[] = {
-        "..0..\n11011\n",  // four gifts of kind 1
-        "01\n10\n",        // nothing ever matches
-        "00100\n22122\n",  // two runs of the right length each leave the 1s apart
+        "..0..\n11011\n", // four gifts of kind 1
+        "01\n10\n",       // nothing ever matches
+        "00100\n22122\n", // two runs of the right length each leave the 1s apart
     };
     for (const std::string& gifts : boards) {
         Board b;

@@ -1,22 +1,21 @@
-#include "platform/process.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratchFolder(const char* name)
-{
-    fs::path folder = fs::temp_directory_path() / (std::string("instance-") + name + "-" + std::to_string(::getpid()));
+fs::path scratchFolder(const char* name) {
+    fs::path folder =
+        fs::temp_directory_path() / (std::string("instance-") + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
 
-TEST(SingleInstance, SecondCopyIsRefusedAndWakesTheFirst)
-{
+TEST(SingleInstance, SecondCopyIsRefusedAndWakesTheFirst) {
     const fs::path folder = scratchFolder("second");
     platform::SingleInstance first;
     ASSERT_TRUE(first.acquire(folder.string()));
@@ -31,8 +30,7 @@ TEST(SingleInstance, SecondCopyIsRefusedAndWakesTheFirst)
     fs::remove_all(folder);
 }
 
-TEST(SingleInstance, LongFolderNamesStillWakeTheFirstCopy)
-{
+TEST(SingleInstance, LongFolderNamesStillWakeTheFirstCopy) {
     const fs::path folder = scratchFolder("long") / std::string(150, 'x');
     platform::SingleInstance owner;
     ASSERT_TRUE(owner.acquire(folder.string()));
@@ -42,8 +40,7 @@ TEST(SingleInstance, LongFolderNamesStillWakeTheFirstCopy)
     fs::remove_all(folder.parent_path());
 }
 
-TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds)
-{
+TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds) {
     const fs::path folder = scratchFolder("freed");
     {
         platform::SingleInstance first;
@@ -54,8 +51,7 @@ TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds)
     fs::remove_all(folder);
 }
 
-TEST(LaunchFile, RefusesMissingFilesAndFolders)
-{
+TEST(LaunchFile, RefusesMissingFilesAndFolders) {
     EXPECT_FALSE(platform::launchFile(""));
     EXPECT_FALSE(platform::launchFile("/nonexistent/play.url"));
     EXPECT_FALSE(platform::launchFile(fs::temp_directory_path().string()));

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include "platform/pngwriter.h"
-#include "platform/video.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
+#include "platform/pngwriter.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -18,11 +17,11 @@ void put16(std::vector<uint8_t>& v, unsigned x) { v.push_back(x & 0xFF), v.push_
 void put32(std::vector<uint8_t>& v, uint32_t x) { put16(v, x & 0xFFFF), put16(v, x >> 16); }
 
 // A cursor file with one image: directory, entry, then `image`.
-std::vector<uint8_t> cursorFile(int w, int h, int hotX, int hotY, const std::vector<uint8_t>& image)
-{
+std::vector<uint8_t> cursorFile(int w, int h, int hotX, int hotY, const std::vector<uint8_t>& image) {
     std::vector<uint8_t> f;
     put16(f, 0), put16(f, 2), put16(f, 1);
-    f.push_back(static_cast<uint8_t>(w)), f.push_back(static_cast<uint8_t>(h)), f.push_back(0), f.push_back(0);
+    f.push_back(static_cast<uint8_t>(w)), f.push_back(static_cast<uint8_t>(h)), f.push_back(0),
+        f.push_back(0);
     put16(f, hotX), put16(f, hotY);
     put32(f, static_cast<uint32_t>(image.size())), put32(f, 22);
     f.insert(f.end(), image.begin(), image.end());
@@ -30,12 +29,10 @@ std::vector<uint8_t> cursorFile(int w, int h, int hotX, int hotY, const std::vec
 }
 
 // Writes pixels to a PNG file and reads it back as the image of a cursor file.
-CursorImage throughPng(const uint16_t* pixels, int w, int h, int pitch)
-{
+CursorImage throughPng(const uint16_t* pixels, int w, int h, int pitch) {
     const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/video_test.png";
     CursorImage img;
-    if (!platform::writePngRgb565(path, pixels, w, h, pitch))
-        return img;
+    if (!platform::writePngRgb565(path, pixels, w, h, pitch)) return img;
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto bytes = cursorFile(w, h, 0, 0, png);
@@ -43,19 +40,18 @@ CursorImage throughPng(const uint16_t* pixels, int w, int h, int pitch)
     return img;
 }
 
-std::vector<uint8_t> dibHeader(int w, int h, int bpp, int paletteCount)
-{
+std::vector<uint8_t> dibHeader(int w, int h, int bpp, int paletteCount) {
     std::vector<uint8_t> d;
     put32(d, 40), put32(d, static_cast<uint32_t>(w)), put32(d, static_cast<uint32_t>(2 * h));
     put16(d, 1), put16(d, bpp);
-    put32(d, 0), put32(d, 0), put32(d, 0), put32(d, 0), put32(d, static_cast<uint32_t>(paletteCount)), put32(d, 0);
+    put32(d, 0), put32(d, 0), put32(d, 0), put32(d, 0), put32(d, static_cast<uint32_t>(paletteCount)),
+        put32(d, 0);
     return d;
 }
 
 // 2 x 2, 1 bit: palette black/white; rows bottom up, each padded to 4 bytes. Top row: white,
 // black; bottom row: black with mask (see-through), white with mask (inverting).
-std::vector<uint8_t> monochromeCursor()
-{
+std::vector<uint8_t> monochromeCursor() {
     std::vector<uint8_t> d = dibHeader(2, 2, 1, 2);
     put32(d, 0x000000), put32(d, 0xFFFFFF);
     const uint8_t colour[2][4] = {{0x40, 0, 0, 0}, {0x80, 0, 0, 0}}; // bottom row, top row
@@ -65,8 +61,7 @@ std::vector<uint8_t> monochromeCursor()
     return cursorFile(2, 2, 1, 0, d);
 }
 
-TEST(CursorFile, MonochromeWithMask)
-{
+TEST(CursorFile, MonochromeWithMask) {
     const auto bytes = monochromeCursor();
     CursorImage img;
     ASSERT_TRUE(platform::parseCursorFile(bytes.data(), bytes.size(), img));
@@ -81,8 +76,7 @@ TEST(CursorFile, MonochromeWithMask)
     EXPECT_EQ(img.pixels[3], 0xFF000000u); // inverting drawn as black
 }
 
-TEST(CursorFile, ThirtyTwoBitKeepsItsAlpha)
-{
+TEST(CursorFile, ThirtyTwoBitKeepsItsAlpha) {
     std::vector<uint8_t> d = dibHeader(1, 2, 32, 0);
     put32(d, 0x80112233); // bottom
     put32(d, 0xFF445566); // top
@@ -95,8 +89,7 @@ TEST(CursorFile, ThirtyTwoBitKeepsItsAlpha)
     EXPECT_EQ(img.hotY, 1);
 }
 
-TEST(CursorFile, EmbeddedPng)
-{
+TEST(CursorFile, EmbeddedPng) {
     const uint16_t px[2] = {0xF800, 0x001F};
     const CursorImage img = throughPng(px, 2, 1, 4);
     ASSERT_EQ(img.pixels.size(), 2u);
@@ -104,8 +97,7 @@ TEST(CursorFile, EmbeddedPng)
     EXPECT_EQ(img.pixels[1], 0xFF0000FFu);
 }
 
-TEST(CursorFile, RejectsBrokenFiles)
-{
+TEST(CursorFile, RejectsBrokenFiles) {
     const auto good = monochromeCursor();
     CursorImage img;
     // Every truncation fails cleanly.
@@ -116,12 +108,12 @@ TEST(CursorFile, RejectsBrokenFiles)
         uint8_t value;
     };
     const Patch patches[] = {
-        {2, 1},          // an icon, not a cursor
-        {4, 0},          // no images
-        {18, 0xF0},      // image offset past the end
-        {22 + 14, 16},   // 16 bits per pixel is not a cursor depth
-        {22 + 16, 1},    // compressed bitmap
-        {22 + 4, 0},     // width 0
+        {2, 1},        // an icon, not a cursor
+        {4, 0},        // no images
+        {18, 0xF0},    // image offset past the end
+        {22 + 14, 16}, // 16 bits per pixel is not a cursor depth
+        {22 + 16, 1},  // compressed bitmap
+        {22 + 4, 0},   // width 0
     };
     for (const Patch& p : patches) {
         auto bad = good;
@@ -132,8 +124,7 @@ TEST(CursorFile, RejectsBrokenFiles)
     EXPECT_FALSE(platform::parseCursorFile(nullptr, 100, img));
 }
 
-TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt)
-{
+TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt) {
     platform::HeadlessWindow w;
     EXPECT_FALSE(w.writeLastFramePng(std::string(GIFTFALL_BUILD_DIR) + "/never.png"));
     // A frame with a row pitch wider than the picture: only the picture is kept.
@@ -147,15 +138,16 @@ TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt)
 
     ASSERT_TRUE(w.writeLastFramePng(std::string(GIFTFALL_BUILD_DIR) + "/headless_frame.png"));
     // Channels widen by repeating their top bits: white stays 255.
-    const CursorImage img = throughPng(w.lastFrame().data(), w.frameWidth(), w.frameHeight(), w.frameWidth() * 2);
+    const CursorImage img =
+        throughPng(w.lastFrame().data(), w.frameWidth(), w.frameHeight(), w.frameWidth() * 2);
     EXPECT_EQ(img.width, 3);
     EXPECT_EQ(img.height, 2);
-    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF848284}));
+    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000,
+                                                 0xFF848284}));
     EXPECT_FALSE(platform::writePngRgb565("/nonexistent-folder/x.png", frame.data(), 3, 2, 8));
 }
 
-TEST(HeadlessWindow, ScriptedEventsAndVirtualClock)
-{
+TEST(HeadlessWindow, ScriptedEventsAndVirtualClock) {
     platform::HeadlessWindow w;
     Event e;
     EXPECT_FALSE(w.pollEvent(e));
@@ -187,8 +179,7 @@ TEST(HeadlessWindow, ScriptedEventsAndVirtualClock)
     EXPECT_EQ(w.ticks() - start, 120 * w.ticksPerSecond() / 1000);
 }
 
-TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError)
-{
+TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError) {
     setenv("GIFTFALL_HEADLESS", "1", 1);
     auto w = platform::openWindow("Giftfall", true);
     ASSERT_NE(w, nullptr);
@@ -200,14 +191,12 @@ TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError)
     unsetenv("GIFTFALL_HEADLESS");
 }
 
-TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks)
-{
+TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto w = platform::openWindow("Giftfall test", false);
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_NE(w, nullptr);
-    if (w->headless())
-        GTEST_SKIP() << "no SDL video driver here";
+    if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
     std::vector<uint16_t> frame(800 * 600, 0x07E0);
     EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
     w->setFullScreen(true);

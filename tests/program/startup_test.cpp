@@ -1,14 +1,15 @@
 // The real giftfall executable, started headless with a script, from start-up to the main menu.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* base = std::getenv("GIFTFALL_HOME");
         home = fs::path(base && *base ? base : GIFTFALL_BUILD_DIR "/test-home/program") /
                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
@@ -28,8 +28,7 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     // Runs the game with these arguments; the exit code, or -1 when it did not exit normally.
-    int start(const std::vector<std::string>& arguments)
-    {
+    int start(const std::vector<std::string>& arguments) {
         const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
         const pid_t child = fork();
         if (child == 0) {
@@ -37,31 +36,26 @@ protected:
             setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 1);
             unsetenv("GIFTFALL_HEADLESS");
             std::vector<char*> argv{const_cast<char*>(executable.c_str())};
-            for (const std::string& a : arguments)
-                argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(executable.c_str(), argv.data());
             _exit(127);
         }
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
-    int runScript(const std::string& script)
-    {
+    int runScript(const std::string& script) {
         const fs::path path = home / "test.script";
         std::ofstream(path) << script;
         return start({"--headless", "--seed", "1", "--script", path.string()});
     }
-    std::map<std::string, std::string> iniSection(const std::string& name)
-    {
+    std::map<std::string, std::string> iniSection(const std::string& name) {
         std::ifstream in(home / "game.ini");
         std::map<std::string, std::string> values;
         bool inside = false;
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line[0] == '[')
                 inside = line == "[" + name + "]";
             else if (inside && line.find('=') != std::string::npos)
@@ -73,18 +67,21 @@ protected:
     fs::path home;
 };
 
-TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit)
-{
+TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit) {
     const fs::path logoFrame = home / "logo.png";
     const fs::path menuFrame = home / "menu.png";
     ASSERT_EQ(runScript("waitscreen splash 100\n"
                         "waitscreen logo 10000\n"
                         "expect logo\n"
-                        "dump " + logoFrame.string() + "\n"
+                        "dump " +
+                        logoFrame.string() +
+                        "\n"
                         "click 400 500\n"
                         "waitscreen mainmenu 2000\n"
                         "wait 600\n"
-                        "dump " + menuFrame.string() + "\n"
+                        "dump " +
+                        menuFrame.string() +
+                        "\n"
                         "expect mainmenu\n"
                         "quit\n"),
               0);
@@ -92,8 +89,7 @@ TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit)
     EXPECT_GT(fs::file_size(menuFrame), 1000u);
 
     auto main = iniSection("main");
-    for (const char* key : {"FullScreen", "NOTCustom", "Color32"})
-        EXPECT_TRUE(main.count(key)) << key;
+    for (const char* key : {"FullScreen", "NOTCustom", "Color32"}) EXPECT_TRUE(main.count(key)) << key;
     for (const char* key : {"music", "sound"}) {
         ASSERT_TRUE(main.count(key)) << key;
         EXPECT_EQ(main[key].size(), 8u) << key << "=" << main[key] << " (%f has six decimals)";
@@ -107,14 +103,13 @@ TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit)
     EXPECT_FALSE(fs::exists(home / "gerr.log")) << "nothing failed";
 }
 
-TEST_F(Program, ExitCodes)
-{
+TEST_F(Program, ExitCodes) {
     struct Case {
         std::vector<std::string> arguments;
-        const char* script;  // written to a file and passed with --script when not null
+        const char* script; // written to a file and passed with --script when not null
         int exitCode;
     } cases[] = {
-        {{"--headless", "--script"}, "expect mainmenu\n", 1},   // the first screen is the splash
+        {{"--headless", "--script"}, "expect mainmenu\n", 1}, // the first screen is the splash
         {{"--headless", "--script"}, "teleport 1 2\n", 2},
         {{"--frobnicate"}, nullptr, 2},
         {{"--seed", "-3"}, nullptr, 2},

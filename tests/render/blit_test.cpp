@@ -1,14 +1,13 @@
-#include "render_fixture.h"
-
 #include <cmath>
 #include <limits>
+
+#include "render_fixture.h"
 
 namespace {
 
 using Blit = RenderTest;
 
-TEST_F(Blit, AlphaWeightsCopyBlendOrKeep)
-{
+TEST_F(Blit, AlphaWeightsCopyBlendOrKeep) {
     struct Case {
         uint8_t alpha;
         uint16_t source, dest, expected;
@@ -16,7 +15,8 @@ TEST_F(Blit, AlphaWeightsCopyBlendOrKeep)
     const Case cases[] = {
         {240, 0x1234, 0xFFFF, 0x1234}, // above 239 copies exactly
         {255, 0x0000, 0xFFFF, 0x0000},
-        {239, 0x0000, 0xFFFF, 0x18A2}, // still blended, with the carries of each channel
+        {239, 0x0000, 0xFFFF, 0x18A2}, // still blended, with the carries of
+                                       // each channel
         {15, 0x0000, 0xFFFF, 0xFFFF},  // 15 or less keeps the destination
         {0, 0x1234, 0x4321, 0x4321},
         {128, 0x0000, 0xFFFF, 0x7BEF},
@@ -31,21 +31,18 @@ TEST_F(Blit, AlphaWeightsCopyBlendOrKeep)
     }
 }
 
-TEST_F(Blit, OtherFormatsUseTheScalarRuleWithTheirOwnMasks)
-{
+TEST_F(Blit, OtherFormatsUseTheScalarRuleWithTheirOwnMasks) {
     // On 5-5-5 the red carry of a negative step lands on the unused top bit.
     currentPixelFormat = pixelFormats[1];
     Sprite* d = memorySprite(40, 1, 0x7FFF);
     Sprite* s = memorySprite(40, 1, 0x0000);
     giveAlpha(s, 128);
     d->blit(0, 0, s, OP_ALPHA, 0);
-    for (int x = 0; x < 40; ++x)
-        ASSERT_EQ(at(d, x, 0), 0xBDEF) << x;
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(at(d, x, 0), 0xBDEF) << x;
     currentPixelFormat = pixelFormats[0];
 }
 
-TEST_F(Blit, NormalOpsAgreeAndOtherOpsIgnoreAlpha)
-{
+TEST_F(Blit, NormalOpsAgreeAndOtherOpsIgnoreAlpha) {
     for (uint32_t op : {OP_MASK, OP_ALPHA, OP_GLYPH, 0u}) {
         Sprite* d = memorySprite(2, 1, 0xFFFF);
         Sprite* s = memorySprite(2, 1, 0x0000);
@@ -55,13 +52,13 @@ TEST_F(Blit, NormalOpsAgreeAndOtherOpsIgnoreAlpha)
     }
 }
 
-TEST_F(Blit, BlackIsTransparentOnlyBetweenSurfaces)
-{
+TEST_F(Blit, BlackIsTransparentOnlyBetweenSurfaces) {
     struct Case {
         bool destSurface, sourceSurface;
         uint16_t expectedAtBlack;
     };
-    const Case cases[] = {{true, true, 0x1111}, {true, false, 0x0000}, {false, true, 0x0000}, {false, false, 0x0000}};
+    const Case cases[] = {
+        {true, true, 0x1111}, {true, false, 0x0000}, {false, true, 0x0000}, {false, false, 0x0000}};
     for (const Case& c : cases) {
         Sprite* d = c.destSurface ? surfaceSprite(3, 1, 0x1111) : memorySprite(3, 1, 0x1111);
         Sprite* s = c.sourceSurface ? surfaceSprite(3, 1, 0x2222) : memorySprite(3, 1, 0x2222);
@@ -73,8 +70,7 @@ TEST_F(Blit, BlackIsTransparentOnlyBetweenSurfaces)
     }
 }
 
-TEST_F(Blit, SurfaceCopyLeavesBothUnlockedAndCpuDrawingLocksAgain)
-{
+TEST_F(Blit, SurfaceCopyLeavesBothUnlockedAndCpuDrawingLocksAgain) {
     Sprite* d = surfaceSprite(2, 2, 0);
     Sprite* s = surfaceSprite(2, 2, 0x4444);
     d->blit(0, 0, s, 0, 0);
@@ -85,8 +81,7 @@ TEST_F(Blit, SurfaceCopyLeavesBothUnlockedAndCpuDrawingLocksAgain)
     EXPECT_EQ(d->pixels[0], darkenPixel(0x4444, 128, currentPixelFormat));
 }
 
-TEST_F(Blit, AdditiveSaturatesAndSkipsBlack)
-{
+TEST_F(Blit, AdditiveSaturatesAndSkipsBlack) {
     Sprite* d = memorySprite(3, 1, 0xFFFF);
     set(d, 1, 0, 0x7BEF);
     set(d, 2, 0, 0x1234);
@@ -102,8 +97,7 @@ TEST_F(Blit, AdditiveSaturatesAndSkipsBlack)
 // A 4 x 4 source whose pixel value names its position, drawn hanging over each edge of an
 // 8 x 8 destination: the pixel landing at every destination position must be the one the
 // 16.16 walk picks from the clipped start.
-TEST_F(Blit, ClippingAtEveryEdge)
-{
+TEST_F(Blit, ClippingAtEveryEdge) {
     struct Case {
         int x, y;
     };
@@ -112,8 +106,7 @@ TEST_F(Blit, ClippingAtEveryEdge)
         Sprite* d = memorySprite(8, 8, 0xAAAA);
         Sprite* s = memorySprite(4, 4);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                set(s, x, y, static_cast<uint16_t>(0x100 * (y + 1) + x + 1));
+            for (int x = 0; x < 4; ++x) set(s, x, y, static_cast<uint16_t>(0x100 * (y + 1) + x + 1));
         d->blit(c.x, c.y, s, 0, 0);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -125,30 +118,28 @@ TEST_F(Blit, ClippingAtEveryEdge)
     }
 }
 
-TEST_F(Blit, ScaledWalkSteps16Dot16AndClipsOnTheLeft)
-{
+TEST_F(Blit, ScaledWalkSteps16Dot16AndClipsOnTheLeft) {
     Sprite* s = memorySprite(4, 1);
-    for (int x = 0; x < 4; ++x)
-        set(s, x, 0, static_cast<uint16_t>(x + 1));
+    for (int x = 0; x < 4; ++x) set(s, x, 0, static_cast<uint16_t>(x + 1));
     // Doubling: xstep = 0x8000, every source pixel twice.
     Sprite* d = memorySprite(8, 1, 0);
     d->blitScaled(0, 0, 8, 1, s, 0, 0, 4, 1, 0, 0);
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(at(d, x, 0), x / 2 + 1);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(at(d, x, 0), x / 2 + 1);
     // Doubled and hanging over each edge. Over the left or top edge by 3 the walk restarts
     // from the whole source step (3 x 0x8000) >> 16 = 1, dropping the half step; over the
     // right or bottom edge it keeps its start and stops at the edge.
     Sprite* column = memorySprite(1, 4);
-    for (int y = 0; y < 4; ++y)
-        set(column, 0, y, static_cast<uint16_t>(y + 1));
+    for (int y = 0; y < 4; ++y) set(column, 0, y, static_cast<uint16_t>(y + 1));
     struct Case {
         bool vertical;
         int offset;
         uint16_t want[8];
     };
     const Case cases[] = {
-        {false, -3, {2, 2, 3, 3, 4, 0, 0, 0}}, {false, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
-        {true, -3, {2, 2, 3, 3, 4, 0, 0, 0}},  {true, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
+        {false, -3, {2, 2, 3, 3, 4, 0, 0, 0}},
+        {false, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
+        {true, -3, {2, 2, 3, 3, 4, 0, 0, 0}},
+        {true, 3, {0, 0, 0, 1, 1, 2, 2, 3}},
     };
     for (const Case& c : cases) {
         d = c.vertical ? memorySprite(1, 8, 0) : memorySprite(8, 1, 0);
@@ -167,23 +158,19 @@ TEST_F(Blit, ScaledWalkSteps16Dot16AndClipsOnTheLeft)
     EXPECT_EQ(at(d, 1, 0), 3);
 }
 
-TEST_F(Blit, ZeroSizesAndEmptySpritesDrawNothing)
-{
+TEST_F(Blit, ZeroSizesAndEmptySpritesDrawNothing) {
     Sprite* d = memorySprite(4, 4, 0x5555);
     Sprite* s = memorySprite(4, 4, 0x1111);
     const int sizes[][4] = {{0, 4, 4, 4}, {4, 0, 4, 4}, {4, 4, 0, 4}, {4, 4, 4, 0}, {-4, 4, 4, 4}};
-    for (const auto& z : sizes)
-        d->blitScaled(0, 0, z[0], z[1], s, 0, 0, z[2], z[3], 0, 0);
+    for (const auto& z : sizes) d->blitScaled(0, 0, z[0], z[1], s, 0, 0, z[2], z[3], 0, 0);
     Sprite* empty = loadSprite("no\\such\\picture.tga");
     d->blit(0, 0, empty, OP_ALPHA, 0);
     d->blit(0, 0, nullptr, OP_ALPHA, 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(at(d, x, y), 0x5555);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(at(d, x, y), 0x5555);
 }
 
-TEST_F(Blit, PartsOutsideTheSourceAreNotRead)
-{
+TEST_F(Blit, PartsOutsideTheSourceAreNotRead) {
     Sprite* d = memorySprite(8, 8, 0x5555);
     Sprite* s = memorySprite(4, 4, 0x1111);
     // Asking for a part that runs past the source's right and bottom edges draws only the
@@ -198,12 +185,10 @@ TEST_F(Blit, PartsOutsideTheSourceAreNotRead)
     EXPECT_EQ(at(d, 1, 1), 0x1111);
 }
 
-TEST_F(Blit, AnimationFrameIsPickedByTime)
-{
+TEST_F(Blit, AnimationFrameIsPickedByTime) {
     Sprite* s = memorySprite(1, 1, 0, 10);
     s->period = 1000;
-    for (int f = 0; f < 10; ++f)
-        s->pixels[f] = static_cast<uint16_t>(100 + f);
+    for (int f = 0; f < 10; ++f) s->pixels[f] = static_cast<uint16_t>(100 + f);
     const int times[][2] = {{0, 0}, {99, 0}, {100, 1}, {1999, 9}, {2000, 0}, {-1, 9}};
     for (const auto& t : times) {
         EXPECT_EQ(s->frameAt(t[0]), t[1]) << t[0];
@@ -215,14 +200,15 @@ TEST_F(Blit, AnimationFrameIsPickedByTime)
     EXPECT_EQ(s->frameAt(12345), 0);
 }
 
-TEST_F(Blit, FillRectOpaqueOrBlended)
-{
+TEST_F(Blit, FillRectOpaqueOrBlended) {
     struct Case {
         uint32_t colour;
         uint16_t expected;
     };
-    const Case cases[] = {{0x80000000, 0x7BEF}, {0xFF000000, 0x0000}, {0x00000000, 0x0000},
-                          {0xF0C86432, 0xCB26}, {0x00C86432, 0xCB26}, {0xEF000000, blendTowardPixel(0xFFFF, 0, 0xEF, pixelFormats[0])}};
+    const Case cases[] = {
+        {0x80000000, 0x7BEF}, {0xFF000000, 0x0000},
+        {0x00000000, 0x0000}, {0xF0C86432, 0xCB26},
+        {0x00C86432, 0xCB26}, {0xEF000000, blendTowardPixel(0xFFFF, 0, 0xEF, pixelFormats[0])}};
     for (const Case& c : cases) {
         Sprite* d = surfaceSprite(6, 6, 0xFFFF);
         d->fillRect(-5, 2, 3, 100, c.colour);
@@ -233,10 +219,12 @@ TEST_F(Blit, FillRectOpaqueOrBlended)
     }
 }
 
-TEST_F(Blit, DarkenRectThresholds)
-{
-    const int amounts[][2] = {{15, 0xFFFF}, {16, darkenPixel(0xFFFF, 16, pixelFormats[0])}, {128, 0x7BEF},
-                              {239, darkenPixel(0xFFFF, 239, pixelFormats[0])}, {240, 0x0000}};
+TEST_F(Blit, DarkenRectThresholds) {
+    const int amounts[][2] = {{15, 0xFFFF},
+                              {16, darkenPixel(0xFFFF, 16, pixelFormats[0])},
+                              {128, 0x7BEF},
+                              {239, darkenPixel(0xFFFF, 239, pixelFormats[0])},
+                              {240, 0x0000}};
     for (const auto& a : amounts) {
         Sprite* d = memorySprite(4, 4, 0xFFFF);
         d->darkenRect(1, 1, 3, 3, a[0]);
@@ -246,18 +234,17 @@ TEST_F(Blit, DarkenRectThresholds)
     }
 }
 
-TEST_F(Blit, FadedScalesTheAlphaByOpacity)
-{
+TEST_F(Blit, FadedScalesTheAlphaByOpacity) {
     struct Case {
         int opacity;
         uint8_t alpha;
         uint16_t expected;
     };
     const Case cases[] = {
-        {15, 255, 0xFFFF},                                      // nothing
+        {15, 255, 0xFFFF},                                            // nothing
         {128, 255, blendPixel(0xFFFF, 0x0000, 127, pixelFormats[0])}, // (255 x 128) >> 8
-        {128, 30, 0xFFFF},                                      // (30 x 128) >> 8 = 15: kept
-        {240, 255, 0x0000},                                     // a plain alpha blit
+        {128, 30, 0xFFFF},                                            // (30 x 128) >> 8 = 15: kept
+        {240, 255, 0x0000},                                           // a plain alpha blit
     };
     for (const Case& c : cases) {
         Sprite* d = memorySprite(4, 4, 0xFFFF);
@@ -269,8 +256,7 @@ TEST_F(Blit, FadedScalesTheAlphaByOpacity)
     }
 }
 
-TEST_F(Blit, WithAlphaCopiesTheAlphaRows)
-{
+TEST_F(Blit, WithAlphaCopiesTheAlphaRows) {
     Sprite* d = createSpriteWithAlpha(6, 4, "", 0);
     Sprite* s = memorySprite(2, 2, 0x1234);
     giveAlpha(s, 200);
@@ -285,48 +271,38 @@ TEST_F(Blit, WithAlphaCopiesTheAlphaRows)
     EXPECT_EQ(d->alpha[6], 0); // the next row's first byte is untouched
 }
 
-TEST_F(Blit, LineSkipsItsEndPoint)
-{
+TEST_F(Blit, LineSkipsItsEndPoint) {
     struct Case {
         int x1, y1, x2, y2;
         std::vector<std::pair<int, int>> drawn;
     };
     const Case cases[] = {
-        {0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},
-        {2, 3, 2, 0, {{2, 3}, {2, 2}, {2, 1}}},
-        {0, 0, 2, 2, {{0, 0}, {1, 1}}},
-        {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}}},
-        {3, 1, 0, 0, {{3, 1}, {2, 1}, {1, 0}}},
-        {1, 1, 1, 1, {}},
+        {0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}}, {2, 3, 2, 0, {{2, 3}, {2, 2}, {2, 1}}},
+        {0, 0, 2, 2, {{0, 0}, {1, 1}}},         {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}}},
+        {3, 1, 0, 0, {{3, 1}, {2, 1}, {1, 0}}}, {1, 1, 1, 1, {}},
     };
     for (const Case& c : cases) {
         Sprite* d = memorySprite(5, 5, 0);
         d->drawLine(c.x1, c.y1, c.x2, c.y2, 0x0000FF); // pen colours are 0x00BBGGRR: red
         int count = 0;
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 5; ++x)
-                count += at(d, x, y) != 0;
+            for (int x = 0; x < 5; ++x) count += at(d, x, y) != 0;
         EXPECT_EQ(count, static_cast<int>(c.drawn.size()));
-        for (auto [x, y] : c.drawn)
-            EXPECT_EQ(at(d, x, y), 0xF800) << x << "," << y;
+        for (auto [x, y] : c.drawn) EXPECT_EQ(at(d, x, y), 0xF800) << x << "," << y;
     }
 }
 
-TEST_F(Blit, LineIsClipped)
-{
+TEST_F(Blit, LineIsClipped) {
     Sprite* d = memorySprite(4, 4, 0x1111);
     d->drawLine(-10, 2, 20, 2, -1); // no pen colour: the default black pen
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(at(d, x, 2), 0);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(d, x, 2), 0);
     EXPECT_EQ(at(d, 0, 1), 0x1111);
 }
 
-TEST_F(Blit, RotatedAtZeroIsTheUnturnedPictureAroundTheCentre)
-{
+TEST_F(Blit, RotatedAtZeroIsTheUnturnedPictureAroundTheCentre) {
     Sprite* s = memorySprite(8, 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x)
-            set(s, x, y, static_cast<uint16_t>(1 + x + 8 * y));
+        for (int x = 0; x < 8; ++x) set(s, x, y, static_cast<uint16_t>(1 + x + 8 * y));
     for (float angle : {0.0f, 6.2831855f, -6.2831855f, 1e12f}) {
         Sprite* d = memorySprite(20, 20, 0);
         d->blitRotated(10, 10, s, angle);
@@ -339,27 +315,29 @@ TEST_F(Blit, RotatedAtZeroIsTheUnturnedPictureAroundTheCentre)
     }
 }
 
-TEST(RotationIndex, TruncatesTowardZeroAndKeepsTheLowEightBits)
-{
+TEST(RotationIndex, TruncatesTowardZeroAndKeepsTheLowEightBits) {
     struct Case {
         float angle;
         int index;
     };
     const Case cases[] = {
-        {0.0f, 0},      {0.02f, 0},      // 0.81: truncated, not rounded up to 1
-        {-0.02f, 0},    {1.0f, 40},      // -0.81 truncates to 0, not down to -1 (255)
-        {-1.0f, 216},   {100.0f, 234},   // -40 and 4074 in their low 8 bits
-        {-100.0f, 22},  {6.2831855f, 0}, // a whole turn
-        {1e12f, 0},     {-1e12f, 0},     // beyond any 32-bit index
+        {0.0f, 0},
+        {0.02f, 0}, // 0.81: truncated, not rounded up to 1
+        {-0.02f, 0},
+        {1.0f, 40}, // -0.81 truncates to 0, not down to -1 (255)
+        {-1.0f, 216},
+        {100.0f, 234}, // -40 and 4074 in their low 8 bits
+        {-100.0f, 22},
+        {6.2831855f, 0}, // a whole turn
+        {1e12f, 0},
+        {-1e12f, 0}, // beyond any 32-bit index
         {std::numeric_limits<float>::quiet_NaN(), 0},
         {std::numeric_limits<float>::infinity(), 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rotationIndex(c.angle), c.index) << c.angle;
+    for (const Case& c : cases) EXPECT_EQ(rotationIndex(c.angle), c.index) << c.angle;
 }
 
-TEST_F(Blit, RotatedQuarterTurnAndBlackTexelsAreTransparent)
-{
+TEST_F(Blit, RotatedQuarterTurnAndBlackTexelsAreTransparent) {
     Sprite* s = memorySprite(4, 4, 0x0001);
     set(s, 0, 0, 0x0000);
     set(s, 3, 0, 0x00FF);
@@ -379,8 +357,7 @@ TEST_F(Blit, RotatedQuarterTurnAndBlackTexelsAreTransparent)
     EXPECT_EQ(at(d, 11, 11), 0x00FF);
 }
 
-TEST_F(Blit, TriangleOfTheOtherWindingIsNotDrawn)
-{
+TEST_F(Blit, TriangleOfTheOtherWindingIsNotDrawn) {
     Sprite* s = memorySprite(4, 4, 0x0F0F);
     Sprite* d = memorySprite(10, 10, 0);
     const TexPoint cw[3] = {{1, 1}, {8, 1}, {8, 8}};
@@ -396,16 +373,14 @@ TEST_F(Blit, TriangleOfTheOtherWindingIsNotDrawn)
 
 // Corners billions of pixels away: the rows and spans are clipped to the picture before they
 // become integers, so the whole destination, lying inside, is drawn.
-TEST_F(Blit, TriangleWithFarCornersFillsTheDestination)
-{
+TEST_F(Blit, TriangleWithFarCornersFillsTheDestination) {
     Sprite* s = memorySprite(4, 4, 0x1234);
     Sprite* d = memorySprite(10, 10, 0);
     const TexPoint corners[3] = {{-1e10f, -10}, {1e10f, -10}, {0, 1e10f}};
     const TexPoint uv[3] = {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}};
     d->drawTexturedTriangle(OP_ALPHA, s, corners, uv, 0);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            ASSERT_EQ(at(d, x, y), 0x1234) << x << "," << y;
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(at(d, x, y), 0x1234) << x << "," << y;
 }
 
 } // namespace

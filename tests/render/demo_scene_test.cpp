@@ -1,12 +1,12 @@
 // Draws one scene with every drawing operation into the back buffer, presents it on the
 // headless window and writes it to render_demo.png in the build folder (for a person to
 // look at); checks a few pixels of each part.
-#include "render_fixture.h"
-#include "render/font.h"
-
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "render/font.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ constexpr int kCell = 16, kGlyphW = 10, kSlot = 12;
 class DemoScene : public RenderTest {
 protected:
     // A two-variant font (white, then gold) with an alpha plane whose edges are soft.
-    Font* makeFont()
-    {
+    Font* makeFont() {
         auto* f = new Font();
         registerSprite(f);
         const int n = static_cast<int>(std::size(kLetters));
@@ -55,8 +54,7 @@ protected:
     }
 
     // A ball with a soft rim: opaque inside, blended over the last few pixels.
-    static Sprite* makeBall(int size, uint32_t colour)
-    {
+    static Sprite* makeBall(int size, uint32_t colour) {
         Sprite* s = memorySprite(size, size, 0);
         giveAlpha(s, 0);
         const float r = size / 2.0f;
@@ -66,8 +64,8 @@ protected:
                 const float d = std::sqrt(dx * dx + dy * dy);
                 const float shade = 1.0f - 0.6f * (dx + dy + 2 * r) / (4 * r);
                 const auto c = static_cast<uint32_t>(shade * 255);
-                const uint32_t argb = (((colour >> 16 & 255) * c / 255) << 16) | (((colour >> 8 & 255) * c / 255) << 8) |
-                                      ((colour & 255) * c / 255);
+                const uint32_t argb = (((colour >> 16 & 255) * c / 255) << 16) |
+                                      (((colour >> 8 & 255) * c / 255) << 8) | ((colour & 255) * c / 255);
                 set(s, x, y, colorToPixel(argb));
                 const float edge = std::clamp((r - d) / 4.0f, 0.0f, 1.0f);
                 s->alpha[y * size + x] = static_cast<uint8_t>(edge * 255);
@@ -76,43 +74,42 @@ protected:
     }
 
     // A glow: the additive light falls off from the centre; black outside.
-    static Sprite* makeGlow(int size, uint32_t colour)
-    {
+    static Sprite* makeGlow(int size, uint32_t colour) {
         Sprite* s = memorySprite(size, size, 0);
         const float r = size / 2.0f;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
                 const float k = std::max(0.0f, 1.0f - d);
-                const auto c = [&](int shift) { return static_cast<uint32_t>(((colour >> shift) & 255) * k * k); };
+                const auto c = [&](int shift) {
+                    return static_cast<uint32_t>(((colour >> shift) & 255) * k * k);
+                };
                 set(s, x, y, colorToPixel((c(16) << 16) | (c(8) << 8) | c(0)));
             }
         return s;
     }
 };
 
-TEST_F(DemoScene, EveryOperationInOnePicture)
-{
+TEST_F(DemoScene, EveryOperationInOnePicture) {
     Sprite* bb = BackBuffer;
     // Background: a dusk gradient of opaque fills.
     for (int y = 0; y < 600; y += 4) {
         const int t = y * 255 / 600;
-        bb->fillRect(0, y, 800, y + 4, 0xFF000000u | (static_cast<uint32_t>(20 + t / 4) << 16) |
-                                            (static_cast<uint32_t>(30 + t / 5) << 8) | static_cast<uint32_t>(90 + t / 3));
+        bb->fillRect(0, y, 800, y + 4,
+                     0xFF000000u | (static_cast<uint32_t>(20 + t / 4) << 16) |
+                         (static_cast<uint32_t>(30 + t / 5) << 8) | static_cast<uint32_t>(90 + t / 3));
     }
     // A checkerboard so blending shows.
     for (int y = 40; y < 260; y += 20)
         for (int x = 20; x < 380; x += 20)
-            if (((x + y) / 20) % 2)
-                bb->fillRect(x, y, x + 20, y + 20, 0xFFE0E0E0);
+            if (((x + y) / 20) % 2) bb->fillRect(x, y, x + 20, y + 20, 0xFFE0E0E0);
 
     // Soft-edged balls (alpha plane), and faded ones beside them.
     Sprite* red = makeBall(64, 0xFF3030);
     Sprite* green = makeBall(64, 0x30E040);
     bb->blit(40, 60, red, OP_ALPHA, 0);
     bb->blit(80, 90, green, OP_ALPHA, 0);
-    for (int i = 0; i < 3; ++i)
-        bb->blitFaded(170 + i * 70, 60, red, 64 + i * 70, 0);
+    for (int i = 0; i < 3; ++i) bb->blitFaded(170 + i * 70, 60, red, 64 + i * 70, 0);
     // Scaled: a small ball stretched wide, and a shrunk one.
     bb->blitScaled(40, 170, 200, 70, green, 0, 0, 64, 64, OP_ALPHA, 0);
     bb->blitScaled(260, 180, 32, 32, red, 0, 0, 64, 64, OP_ALPHA, 0);
@@ -123,8 +120,8 @@ TEST_F(DemoScene, EveryOperationInOnePicture)
     Sprite* glowGold = makeGlow(32, 0xFFB040);
     for (int i = 0; i < 60; ++i) {
         const float a = i * 0.37f, r = 20.0f + i * 1.4f;
-        bb->blit(600 + static_cast<int>(std::cos(a) * r) - 16, 150 + static_cast<int>(std::sin(a) * r * 0.9f) - 16,
-                 i % 2 ? glowBlue : glowGold, OP_ADD, 0);
+        bb->blit(600 + static_cast<int>(std::cos(a) * r) - 16,
+                 150 + static_cast<int>(std::sin(a) * r * 0.9f) - 16, i % 2 ? glowBlue : glowGold, OP_ADD, 0);
     }
 
     // Rotated textures: a 64 x 64 arrow with a transparent background.
@@ -133,11 +130,9 @@ TEST_F(DemoScene, EveryOperationInOnePicture)
         for (int x = 0; x < 64; ++x) {
             const bool shaft = y >= 26 && y < 38 && x >= 6 && x < 40;
             const bool head = x >= 40 && x < 60 && std::abs(y - 32) <= (60 - x);
-            if (shaft || head)
-                set(arrow, x, y, x < 20 ? 0xFFE0 : 0xFD20);
+            if (shaft || head) set(arrow, x, y, x < 20 ? 0xFFE0 : 0xFD20);
         }
-    for (int i = 0; i < 6; ++i)
-        bb->blitRotated(80 + i * 110, 340, arrow, i * 3.14159265f / 6);
+    for (int i = 0; i < 6; ++i) bb->blitRotated(80 + i * 110, 340, arrow, i * 3.14159265f / 6);
 
     // A translucent panel, a darkened strip, lines.
     bb->fillRect(20, 420, 380, 580, 0x80000060);

@@ -1,7 +1,7 @@
-#include "render_fixture.h"
-#include "render/font.h"
-
 #include <cstring>
+
+#include "render/font.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -9,16 +9,14 @@ namespace {
 // variant k is 0x1000 x (k + 1) + its column, so a drawn pixel tells where it came from.
 class Fonts : public RenderTest {
 protected:
-    Font* makeFont(int variants, const char* metrics)
-    {
+    Font* makeFont(int variants, const char* metrics) {
         auto* f = new Font();
         registerSprite(f);
         f->width = 16;
         f->height = static_cast<int16_t>(4 * variants);
         f->loadPicture();
         for (int y = 0; y < f->height; ++y)
-            for (int x = 0; x < 16; ++x)
-                set(f, x, y, static_cast<uint16_t>(0x1000 * (y / 4 + 1) + x));
+            for (int x = 0; x < 16; ++x) set(f, x, y, static_cast<uint16_t>(0x1000 * (y / 4 + 1) + x));
         f->applyMetrics(reinterpret_cast<const uint8_t*>(metrics), std::strlen(metrics));
         return f;
     }
@@ -29,8 +27,7 @@ protected:
     struct Box {
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     };
-    static Box drawnBox(Sprite* d)
-    {
+    static Box drawnBox(Sprite* d) {
         Box b;
         for (int y = 0; y < d->height; ++y)
             for (int x = 0; x < d->width; ++x)
@@ -44,8 +41,7 @@ protected:
     }
 };
 
-TEST_F(Fonts, MetricsScannerTakesNumbersInOrder)
-{
+TEST_F(Fonts, MetricsScannerTakesNumbersInOrder) {
     struct Case {
         const char* text;
         int cellHeight;
@@ -75,8 +71,7 @@ TEST_F(Fonts, MetricsScannerTakesNumbersInOrder)
     }
 }
 
-TEST_F(Fonts, MissingOrBrokenMetricsLeaveAUsableFont)
-{
+TEST_F(Fonts, MissingOrBrokenMetricsLeaveAUsableFont) {
     for (const char* text : {"", "no numbers", "5 0 0", "5 -3", "5"}) {
         Font* f = makeFont(3, text);
         EXPECT_GT(f->cellHeight, 0) << text;
@@ -90,8 +85,7 @@ TEST_F(Fonts, MissingOrBrokenMetricsLeaveAUsableFont)
     }
 }
 
-TEST_F(Fonts, TextWidthCountsBlanksAsHalfACell)
-{
+TEST_F(Fonts, TextWidthCountsBlanksAsHalfACell) {
     Font* f = makeFont(1, kMetrics);
     EXPECT_EQ(f->spaceWidth, 2);
     EXPECT_EQ(f->textWidth("A"), 5);
@@ -105,15 +99,14 @@ TEST_F(Fonts, TextWidthCountsBlanksAsHalfACell)
     EXPECT_EQ(g->textWidth("A B"), f->textWidth("A B"));
 }
 
-TEST_F(Fonts, Alignments)
-{
+TEST_F(Fonts, Alignments) {
     Font* f = makeFont(1, kMetrics); // "AA" is 10 wide, cells 4 high
     struct Case {
         int halign, valign;
         int left, top;
     };
     const Case cases[] = {
-        {-1, -1, 20 + 1, 10}, {0, -1, 20 - 5 + 1, 10}, {1, -1, 20 - 10 + 1, 10},
+        {-1, -1, 20 + 1, 10},    {0, -1, 20 - 5 + 1, 10}, {1, -1, 20 - 10 + 1, 10},
         {-1, 0, 20 + 1, 10 - 2}, {-1, 1, 20 + 1, 10 - 4}, {5, 7, 20 - 10 + 1, 10 - 4},
     };
     for (const Case& c : cases) {
@@ -125,15 +118,13 @@ TEST_F(Fonts, Alignments)
     }
 }
 
-TEST_F(Fonts, VariantRowByStyle)
-{
+TEST_F(Fonts, VariantRowByStyle) {
     struct Case {
         int variants, style, row, drop;
     };
     const Case cases[] = {
-        {3, 0, 0, 0}, {3, 1, 0, 0}, {3, 2, 1, 0}, {3, 3, 2, 1},
-        {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 2, 1, 0}, {2, 3, 1, 1},
-        {4, 2, 2, 0}, {4, 3, 3, 1},
+        {3, 0, 0, 0}, {3, 1, 0, 0}, {3, 2, 1, 0}, {3, 3, 2, 1}, {2, 0, 0, 0},
+        {2, 1, 0, 0}, {2, 2, 1, 0}, {2, 3, 1, 1}, {4, 2, 2, 0}, {4, 3, 3, 1},
     };
     for (const Case& c : cases) {
         Font* f = makeFont(c.variants, kMetrics);
@@ -145,8 +136,7 @@ TEST_F(Fonts, VariantRowByStyle)
     }
 }
 
-TEST_F(Fonts, NegativePreDrawsLeftOfThePen)
-{
+TEST_F(Fonts, NegativePreDrawsLeftOfThePen) {
     Font* f = makeFont(1, kMetrics);
     Sprite* d = memorySprite(32, 8, 0);
     drawText(d, f, 10, 0, "BA", 0, -1, -1);
@@ -159,8 +149,7 @@ TEST_F(Fonts, NegativePreDrawsLeftOfThePen)
     EXPECT_EQ(at(d, 15, 0), 0x1000 + 2);
 }
 
-TEST_F(Fonts, TextWithAlphaShiftsOneLeftAndCopiesAlpha)
-{
+TEST_F(Fonts, TextWithAlphaShiftsOneLeftAndCopiesAlpha) {
     Font* f = makeFont(1, kMetrics);
     giveAlpha(f, 255);
     Sprite* d = createSpriteWithAlpha(32, 8, "", 0);
@@ -173,8 +162,7 @@ TEST_F(Fonts, TextWithAlphaShiftsOneLeftAndCopiesAlpha)
     EXPECT_EQ(d->alpha[2 * 32 + 13], 0);
 }
 
-TEST_F(Fonts, LoadFontReadsPictureAndMetricsBeside)
-{
+TEST_F(Fonts, LoadFontReadsPictureAndMetricsBeside) {
     std::vector<uint32_t> pixels(8 * 4, 0x00FFFFFF);
     writeTga("DATA\\fonts\\tiny.tga", 8, 4, 24, pixels);
     std::string real;

@@ -1,14 +1,13 @@
-#include "render_fixture.h"
-
 #include <random>
+
+#include "render_fixture.h"
 
 namespace {
 
 constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 
-TEST(PixelArithmetic, WorkedValuesOn565)
-{
+TEST(PixelArithmetic, WorkedValuesOn565) {
     const PixelFormat& f = pixelFormats[0];
     // Half-way blends round toward minus infinity channel by channel, with the carries of a
     // negative step landing in the next channel up.
@@ -22,8 +21,7 @@ TEST(PixelArithmetic, WorkedValuesOn565)
     EXPECT_EQ(darkenPixel(kWhite, 0, f), 0xF7DE);
 }
 
-TEST(PixelArithmetic, BlendCarriesIntoTheNextChannel)
-{
+TEST(PixelArithmetic, BlendCarriesIntoTheNextChannel) {
     const PixelFormat& f = pixelFormats[0];
     // d = pure green 0x07E0 toward black at a = 64: green 63 -> 63 + (-16 & 63) = 111, whose
     // seventh bit lands on red's lowest bit.
@@ -32,8 +30,7 @@ TEST(PixelArithmetic, BlendCarriesIntoTheNextChannel)
     EXPECT_EQ(blendPixel(0x001F, 0x0000, 64, f), 0x0037);
 }
 
-TEST(PixelArithmetic, ColourConversionTakesTopBits)
-{
+TEST(PixelArithmetic, ColourConversionTakesTopBits) {
     currentPixelFormat = pixelFormats[0];
     EXPECT_EQ(colorToPixel(0xFFFFFFFF), 0xFFFF);
     EXPECT_EQ(colorToPixel(0x00C86432), 0xCB26);
@@ -47,27 +44,22 @@ TEST(PixelArithmetic, ColourConversionTakesTopBits)
 // lengths that exercise the block loops and their tails.
 class RowPaths : public ::testing::TestWithParam<RowPath> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         currentPixelFormat = pixelFormats[0];
         ops = rowOpsFor(GetParam());
-        if (!ops)
-            GTEST_SKIP() << "path not available on this CPU";
+        if (!ops) GTEST_SKIP() << "path not available on this CPU";
         scalar = rowOpsFor(RowPath::Scalar);
     }
     const RowOps* ops = nullptr;
     const RowOps* scalar = nullptr;
     std::mt19937 rng{12345};
 
-    std::vector<uint16_t> pixels(int n)
-    {
+    std::vector<uint16_t> pixels(int n) {
         std::vector<uint16_t> v(n);
-        for (auto& p : v)
-            p = static_cast<uint16_t>(rng());
+        for (auto& p : v) p = static_cast<uint16_t>(rng());
         return v;
     }
-    std::vector<uint8_t> weights(int n, int style)
-    {
+    std::vector<uint8_t> weights(int n, int style) {
         // style 0: any weight; 1: runs of opaque / clear / soft, as sprite edges have.
         std::vector<uint8_t> v(n);
         for (int i = 0; i < n; ++i) {
@@ -82,8 +74,7 @@ protected:
     }
 };
 
-TEST_P(RowPaths, MatchScalarBitForBit)
-{
+TEST_P(RowPaths, MatchScalarBitForBit) {
     for (int n : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 100, 801}) {
         for (int style = 0; style < 2; ++style) {
             const auto d0 = pixels(n), s = pixels(n);
@@ -94,8 +85,7 @@ TEST_P(RowPaths, MatchScalarBitForBit)
             ASSERT_EQ(d1, d2) << "blend, n=" << n;
         }
         auto s = pixels(n);
-        for (int i = 0; i < n; i += 3)
-            s[i] = 0;
+        for (int i = 0; i < n; i += 3) s[i] = 0;
         auto d0 = pixels(n), d1 = d0, d2 = d0;
         scalar->add(d1.data(), s.data(), n);
         ops->add(d2.data(), s.data(), n);
@@ -120,8 +110,7 @@ TEST_P(RowPaths, MatchScalarBitForBit)
     }
 }
 
-TEST_P(RowPaths, BlendMatchesScalarForEveryPixelPairAtEveryWeight)
-{
+TEST_P(RowPaths, BlendMatchesScalarForEveryPixelPairAtEveryWeight) {
     // All 65536 destination values against a spread of sources, at every weight.
     std::vector<uint16_t> d(65536), s(65536);
     std::vector<uint8_t> a(65536);

@@ -1,24 +1,23 @@
 // Shared set-up of the render tests: a display on a headless window, sprites made in code,
 // and tiny TGA pictures written into the player's folder.
 #pragma once
-#include <gtest/gtest.h>
-
-#include "config/gamepath.h"
-#include "platform/video.h"
-#include "render/graph.h"
-#include "render/rowops.h"
-#include "render/sprite.h"
-#include "core/gamerandom.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "config/gamepath.h"
+#include "core/gamerandom.h"
+#include "platform/video.h"
+#include "render/graph.h"
+#include "render/rowops.h"
+#include "render/sprite.h"
+
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // Pictures written by the tests go to a scratch player's folder, also when the binary
         // is run by hand outside CTest.
         const char* home = std::getenv("GIFTFALL_HOME");
@@ -32,8 +31,7 @@ protected:
     void TearDown() override { releaseDisplay(); }
 
     // A sprite with its own pixel buffer (no surface), every pixel `fill`.
-    static Sprite* memorySprite(int w, int h, uint16_t fill = 0, int frames = 1)
-    {
+    static Sprite* memorySprite(int w, int h, uint16_t fill = 0, int frames = 1) {
         auto* s = new Sprite();
         registerSprite(s);
         s->width = static_cast<int16_t>(w);
@@ -46,33 +44,28 @@ protected:
         return s;
     }
     // A blank surface sprite, every pixel `fill`.
-    static Sprite* surfaceSprite(int w, int h, uint16_t fill = 0)
-    {
+    static Sprite* surfaceSprite(int w, int h, uint16_t fill = 0) {
         Sprite* s = createSprite(w, h, "");
         s->lock();
         std::fill(s->pixels, s->pixels + static_cast<size_t>(w) * h, fill);
         return s;
     }
-    static void giveAlpha(Sprite* s, uint8_t value)
-    {
+    static void giveAlpha(Sprite* s, uint8_t value) {
         const size_t n = static_cast<size_t>(s->width) * s->height * s->frames;
         s->alpha = new uint8_t[n];
         std::fill(s->alpha, s->alpha + n, value);
     }
-    static uint16_t at(Sprite* s, int x, int y)
-    {
+    static uint16_t at(Sprite* s, int x, int y) {
         s->lock();
         return s->pixels[static_cast<size_t>(y) * (s->pitch / 2) + x];
     }
-    static void set(Sprite* s, int x, int y, uint16_t v)
-    {
+    static void set(Sprite* s, int x, int y, uint16_t v) {
         s->lock();
         s->pixels[static_cast<size_t>(y) * (s->pitch / 2) + x] = v;
     }
 
     // An uncompressed TGA (top row first) in the player's folder; pixels are 0xAARRGGBB.
-    static void writeTga(const char* gamePath, int w, int h, int bits, const std::vector<uint32_t>& argb)
-    {
+    static void writeTga(const char* gamePath, int w, int h, int bits, const std::vector<uint32_t>& argb) {
         std::string real;
         ASSERT_TRUE(gamepath::resolveWrite(gamePath, real));
         std::vector<uint8_t> bytes(18, 0);
@@ -85,8 +78,7 @@ protected:
             bytes.push_back(static_cast<uint8_t>(p));
             bytes.push_back(static_cast<uint8_t>(p >> 8));
             bytes.push_back(static_cast<uint8_t>(p >> 16));
-            if (bits == 32)
-                bytes.push_back(static_cast<uint8_t>(p >> 24));
+            if (bits == 32) bytes.push_back(static_cast<uint8_t>(p >> 24));
         }
         FILE* f = std::fopen(real.c_str(), "wb");
         ASSERT_NE(f, nullptr);

@@ -1,15 +1,18 @@
-#include "render_fixture.h"
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 #include <cstring>
 
-#include <jpeglib.h>
+#include "render_fixture.h"
 
 namespace {
 
 using Sprites = RenderTest;
 
-TEST(CompanionAlpha, NameRule)
-{
+TEST(CompanionAlpha, NameRule) {
     const char* cases[][2] = {
         {"data\\gifts\\NONE\\active0.tga", "data\\gifts\\NONE\\_active0.tga"},
         {"DATA\\fonts\\combo.jpg", "DATA\\fonts\\_combo.tga"},
@@ -26,8 +29,7 @@ TEST(CompanionAlpha, NameRule)
     EXPECT_FALSE(companionAlphaName("data\\long.tga", tiny, sizeof tiny));
 }
 
-TEST_F(Sprites, RegistryReusesFreedSlotsAndGrowsByHalf)
-{
+TEST_F(Sprites, RegistryReusesFreedSlotsAndGrowsByHalf) {
     const int base = spriteRegistryCount(); // the back buffer
     Sprite* a = createSprite(2, 2, "");
     Sprite* b = createSprite(2, 2, "");
@@ -44,16 +46,13 @@ TEST_F(Sprites, RegistryReusesFreedSlotsAndGrowsByHalf)
     EXPECT_EQ(spriteRegistrySlot(base + 2), c);
 
     EXPECT_EQ(spriteRegistryCapacity(), 1000);
-    while (spriteRegistryCount() < 1000)
-        createSprite(1, 1, "");
+    while (spriteRegistryCount() < 1000) createSprite(1, 1, "");
     EXPECT_EQ(spriteRegistryCapacity(), 1500);
-    while (spriteRegistryCount() < 1500)
-        createSprite(1, 1, "");
+    while (spriteRegistryCount() < 1500) createSprite(1, 1, "");
     EXPECT_EQ(spriteRegistryCapacity(), 2250);
 }
 
-TEST_F(Sprites, BlankSpriteIsALockedSurfaceWithoutMessage)
-{
+TEST_F(Sprites, BlankSpriteIsALockedSurfaceWithoutMessage) {
     testing::internal::CaptureStderr();
     Sprite* s = createSprite(800, 600, "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -64,8 +63,7 @@ TEST_F(Sprites, BlankSpriteIsALockedSurfaceWithoutMessage)
     EXPECT_EQ(s->alpha, nullptr);
 }
 
-TEST_F(Sprites, LoadByNameIgnoresCaseAndMissingFilesReportOnce)
-{
+TEST_F(Sprites, LoadByNameIgnoresCaseAndMissingFilesReportOnce) {
     writeTga("data\\fonts\\x.tga", 2, 1, 24, {0x00FFFFFF, 0x00FF0000});
     Sprite* a = loadSprite("data\\fonts\\x.tga");
     EXPECT_EQ(loadSprite("DATA\\Fonts\\X.TGA"), a);
@@ -82,8 +80,7 @@ TEST_F(Sprites, LoadByNameIgnoresCaseAndMissingFilesReportOnce)
     EXPECT_EQ(err, "file not found: data\\none.tga\n");
 }
 
-TEST_F(Sprites, OverlongPathIsCutAndFoundAgain)
-{
+TEST_F(Sprites, OverlongPathIsCutAndFoundAgain) {
     const std::string path = "data\\" + std::string(80, 'x') + ".tga";
     testing::internal::CaptureStderr();
     Sprite* first = loadSprite(path.c_str());
@@ -94,8 +91,7 @@ TEST_F(Sprites, OverlongPathIsCutAndFoundAgain)
     EXPECT_EQ(err.find("file not found"), err.rfind("file not found")); // one box only
 }
 
-TEST_F(Sprites, UnknownFormatReportsBothBoxes)
-{
+TEST_F(Sprites, UnknownFormatReportsBothBoxes) {
     std::string real;
     ASSERT_TRUE(gamepath::resolveWrite("data\\thing.xyz", real));
     FILE* f = std::fopen(real.c_str(), "wb");
@@ -109,8 +105,7 @@ TEST_F(Sprites, UnknownFormatReportsBothBoxes)
     EXPECT_EQ(s->width, 0);
 }
 
-TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind)
-{
+TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind) {
     writeTga("pics\\black.tga", 2, 2, 24, {0x00101010, 0x00000000, 0x00202020, 0x00303030});
     writeTga("pics\\grey.tga", 2, 2, 24, {0x00101010, 0x00101010, 0x00202020, 0x00303030});
     writeTga("pics\\alpha.tga", 2, 2, 32, {0x80FFFFFF, 0xFF000000, 0x00FFFFFF, 0x10FFFFFF});
@@ -132,8 +127,7 @@ TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind)
 }
 
 // A grey JPEG picture with a black band down its middle.
-void writeJpeg(const char* gamePath)
-{
+void writeJpeg(const char* gamePath) {
     std::string real;
     ASSERT_TRUE(gamepath::resolveWrite(gamePath, real));
     FILE* f = std::fopen(real.c_str(), "wb");
@@ -151,8 +145,7 @@ void writeJpeg(const char* gamePath)
     jpeg_set_quality(&c, 100, TRUE);
     jpeg_start_compress(&c, TRUE);
     uint8_t row[24 * 3];
-    for (int x = 0; x < 24; ++x)
-        row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = x >= 8 && x < 16 ? 0 : 160;
+    for (int x = 0; x < 24; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = x >= 8 && x < 16 ? 0 : 160;
     while (c.next_scanline < c.image_height) {
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&c, rows, 1);
@@ -163,8 +156,7 @@ void writeJpeg(const char* gamePath)
     gamepath::forgetCache();
 }
 
-TEST_F(Sprites, JpegPictureNeverGetsTheColourKey)
-{
+TEST_F(Sprites, JpegPictureNeverGetsTheColourKey) {
     writeJpeg("back\\band.jpg");
     Sprite* s = loadSprite("back\\band.jpg");
     ASSERT_EQ(s->width, 24);
@@ -173,8 +165,7 @@ TEST_F(Sprites, JpegPictureNeverGetsTheColourKey)
     EXPECT_STREQ(s->alphaName, "back\\_band.tga");
 }
 
-TEST_F(Sprites, CompanionPictureSuppliesTheAlpha)
-{
+TEST_F(Sprites, CompanionPictureSuppliesTheAlpha) {
     writeTga("a\\b.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
     writeTga("a\\_b.tga", 2, 2, 24, {0x00000080, 0x00000080, 0x000000FF, 0x00000000});
     writeTga("a\\c.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
@@ -199,8 +190,7 @@ TEST_F(Sprites, CompanionPictureSuppliesTheAlpha)
 
 // An animation whose frame count does not divide its length: frame i is read at
 // i x (1000 / 3) ms, and every frame of the strip must still be the file's own frame i.
-TEST_F(Sprites, AnimationFramesLandInTheirOwnRows)
-{
+TEST_F(Sprites, AnimationFramesLandInTheirOwnRows) {
     std::vector<uint8_t> bytes(18, 0);
     bytes[2] = 2;
     const int32_t period = 1000, frames = 3;
@@ -210,8 +200,7 @@ TEST_F(Sprites, AnimationFramesLandInTheirOwnRows)
     bytes[14] = 1;
     bytes[16] = 24;
     bytes[17] = 0x20;
-    for (uint8_t red : {0x40, 0x80, 0xC0})
-        bytes.insert(bytes.end(), {0, 0, red});
+    for (uint8_t red : {0x40, 0x80, 0xC0}) bytes.insert(bytes.end(), {0, 0, red});
     std::string real;
     ASSERT_TRUE(gamepath::resolveWrite("anim\three.tva", real));
     FILE* f = std::fopen(real.c_str(), "wb");
@@ -223,12 +212,10 @@ TEST_F(Sprites, AnimationFramesLandInTheirOwnRows)
     Sprite* s = loadSprite("anim\three.tva");
     ASSERT_EQ(s->frames, 3);
     EXPECT_EQ(s->period, 1000);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(at(s, 0, i), colorToPixel(0x400000u * (i + 1))) << "frame " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(s, 0, i), colorToPixel(0x400000u * (i + 1))) << "frame " << i;
 }
 
-TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored)
-{
+TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored) {
     writeTga("m\\p.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
     writeTga("m\\_p.tga", 4, 4, 24, std::vector<uint32_t>(16, 0x80));
     Sprite* p = loadSprite("m\\p.tga");
@@ -236,8 +223,7 @@ TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored)
     EXPECT_EQ(p->alpha, nullptr);
 }
 
-TEST_F(Sprites, CreateSpriteReadsAFileOrStaysBlank)
-{
+TEST_F(Sprites, CreateSpriteReadsAFileOrStaysBlank) {
     writeTga("pics\\file.tga", 3, 1, 24, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF});
     Sprite* fromFile = createSprite(10, 10, "pics\\file.tga");
     EXPECT_EQ(fromFile->width, 3);
@@ -253,8 +239,7 @@ TEST_F(Sprites, CreateSpriteReadsAFileOrStaysBlank)
     EXPECT_EQ(withAlpha->alpha[5], 77);
 }
 
-TEST_F(Sprites, ReleaseDisplayFreesEverySprite)
-{
+TEST_F(Sprites, ReleaseDisplayFreesEverySprite) {
     createSprite(4, 4, "");
     writeTga("pics\\r.tga", 1, 1, 24, {0x00FFFFFF});
     loadSprite("pics\\r.tga");
@@ -266,8 +251,7 @@ TEST_F(Sprites, ReleaseDisplayFreesEverySprite)
     EXPECT_EQ(spriteRegistryCount(), 1);
 }
 
-TEST_F(Sprites, PresentShowsTheBackBuffer)
-{
+TEST_F(Sprites, PresentShowsTheBackBuffer) {
     BackBuffer->fillRect(0, 0, 800, 600, 0xFF0000FF);
     BackBuffer->fillRect(10, 20, 11, 21, 0xFFFFFFFF);
     present();

@@ -1,3 +1,10 @@
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "audio/sound.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
@@ -8,13 +15,6 @@
 #include "render/sprite.h"
 #include "screens/startscreens.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <map>
-#include <memory>
-#include <string>
-
 namespace {
 
 // Counts the activations of the screens it stands in for.
@@ -22,8 +22,7 @@ std::map<std::string, int> activations;
 
 class CountingScreen : public Dialog {
 public:
-    void onActivate() override
-    {
+    void onActivate() override {
         ++activations[name];
         Dialog::onActivate();
     }
@@ -32,37 +31,34 @@ public:
 // The real layouts of the generated content, on a headless display.
 class StartScreens : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* home = std::getenv("GIFTFALL_HOME");
-        gamepath::setRoots(GIFTFALL_CONTENT_ROOT, home && *home ? home : GIFTFALL_BUILD_DIR "/test-home/screens");
+        gamepath::setRoots(GIFTFALL_CONTENT_ROOT,
+                           home && *home ? home : GIFTFALL_BUILD_DIR "/test-home/screens");
         gamepath::forgetCache();
         iniRelease();
         setDisplayMode(800, 600, 16, 0, &window);
         registerStartScreens();
         manager = std::make_unique<ScreenManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         manager.reset();
-        for (const char* name : kCounted)
-            registerScreen(name, nullptr);
+        for (const char* name : kCounted) registerScreen(name, nullptr);
         activations.clear();
         releaseDisplay();
         iniRelease();
     }
 
-    static constexpr const char* kCounted[] = {"game", "timeup", "levelcomplete", "editname", "options",
-                                               "profilemenu", "readyintro", "mainmenu"};
+    static constexpr const char* kCounted[] = {"game",    "timeup",      "levelcomplete", "editname",
+                                               "options", "profilemenu", "readyintro",    "mainmenu"};
     platform::HeadlessWindow window;
     std::unique_ptr<ScreenManager> manager;
 };
 
-TEST_F(StartScreens, SplashDarkensOverItsLastFiftySteps)
-{
+TEST_F(StartScreens, SplashDarkensOverItsLastFiftySteps) {
     struct Case {
         int steps;
-        int amount;  // -1: not darkened
+        int amount; // -1: not darkened
     } cases[] = {{0, -1}, {100, -1}, {101, 5}, {125, 127}, {149, 249}, {150, 255}, {151, 255}, {400, 255}};
     SplashScreen splash;
     Sprite* target = createSprite(800, 600, "");
@@ -71,15 +67,15 @@ TEST_F(StartScreens, SplashDarkensOverItsLastFiftySteps)
     for (const Case& c : cases) {
         target->fillRect(0, 0, 800, 600, 0xFFC08040);
         expected->fillRect(0, 0, 800, 600, 0xFFC08040);
-        if (c.amount >= 0)
-            expected->darkenRect(0, 0, 800, 600, c.amount);
+        if (c.amount >= 0) expected->darkenRect(0, 0, 800, 600, c.amount);
         splash.steps = c.steps;
         splash.draw(0, 0, target);
         target->lock();
         expected->lock();
         for (int y : {0, 299, 599})
             for (int x : {0, 400, 799})
-                ASSERT_EQ(target->pixels[y * target->pitch / 2 + x], expected->pixels[y * expected->pitch / 2 + x])
+                ASSERT_EQ(target->pixels[y * target->pitch / 2 + x],
+                          expected->pixels[y * expected->pitch / 2 + x])
                     << "steps " << c.steps << " at " << x << "," << y;
     }
     EXPECT_NE(target->pixels[0], colorToPixel(0xFFC08040)) << "the fade really darkens";
@@ -87,8 +83,7 @@ TEST_F(StartScreens, SplashDarkensOverItsLastFiftySteps)
     releaseSprite(expected);
 }
 
-TEST_F(StartScreens, SplashCountsThenBuildsTheScreensOnTheNextStep)
-{
+TEST_F(StartScreens, SplashCountsThenBuildsTheScreensOnTheNextStep) {
     manager->open("splash", 1);
     auto* splash = dynamic_cast<SplashScreen*>(manager->current());
     ASSERT_NE(splash, nullptr);
@@ -103,8 +98,7 @@ TEST_F(StartScreens, SplashCountsThenBuildsTheScreensOnTheNextStep)
     EXPECT_EQ(splash->steps, 151) << "the building step does not count";
 }
 
-TEST_F(StartScreens, LoadingBuildsEveryScreenBehindTheStartScreen)
-{
+TEST_F(StartScreens, LoadingBuildsEveryScreenBehindTheStartScreen) {
     for (const char* name : kCounted)
         registerScreen(name, [] { return static_cast<Dialog*>(new CountingScreen()); });
     setSoundVolume(0.0f, 0);
@@ -115,8 +109,7 @@ TEST_F(StartScreens, LoadingBuildsEveryScreenBehindTheStartScreen)
     Dialog* logo = manager->current();
     ASSERT_NE(logo, nullptr);
     EXPECT_STREQ(logo->name, "logo");
-    for (const char* name : kCounted)
-        EXPECT_NE(manager->find(name), nullptr) << name;
+    for (const char* name : kCounted) EXPECT_NE(manager->find(name), nullptr) << name;
     // Only these pass through one activation while loading.
     const std::map<std::string, int> wanted = {{"editname", 1}, {"profilemenu", 1}, {"mainmenu", 1}};
     EXPECT_EQ(activations, wanted);
@@ -132,8 +125,7 @@ TEST_F(StartScreens, LoadingBuildsEveryScreenBehindTheStartScreen)
     EXPECT_GT(getSoundVolume(0), 0.0f);
 }
 
-TEST_F(StartScreens, OnlyTheStartButtonOpensTheMainMenu)
-{
+TEST_F(StartScreens, OnlyTheStartButtonOpensTheMainMenu) {
     Dialog* logo = manager->open("logo", 1);
     ASSERT_NE(logo, nullptr);
     GuiElement* start = logo->find("start");

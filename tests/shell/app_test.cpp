@@ -1,12 +1,5 @@
 // Whole start-ups of the game in this process, headless, each in a player's folder of its own.
-#include "config/gamepath.h"
-#include "config/ini.h"
-#include "gui/screenmanager.h"
-#include "platform/process.h"
-#include "shell/app.h"
-#include "core/playerdata.h"
-
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +7,15 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "config/gamepath.h"
+#include "config/ini.h"
+#include "core/playerdata.h"
+#include "gui/screenmanager.h"
+#include "platform/process.h"
+#include "shell/app.h"
 
 namespace {
 
@@ -22,56 +23,49 @@ namespace fs = std::filesystem;
 
 class GameRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // Short: the wake-up socket's path inside it must fit a socket address.
         home = fs::path(std::getenv("GIFTFALL_HOME") ? std::getenv("GIFTFALL_HOME") : "/tmp") /
-               (std::to_string(std::hash<std::string>{}(info->name()) % 100000) + "-" + std::to_string(getpid()));
+               (std::to_string(std::hash<std::string>{}(info->name()) % 100000) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
         gamepath::setRoots(GIFTFALL_CONTENT_ROOT, home.string());
         gamepath::forgetCache();
         iniRelease();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         iniRelease();
         fs::remove_all(home);
     }
 
-    void writeHome(const std::string& name, const std::string& text)
-    {
+    void writeHome(const std::string& name, const std::string& text) {
         std::ofstream(home / name, std::ios::binary) << text;
     }
-    std::string readHome(const std::string& name)
-    {
+    std::string readHome(const std::string& name) {
         std::ifstream in(home / name, std::ios::binary);
         std::ostringstream all;
         all << in.rdbuf();
         return all.str();
     }
     // key=value pairs of one section, as written on disk.
-    std::map<std::string, std::string> section(const std::string& file, const std::string& name)
-    {
+    std::map<std::string, std::string> section(const std::string& file, const std::string& name) {
         std::map<std::string, std::string> values;
         std::istringstream lines(readHome(file));
         bool inside = false;
         for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line[0] == '[') {
                 inside = line == "[" + name + "]";
                 continue;
             }
             const size_t eq = line.find('=');
-            if (inside && eq != std::string::npos)
-                values[line.substr(0, eq)] = line.substr(eq + 1);
+            if (inside && eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
         }
         return values;
     }
-    int run(const std::string& script)
-    {
+    int run(const std::string& script) {
         const fs::path path = home / "run.script";
         std::ofstream(path) << script;
         ShellOptions options;
@@ -85,11 +79,9 @@ protected:
     fs::path home;
 };
 
-TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit)
-{
-    writeHome("game.ini",
-              "[main]\nname=Test\nFullScreen=0\nColor32=1\nNOTCustom=1\nmusic=0.25\nsound=0.5\n"
-              "[highscores]\nname0=Ann\nscore0=900\nname3=Bo\nscore3=12\n");
+TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit) {
+    writeHome("game.ini", "[main]\nname=Test\nFullScreen=0\nColor32=1\nNOTCustom=1\nmusic=0.25\nsound=0.5\n"
+                          "[highscores]\nname0=Ann\nscore0=900\nname3=Bo\nscore3=12\n");
     // Alt+Enter switches to full screen once; the run reaches the start screen and leaves.
     EXPECT_EQ(run("key alt+RETURN\nwaitscreen logo 8000\nquit\n"), 0);
 
@@ -116,25 +108,24 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit)
     EXPECT_EQ(scores["score1"], "0");
 }
 
-TEST_F(GameRun, ScriptOutcomeIsTheExitCode)
-{
+TEST_F(GameRun, ScriptOutcomeIsTheExitCode) {
     struct Case {
         const char* script;
         int exitCode;
     } cases[] = {
         {"waitscreen logo 8000\nexpect logo\n", 0},
         {"expect mainmenu\n", EXIT_SCRIPT_FAILED},
-        {"waitscreen logo 100\n", EXIT_SCRIPT_FAILED},  // the splash alone lasts three seconds
+        {"waitscreen logo 100\n", EXIT_SCRIPT_FAILED}, // the splash alone lasts three seconds
         {"click 1 2 3\n", EXIT_BAD_ARGUMENTS},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(run(c.script), c.exitCode) << c.script;
+    for (const Case& c : cases) EXPECT_EQ(run(c.script), c.exitCode) << c.script;
 }
 
-TEST_F(GameRun, StartLeadsToTheMainMenuAndSavesWithoutAPlayerFolderFile)
-{
+TEST_F(GameRun, StartLeadsToTheMainMenuAndSavesWithoutAPlayerFolderFile) {
     const fs::path frame = home / "logo.png";
-    EXPECT_EQ(run("waitscreen logo 8000\ndump " + frame.string() + "\nclick 400 500\nwait 200\nexpect mainmenu\n"), 0);
+    EXPECT_EQ(
+        run("waitscreen logo 8000\ndump " + frame.string() + "\nclick 400 500\nwait 200\nexpect mainmenu\n"),
+        0);
     EXPECT_GT(fs::file_size(frame), 1000u);
     // The settings file appears in the player's folder from the content's defaults.
     auto main = section("game.ini", "main");
@@ -142,8 +133,7 @@ TEST_F(GameRun, StartLeadsToTheMainMenuAndSavesWithoutAPlayerFolderFile)
     EXPECT_EQ(main["music"].find('.'), 1u) << main["music"];
 }
 
-TEST_F(GameRun, ASecondCopyLeavesAtOnceWithoutTouchingFiles)
-{
+TEST_F(GameRun, ASecondCopyLeavesAtOnceWithoutTouchingFiles) {
     platform::SingleInstance first;
     ASSERT_TRUE(first.acquire(home.string()));
     EXPECT_EQ(run("waitscreen logo 8000\n"), 0);

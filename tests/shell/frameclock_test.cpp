@@ -1,8 +1,8 @@
-#include "shell/frameclock.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "shell/frameclock.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ public:
     std::string trace;
 
     bool exists() const override { return managerExists; }
-    int update(int elapsedMs) override
-    {
+    int update(int elapsedMs) override {
         EXPECT_EQ(elapsedMs, 20);
         ++steps;
         trace += 'u';
@@ -30,17 +29,15 @@ public:
 constexpr float kMsPerTick = 0.001f;
 int64_t ticks(double ms) { return static_cast<int64_t>(ms * 1000.0 + 0.5); }
 
-TEST(FrameClock, StepsAndCarryOver)
-{
+TEST(FrameClock, StepsAndCarryOver) {
     struct Case {
         double elapsedMs;
         int steps;
         float carried;
     } cases[] = {
-        {250.0, 5, 0.0f},   // clamped to 100 ms
-        {100.0, 5, 0.0f},   // exactly 100 is not reduced
-        {39.9, 1, 19.9f},
-        {19.0, 0, 19.0f},   // no step, but the frame still clears, draws and presents
+        {250.0, 5, 0.0f},                   // clamped to 100 ms
+        {100.0, 5, 0.0f},                   // exactly 100 is not reduced
+        {39.9, 1, 19.9f}, {19.0, 0, 19.0f}, // no step, but the frame still clears, draws and presents
         {20.0, 1, 0.0f},
     };
     for (const Case& c : cases) {
@@ -53,8 +50,7 @@ TEST(FrameClock, StepsAndCarryOver)
     }
 }
 
-TEST(FrameClock, RemainderAccumulatesAcrossFrames)
-{
+TEST(FrameClock, RemainderAccumulatesAcrossFrames) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     clock.frameStep(ticks(15), target);
@@ -63,18 +59,16 @@ TEST(FrameClock, RemainderAccumulatesAcrossFrames)
     EXPECT_NEAR(clock.accumulator(), 10.0f, 1e-3);
 }
 
-TEST(FrameClock, QuitInSecondOfThreeStepsStopsTheFrame)
-{
+TEST(FrameClock, QuitInSecondOfThreeStepsStopsTheFrame) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     target.quitAtStep = 2;
     EXPECT_EQ(clock.frameStep(ticks(60), target), 1);
-    EXPECT_EQ(target.trace, "cuu"); // no third step, no draw
+    EXPECT_EQ(target.trace, "cuu");                // no third step, no draw
     EXPECT_NEAR(clock.accumulator(), 40.0f, 1e-3); // the quitting step stays counted
 }
 
-TEST(FrameClock, NoScreenManagerClosesTheProgram)
-{
+TEST(FrameClock, NoScreenManagerClosesTheProgram) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     target.managerExists = false;
@@ -82,8 +76,7 @@ TEST(FrameClock, NoScreenManagerClosesTheProgram)
     EXPECT_EQ(target.trace, "c");
 }
 
-TEST(FrameClock, ResumingAfterAPauseClampsTheFirstFrame)
-{
+TEST(FrameClock, ResumingAfterAPauseClampsTheFirstFrame) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     clock.frameStep(ticks(20), target);

@@ -1,10 +1,10 @@
-#include "gui/messages.h"
-#include "platform/video.h"
-#include "shell/mainloop.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "gui/messages.h"
+#include "platform/video.h"
+#include "shell/mainloop.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ struct LoopFixture : ::testing::Test {
     RecordingHost host;
     MainLoop loop{window, target, host, window.ticks()};
 
-    Event event(Type type, int key = 0, bool alt = false)
-    {
+    Event event(Type type, int key = 0, bool alt = false) {
         Event e;
         e.type = type;
         e.key = key;
@@ -44,16 +43,13 @@ struct LoopFixture : ::testing::Test {
         return e;
     }
     // Passes until the queue is empty and one frame has run.
-    void runFrame()
-    {
+    void runFrame() {
         const int before = target.frames;
-        for (int i = 0; i < 100 && target.frames == before && loop.running(); ++i)
-            loop.pass();
+        for (int i = 0; i < 100 && target.frames == before && loop.running(); ++i) loop.pass();
     }
 };
 
-TEST_F(LoopFixture, AltEnterTogglesOnlyOnReleaseWithAlt)
-{
+TEST_F(LoopFixture, AltEnterTogglesOnlyOnReleaseWithAlt) {
     struct Case {
         Type type;
         int key;
@@ -62,8 +58,8 @@ TEST_F(LoopFixture, AltEnterTogglesOnlyOnReleaseWithAlt)
         bool reachesScreens;
     } cases[] = {
         {Type::KeyUp, VK_RETURN, true, 1, false},
-        {Type::KeyDown, VK_RETURN, true, 0, false},   // the press does nothing
-        {Type::KeyUp, VK_RETURN, false, 0, true},     // plain Enter is the screens' key
+        {Type::KeyDown, VK_RETURN, true, 0, false}, // the press does nothing
+        {Type::KeyUp, VK_RETURN, false, 0, true},   // plain Enter is the screens' key
         {Type::KeyDown, VK_RETURN, false, 0, true},
         {Type::KeyUp, 'A', true, 0, false},
     };
@@ -79,18 +75,15 @@ TEST_F(LoopFixture, AltEnterTogglesOnlyOnReleaseWithAlt)
 
 // A key and the character it makes: with Alt held, the control character of Enter or
 // Backspace is a system character that neither the history nor the screens may see.
-TEST_F(LoopFixture, ControlCharactersOfAltKeysStayWithTheSystem)
-{
+TEST_F(LoopFixture, ControlCharactersOfAltKeysStayWithTheSystem) {
     struct Case {
         int key;
         bool alt;
         uint8_t ch;
         bool charReachesScreens;
     } cases[] = {
-        {VK_RETURN, true, 13, false},
-        {VK_BACK, true, 8, false},
-        {VK_RETURN, false, 13, true},
-        {'A', true, 'a', true},  // a printable character (AltGr layouts type with Alt)
+        {VK_RETURN, true, 13, false}, {VK_BACK, true, 8, false}, {VK_RETURN, false, 13, true},
+        {'A', true, 'a', true}, // a printable character (AltGr layouts type with Alt)
         {'A', false, 'a', true},
     };
     for (const Case& c : cases) {
@@ -102,14 +95,12 @@ TEST_F(LoopFixture, ControlCharactersOfAltKeysStayWithTheSystem)
         loop.pass();
         loop.pass();
         bool sawChar = false;
-        for (const GuiMessage& m : host.messages)
-            sawChar = sawChar || m.id == GM_CHAR;
+        for (const GuiMessage& m : host.messages) sawChar = sawChar || m.id == GM_CHAR;
         EXPECT_EQ(sawChar, c.charReachesScreens) << "key " << c.key << " alt " << c.alt;
     }
 }
 
-TEST_F(LoopFixture, MessagesComeBeforeTheFrame)
-{
+TEST_F(LoopFixture, MessagesComeBeforeTheFrame) {
     window.queueEvent(event(Type::KeyDown, 'X'));
     window.queueEvent(event(Type::KeyUp, 'X'));
     loop.pass();
@@ -120,11 +111,10 @@ TEST_F(LoopFixture, MessagesComeBeforeTheFrame)
     EXPECT_EQ(target.frames, 1);
 }
 
-TEST_F(LoopFixture, NothingRunsWhileInactiveAndTheFirstFrameBackIsClamped)
-{
+TEST_F(LoopFixture, NothingRunsWhileInactiveAndTheFirstFrameBackIsClamped) {
     struct Case {
         Type pause, resume;
-        bool forwarded;  // activation changes also reach the screens
+        bool forwarded; // activation changes also reach the screens
     } cases[] = {
         {Type::Minimise, Type::Restore, false},
         {Type::Deactivate, Type::Activate, true},
@@ -153,8 +143,7 @@ TEST_F(LoopFixture, NothingRunsWhileInactiveAndTheFirstFrameBackIsClamped)
     }
 }
 
-TEST_F(LoopFixture, CloseEndsTheLoop)
-{
+TEST_F(LoopFixture, CloseEndsTheLoop) {
     window.queueEvent(event(Type::Close));
     EXPECT_FALSE(loop.pass());
     ASSERT_EQ(host.messages.size(), 1u);
@@ -163,18 +152,16 @@ TEST_F(LoopFixture, CloseEndsTheLoop)
     EXPECT_EQ(target.frames, 0);
 }
 
-TEST_F(LoopFixture, QuitFromALogicStepEndsTheLoopWithoutDrawing)
-{
+TEST_F(LoopFixture, QuitFromALogicStepEndsTheLoopWithoutDrawing) {
     target.quitAtStep = 2;
-    window.advanceClock(60000);  // three steps due
+    window.advanceClock(60000); // three steps due
     EXPECT_FALSE(loop.pass());
     EXPECT_EQ(target.steps, 2);
     EXPECT_EQ(target.frames, 0);
     EXPECT_FALSE(loop.running());
 }
 
-TEST_F(LoopFixture, EveryFrameSleepsOnce)
-{
+TEST_F(LoopFixture, EveryFrameSleepsOnce) {
     const int64_t start = window.ticks();
     runFrame();
     EXPECT_EQ(window.ticks() - start, 1000) << "one millisecond of sleep per frame";

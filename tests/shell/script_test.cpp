@@ -1,10 +1,10 @@
-#include "platform/video.h"
-#include "shell/script.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "platform/video.h"
+#include "shell/script.h"
 
 namespace {
 
@@ -12,16 +12,14 @@ using Kind = ScriptCommand::Kind;
 using Event = platform::Event;
 using Type = Event::Type;
 
-std::vector<ScriptCommand> parsed(const std::string& text)
-{
+std::vector<ScriptCommand> parsed(const std::string& text) {
     std::vector<ScriptCommand> out;
     std::string error;
     EXPECT_TRUE(parseScript(text, out, error)) << error;
     return out;
 }
 
-TEST(ScriptParser, ReadsEveryCommand)
-{
+TEST(ScriptParser, ReadsEveryCommand) {
     struct Case {
         const char* line;
         Kind kind;
@@ -60,36 +58,22 @@ TEST(ScriptParser, ReadsEveryCommand)
     }
 }
 
-TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers)
-{
+TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
     const auto commands = parsed("# start\r\n\n   \nclick 1 2\r\n# done\nquit\n");
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].line, 4);
     EXPECT_EQ(commands[1].line, 6);
 }
 
-TEST(ScriptParser, RejectsBadLinesNamingTheLine)
-{
+TEST(ScriptParser, RejectsBadLinesNamingTheLine) {
     const char* bad[] = {
-        "jump 1 2",            // unknown command
-        "click 400",           // too few numbers
-        "click 1 2 3",         // too many
-        "click 800 10",        // outside the picture
-        "click 10 -1",
-        "click 1x 2",
-        "drag 1 2 3",
-        "wait",
-        "wait -5",
-        "key",
-        "key nosuchkey",
-        "key F13",
-        "key 256",
-        "type",
-        "dump",
-        "expect",
-        "expect a b",
-        "waitscreen",
-        "waitscreen logo soon",
+        "jump 1 2",     // unknown command
+        "click 400",    // too few numbers
+        "click 1 2 3",  // too many
+        "click 800 10", // outside the picture
+        "click 10 -1",  "click 1x 2",    "drag 1 2 3", "wait",       "wait -5",
+        "key",          "key nosuchkey", "key F13",    "key 256",    "type",
+        "dump",         "expect",        "expect a b", "waitscreen", "waitscreen logo soon",
         "quit now",
     };
     for (const char* line : bad) {
@@ -115,24 +99,20 @@ public:
 
     void queueEvent(const Event& e) override { events.push_back({now, e}); }
     std::string currentScreen() override { return screen; }
-    bool dumpFrame(const std::string& path) override
-    {
+    bool dumpFrame(const std::string& path) override {
         dumps.push_back(path);
         return dumpWorks;
     }
 };
 
 // Steps the runner frame by frame (20 ms) until it stops or the time runs out.
-ScriptRunner::State play(ScriptRunner& runner, FakeGame& game, int64_t untilMs = 60000)
-{
+ScriptRunner::State play(ScriptRunner& runner, FakeGame& game, int64_t untilMs = 60000) {
     for (; game.now <= untilMs; game.now += 20)
-        if (runner.step(game.now) != ScriptRunner::State::Running)
-            break;
+        if (runner.step(game.now) != ScriptRunner::State::Running) break;
     return runner.state();
 }
 
-TEST(ScriptRunner, GesturesAreSpreadOverFramesInOrder)
-{
+TEST(ScriptRunner, GesturesAreSpreadOverFramesInOrder) {
     FakeGame game;
     ScriptRunner runner(parsed("click 10 20\nkey alt+RETURN\ntype ab\ndrag 0 0 100 50\n"), game);
     EXPECT_EQ(play(runner, game), ScriptRunner::State::Done);
@@ -172,17 +152,18 @@ TEST(ScriptRunner, GesturesAreSpreadOverFramesInOrder)
     }
 }
 
-TEST(ScriptRunner, WaitsAndScreenChecks)
-{
+TEST(ScriptRunner, WaitsAndScreenChecks) {
     struct Case {
         const char* script;
-        const char* screenAt100Ms;  // the game switches screen at 100 ms
+        const char* screenAt100Ms; // the game switches screen at 100 ms
         ScriptRunner::State end;
         const char* failureStart;
     } cases[] = {
         {"waitscreen logo 1000\nexpect LOGO\nquit\nexpect never", "logo", ScriptRunner::State::Done, ""},
-        {"waitscreen logo 1000", "mainmenu", ScriptRunner::State::Failed, "line 1: screen 'logo' not reached"},
-        {"expect logo", "logo", ScriptRunner::State::Failed, "line 1: expected screen 'logo', current is 'splash'"},
+        {"waitscreen logo 1000", "mainmenu", ScriptRunner::State::Failed,
+         "line 1: screen 'logo' not reached"},
+        {"expect logo", "logo", ScriptRunner::State::Failed,
+         "line 1: expected screen 'logo', current is 'splash'"},
         {"wait 100\nexpect logo", "logo", ScriptRunner::State::Done, ""},
         {"wait 80\nexpect logo", "logo", ScriptRunner::State::Failed, "line 2:"},
     };
@@ -190,8 +171,7 @@ TEST(ScriptRunner, WaitsAndScreenChecks)
         FakeGame game;
         ScriptRunner runner(parsed(c.script), game);
         for (; game.now <= 5000 && runner.state() == ScriptRunner::State::Running; game.now += 20) {
-            if (game.now >= 100)
-                game.screen = c.screenAt100Ms;
+            if (game.now >= 100) game.screen = c.screenAt100Ms;
             runner.step(game.now);
         }
         EXPECT_EQ(runner.state(), c.end) << c.script;
@@ -199,16 +179,14 @@ TEST(ScriptRunner, WaitsAndScreenChecks)
     }
 }
 
-TEST(ScriptRunner, TimeoutCountsFromTheStartOfTheWait)
-{
+TEST(ScriptRunner, TimeoutCountsFromTheStartOfTheWait) {
     FakeGame game;
     ScriptRunner runner(parsed("wait 1000\nwaitscreen logo 200"), game);
     EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed);
     EXPECT_EQ(game.now, 1200);
 }
 
-TEST(ScriptRunner, DumpFailureStopsTheScript)
-{
+TEST(ScriptRunner, DumpFailureStopsTheScript) {
     FakeGame game;
     game.dumpWorks = false;
     ScriptRunner runner(parsed("dump a.png\ndump b.png"), game);

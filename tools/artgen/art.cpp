@@ -1,11 +1,17 @@
 // Canvases, shapes, fonts and the picture writers shared by every art family.
 #include "art.h"
-#include "tests/content/manifest.h"
+
+#include <ft2build.h>
 
 #include <cairo-ft.h>
-#include <ft2build.h>
+
+#include "tests/content/manifest.h"
 #include FT_FREETYPE_H
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +70,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
-              double rotation) {
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         double a = rotation + i * kPi / points;
@@ -83,8 +88,7 @@ void heartPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy + s * 0.95);
     cairo_curve_to(cr, cx - s * 0.35, cy + s * 0.6, cx - s * 1.05, cy + s * 0.2, cx - s * 0.95,
                    cy - s * 0.35);
-    cairo_curve_to(cr, cx - s * 0.85, cy - s * 0.95, cx - s * 0.15, cy - s * 1.0, cx,
-                   cy - s * 0.45);
+    cairo_curve_to(cr, cx - s * 0.85, cy - s * 0.95, cx - s * 0.15, cy - s * 1.0, cx, cy - s * 0.45);
     cairo_curve_to(cr, cx + s * 0.15, cy - s * 1.0, cx + s * 0.85, cy - s * 0.95, cx + s * 0.95,
                    cy - s * 0.35);
     cairo_curve_to(cr, cx + s * 1.05, cy + s * 0.2, cx + s * 0.35, cy + s * 0.6, cx, cy + s * 0.95);
@@ -102,8 +106,7 @@ void radialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double 
     cairo_pattern_destroy(p);
 }
 
-void fillLit(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, double light,
-             double dark) {
+void fillLit(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, double light, double dark) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     Rgb a = lighter(base, light), b = darker(base, dark);
     cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
@@ -115,8 +118,7 @@ void fillLit(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, 
 }
 
 void blurSurface(cairo_surface_t* s, int radius) {
-    if (radius < 1)
-        return;
+    if (radius < 1) return;
     cairo_surface_flush(s);
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     int stride = cairo_image_surface_get_stride(s) / 4;
@@ -125,19 +127,16 @@ void blurSurface(cairo_surface_t* s, int radius) {
     auto pass = [&](int count, int step, int lineStep, int lines) {
         for (int l = 0; l < lines; ++l) {
             uint32_t* base = px + l * lineStep;
-            for (int i = 0; i < count; ++i)
-                line[i] = base[i * step];
+            for (int i = 0; i < count; ++i) line[i] = base[i * step];
             for (int i = 0; i < count; ++i) {
                 uint32_t sum[4] = {0, 0, 0, 0};
                 for (int k = -radius; k <= radius; ++k) {
                     int j = std::clamp(i + k, 0, count - 1);
                     uint32_t v = (j == i + k) ? line[j] : 0;
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += (v >> (8 * c)) & 255;
+                    for (int c = 0; c < 4; ++c) sum[c] += (v >> (8 * c)) & 255;
                 }
                 uint32_t out = 0;
-                for (int c = 0; c < 4; ++c)
-                    out |= (sum[c] / (2 * radius + 1)) << (8 * c);
+                for (int c = 0; c < 4; ++c) out |= (sum[c] / (2 * radius + 1)) << (8 * c);
                 base[i * step] = out;
             }
         }
@@ -149,8 +148,8 @@ void blurSurface(cairo_surface_t* s, int radius) {
     cairo_surface_mark_dirty(s);
 }
 
-void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, int count,
-              double maxSize, double alpha) {
+void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, int count, double maxSize,
+              double alpha) {
     for (int i = 0; i < count; ++i) {
         double sx = x + rnd.unit() * w, sy = y + rnd.unit() * h;
         double r = 0.6 + rnd.unit() * rnd.unit() * maxSize;
@@ -178,10 +177,8 @@ const char* faceFile(Face f) {
 
 cairo_font_face_t* faceFor(Face f) {
     auto it = tCache.faces.find(f);
-    if (it != tCache.faces.end())
-        return it->second;
-    if (!tCache.lib)
-        FT_Init_FreeType(&tCache.lib);
+    if (it != tCache.faces.end()) return it->second;
+    if (!tCache.lib) FT_Init_FreeType(&tCache.lib);
     FT_Face ft = nullptr;
     std::string path = gFontDir + "/" + faceFile(f);
     if (FT_New_Face(tCache.lib, path.c_str(), 0, &ft) != 0) {
@@ -218,15 +215,13 @@ double textWidth(cairo_t* cr, const std::string& s) {
 
 std::string latin1ToUtf8(int code) {
     // The upper control range carries the Windows punctuation the texts may use.
-    static const uint16_t cp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E,
-        0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
-        0x203A, 0x0153, 0, 0x017E, 0x0178};
+    static const uint16_t cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     unsigned u = unsigned(code);
-    if (code >= 0x80 && code < 0xA0)
-        u = cp1252[code - 0x80];
-    if (u == 0 || u == 0x7F)
-        return std::string();
+    if (code >= 0x80 && code < 0xA0) u = cp1252[code - 0x80];
+    if (u == 0 || u == 0x7F) return std::string();
     std::string out;
     if (u < 0x80) {
         out += char(u);
@@ -241,8 +236,8 @@ std::string latin1ToUtf8(int code) {
     return out;
 }
 
-void fancyText(cairo_t* cr, const std::string& s, double cx, double y, double size, Rgb top,
-               Rgb bottom, Rgb outline, double ow) {
+void fancyText(cairo_t* cr, const std::string& s, double cx, double y, double size, Rgb top, Rgb bottom,
+               Rgb outline, double ow) {
     setFace(cr, Face::Display, size);
     double w = textWidth(cr, s);
     double x = cx - w / 2;
@@ -310,8 +305,7 @@ void putLe16(std::vector<uint8_t>& v, int x) {
     v.push_back(uint8_t((x >> 8) & 255));
 }
 void putLe32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i)
-        v.push_back(uint8_t((x >> (8 * i)) & 255));
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t((x >> (8 * i)) & 255));
 }
 
 const uint32_t* pixelsOf(const Canvas& c, int& stride) {
@@ -330,8 +324,7 @@ std::vector<uint8_t> encodeTga(const Canvas& c, Format format) {
     out.push_back(0); // no ID field
     out.push_back(0); // no colour map
     out.push_back(2); // uncompressed true colour
-    for (int i = 0; i < 5; ++i)
-        out.push_back(0);
+    for (int i = 0; i < 5; ++i) out.push_back(0);
     putLe16(out, 0);
     putLe16(out, 0);
     putLe16(out, w);
@@ -353,8 +346,7 @@ std::vector<uint8_t> encodeTga(const Canvas& c, Format format) {
             out.push_back(b);
             out.push_back(g);
             out.push_back(r);
-            if (alpha)
-                out.push_back(a);
+            if (alpha) out.push_back(a);
         }
     }
     return out;
@@ -369,8 +361,7 @@ std::vector<uint8_t> encodeAlphaTga(const Canvas& c) {
     out.push_back(8);
     out.push_back(0x20); // top row first
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out.push_back(uint8_t(px[y * stride + x] >> 24));
+        for (int x = 0; x < w; ++x) out.push_back(uint8_t(px[y * stride + x] >> 24));
     return out;
 }
 
@@ -443,8 +434,7 @@ std::vector<uint8_t> encodeCursor(const Canvas& c, int hotX, int hotY) {
     putLe16(out, 32);
     putLe32(out, 0);
     putLe32(out, uint32_t(w * h * 4 + maskStride * h));
-    for (int i = 0; i < 4; ++i)
-        putLe32(out, 0);
+    for (int i = 0; i < 4; ++i) putLe32(out, 0);
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x) {
             uint8_t r, g, b, a;
@@ -457,8 +447,7 @@ std::vector<uint8_t> encodeCursor(const Canvas& c, int hotX, int hotY) {
     for (int y = h - 1; y >= 0; --y) {
         std::vector<uint8_t> row(size_t(maskStride), 0);
         for (int x = 0; x < w; ++x)
-            if ((px[y * stride + x] >> 24) == 0)
-                row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            if ((px[y * stride + x] >> 24) == 0) row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
@@ -472,8 +461,7 @@ void Output::writeBytes(const std::string& gamePath, const std::vector<uint8_t>&
         std::vector<uint8_t> old(bytes.size() + 1);
         size_t n = std::fread(old.data(), 1, old.size(), f);
         std::fclose(f);
-        if (n == bytes.size() && std::memcmp(old.data(), bytes.data(), n) == 0)
-            return;
+        if (n == bytes.size() && std::memcmp(old.data(), bytes.data(), n) == 0) return;
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
@@ -483,8 +471,7 @@ void Output::writeBytes(const std::string& gamePath, const std::vector<uint8_t>&
     std::fclose(f);
 }
 
-void Output::write(const std::string& gamePath, const Canvas& canvas, Format format,
-                   Rgb matte) const {
+void Output::write(const std::string& gamePath, const Canvas& canvas, Format format, Rgb matte) const {
     if (format == Format::Jpeg || format == Format::JpegAlpha) {
         writeBytes(gamePath, encodeJpeg(canvas, 90, matte));
         if (format == Format::JpegAlpha) {
@@ -579,8 +566,7 @@ void writeContactSheet(const std::string& pngPath) {
                                     std::min(8.0, bh - cy * 8));
                     cairo_fill(cr);
                 }
-            if (chunked && f * p.frameW >= w)
-                continue;
+            if (chunked && f * p.frameW >= w) continue;
             cairo_save(cr);
             cairo_rectangle(cr, fx, fy, bw, bh);
             cairo_clip(cr);
@@ -612,8 +598,7 @@ void writeContactSheet(const std::string& pngPath) {
     std::string preview = pngPath;
     preview.insert(preview.size() - 4, "_game");
     writePreview(entries, preview);
-    for (auto& e : entries)
-        cairo_surface_destroy(e.surface);
+    for (auto& e : entries) cairo_surface_destroy(e.surface);
 }
 
 } // namespace art

@@ -3,6 +3,7 @@
 // source, the font faces, and the list of drawing jobs every art family registers into.
 #pragma once
 #include <cairo.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,8 +27,8 @@ class Random {
 public:
     explicit Random(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
     uint32_t next();
-    double unit();                        // 0 .. 1
-    double range(double lo, double hi);   // lo .. hi
+    double unit();                      // 0 .. 1
+    double range(double lo, double hi); // lo .. hi
 private:
     uint32_t state_;
 };
@@ -55,13 +56,13 @@ void heartPath(cairo_t* cr, double cx, double cy, double size);
 // A soft round light: colour at the centre fading to nothing at the radius.
 void radialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha);
 // Fills the current path with a top-left lit gradient of the base colour, keeps the path.
-void fillLit(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1,
-             double light = 0.35, double dark = 0.35);
+void fillLit(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, double light = 0.35,
+             double dark = 0.35);
 // Blurs a canvas frame in place (box blur, a few passes): soft shadows and glows.
 void blurSurface(cairo_surface_t* s, int radius);
 // Scatter of soft snowflakes over a rectangle.
-void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, int count,
-              double maxSize, double alpha);
+void snowfall(cairo_t* cr, Random& rnd, double x, double y, double w, double h, int count, double maxSize,
+              double alpha);
 
 // ---- text ---------------------------------------------------------------------------------------
 enum class Face { SansBold, Sans, Display };
@@ -72,8 +73,8 @@ void textPath(cairo_t* cr, const std::string& utf8, double x, double y);
 double textWidth(cairo_t* cr, const std::string& utf8);
 std::string latin1ToUtf8(int code); // byte of the game's code page as UTF-8
 // A decorated caption: gold gradient, dark outline, soft shadow, centred on (cx, baseline y).
-void fancyText(cairo_t* cr, const std::string& utf8, double cx, double y, double size,
-               Rgb top, Rgb bottom, Rgb outline, double outlineWidth);
+void fancyText(cairo_t* cr, const std::string& utf8, double cx, double y, double size, Rgb top, Rgb bottom,
+               Rgb outline, double outlineWidth);
 
 // ---- output -----------------------------------------------------------------------------------
 enum class Format {
@@ -86,8 +87,7 @@ enum class Format {
 struct Output {
     std::string contentRoot;
     // Writes a picture under the content root at a game path ("data\fx\glow.tga").
-    void write(const std::string& gamePath, const Canvas& canvas, Format format,
-               Rgb matte = {0, 0, 0}) const;
+    void write(const std::string& gamePath, const Canvas& canvas, Format format, Rgb matte = {0, 0, 0}) const;
     // Writes a plain file (metrics, cursor).
     void writeBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes) const;
 };

@@ -1,11 +1,11 @@
 // The playing field: the cell plate, the layer and bonus cells (and the pieces they break into),
 // the locks, the selection frame, the teleport overlay, the twenty border tiles, the hint
 // bubble, the lit time bar and the gem collector's slot and gem.
-#include "art.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "art.h"
 
 namespace art {
 namespace {
@@ -261,33 +261,33 @@ void teleport(const Output& out) {
 // drawn from a distance field of the active neighbours that make the board draw it, clipped to
 // the part of the cell the tile owns (a side's middle, or a corner square).
 struct TileSpec {
-    int active[4][2]; // neighbour offsets (column, row) that are active, {9,9} ends the list
+    int active[4][2];   // neighbour offsets (column, row) that are active, {9,9} ends the list
     int x0, y0, x1, y1; // owned part of the cell
 };
 
 constexpr int T = 12; // band thickness
 constexpr int E = 48 - T;
 const TileSpec kTiles[20] = {
-    {{{-1, 1}, {9, 9}}, 0, E, T, 48},                      // 0 outer corner, bottom-left
-    {{{1, 1}, {9, 9}}, E, E, 48, 48},                      // 1 outer corner, bottom-right
-    {{{1, -1}, {9, 9}}, E, 0, 48, T},                      // 2 outer corner, top-right
-    {{{-1, -1}, {9, 9}}, 0, 0, T, T},                      // 3 outer corner, top-left
-    {{{-1, 0}, {0, 1}, {-1, 1}, {9, 9}}, 0, E, T, 48},     // 4 inner corner, bottom-left
-    {{{1, 0}, {0, 1}, {1, 1}, {9, 9}}, E, E, 48, 48},      // 5 inner corner, bottom-right
-    {{{1, 0}, {0, -1}, {1, -1}, {9, 9}}, E, 0, 48, T},     // 6 inner corner, top-right
-    {{{-1, 0}, {0, -1}, {-1, -1}, {9, 9}}, 0, 0, T, T},    // 7 inner corner, top-left
-    {{{-1, 0}, {9, 9}}, 0, T, T, E},                       // 8 left side
-    {{{0, 1}, {9, 9}}, T, E, E, 48},                       // 9 bottom side
-    {{{1, 0}, {9, 9}}, E, T, 48, E},                       // 10 right side
-    {{{0, -1}, {9, 9}}, T, 0, E, T},                       // 11 top side
-    {{{1, 0}, {9, 9}}, E, E, 48, 48},                      // 12 right side, lower end
-    {{{1, 0}, {9, 9}}, E, 0, 48, T},                       // 13 right side, upper end
-    {{{-1, 0}, {9, 9}}, 0, 0, T, T},                       // 14 left side, upper end
-    {{{-1, 0}, {9, 9}}, 0, E, T, 48},                      // 15 left side, lower end
-    {{{0, 1}, {9, 9}}, 0, E, T, 48},                       // 16 bottom side, left end
-    {{{0, 1}, {9, 9}}, E, E, 48, 48},                      // 17 bottom side, right end
-    {{{0, -1}, {9, 9}}, 0, 0, T, T},                       // 18 top side, left end
-    {{{0, -1}, {9, 9}}, E, 0, 48, T},                      // 19 top side, right end
+    {{{-1, 1}, {9, 9}}, 0, E, T, 48},                   // 0 outer corner, bottom-left
+    {{{1, 1}, {9, 9}}, E, E, 48, 48},                   // 1 outer corner, bottom-right
+    {{{1, -1}, {9, 9}}, E, 0, 48, T},                   // 2 outer corner, top-right
+    {{{-1, -1}, {9, 9}}, 0, 0, T, T},                   // 3 outer corner, top-left
+    {{{-1, 0}, {0, 1}, {-1, 1}, {9, 9}}, 0, E, T, 48},  // 4 inner corner, bottom-left
+    {{{1, 0}, {0, 1}, {1, 1}, {9, 9}}, E, E, 48, 48},   // 5 inner corner, bottom-right
+    {{{1, 0}, {0, -1}, {1, -1}, {9, 9}}, E, 0, 48, T},  // 6 inner corner, top-right
+    {{{-1, 0}, {0, -1}, {-1, -1}, {9, 9}}, 0, 0, T, T}, // 7 inner corner, top-left
+    {{{-1, 0}, {9, 9}}, 0, T, T, E},                    // 8 left side
+    {{{0, 1}, {9, 9}}, T, E, E, 48},                    // 9 bottom side
+    {{{1, 0}, {9, 9}}, E, T, 48, E},                    // 10 right side
+    {{{0, -1}, {9, 9}}, T, 0, E, T},                    // 11 top side
+    {{{1, 0}, {9, 9}}, E, E, 48, 48},                   // 12 right side, lower end
+    {{{1, 0}, {9, 9}}, E, 0, 48, T},                    // 13 right side, upper end
+    {{{-1, 0}, {9, 9}}, 0, 0, T, T},                    // 14 left side, upper end
+    {{{-1, 0}, {9, 9}}, 0, E, T, 48},                   // 15 left side, lower end
+    {{{0, 1}, {9, 9}}, 0, E, T, 48},                    // 16 bottom side, left end
+    {{{0, 1}, {9, 9}}, E, E, 48, 48},                   // 17 bottom side, right end
+    {{{0, -1}, {9, 9}}, 0, 0, T, T},                    // 18 top side, left end
+    {{{0, -1}, {9, 9}}, E, 0, 48, T},                   // 19 top side, right end
 };
 
 void tile(const Output& out, int index) {
@@ -307,8 +307,7 @@ void tile(const Output& out, int index) {
                     double pxf = x + (sx + 0.5) / ss, pyf = y + (sy + 0.5) / ss;
                     double best = 1e9, gx = 0, gy = 0;
                     for (const auto& n : spec.active) {
-                        if (n[0] == 9)
-                            break;
+                        if (n[0] == 9) break;
                         double qx = std::clamp(pxf, 48.0 * n[0], 48.0 * n[0] + 48);
                         double qy = std::clamp(pyf, 48.0 * n[1], 48.0 * n[1] + 48);
                         double d = std::hypot(pxf - qx, pyf - qy);
@@ -318,8 +317,7 @@ void tile(const Output& out, int index) {
                             gy = d > 1e-9 ? (pyf - qy) / d : 0;
                         }
                     }
-                    if (best >= T)
-                        continue;
+                    if (best >= T) continue;
                     double s = best / T;
                     double slope = std::cos(kPi * s) * 1.2;
                     double nx = -slope * gx, ny = -slope * gy, nz = 1;
@@ -334,8 +332,7 @@ void tile(const Output& out, int index) {
                     a += 1;
                 }
             a /= ss * ss;
-            if (a <= 0)
-                continue;
+            if (a <= 0) continue;
             double n = ss * ss;
             // premultiplied: the colour sums already cover only the inside samples
             auto ch = [](double v) { return uint32_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); };
@@ -343,8 +340,7 @@ void tile(const Output& out, int index) {
         }
     cairo_surface_mark_dirty(c.surface);
     char path[32];
-    std::snprintf(path, sizeof path, index < 10 ? "data\\tiles\\0%d.tga" : "data\\tiles\\%d.tga",
-                  index);
+    std::snprintf(path, sizeof path, index < 10 ? "data\\tiles\\0%d.tga" : "data\\tiles\\%d.tga", index);
     out.write(path, c, Format::Tga32);
 }
 
@@ -429,8 +425,7 @@ void timeBarLit(const Output& out) {
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    for (int i = 0; i < 13; ++i)
-        radialGlow(cr, 12 + i * 28, h / 2 - 1, 6, {1, 1, 1}, 0.6);
+    for (int i = 0; i < 13; ++i) radialGlow(cr, 12 + i * 28, h / 2 - 1, 6, {1, 1, 1}, 0.6);
     out.write("data\\timebar_n.jpg", c, Format::JpegAlpha, hex(0xFFD060));
 }
 
@@ -501,50 +496,48 @@ void drawGem(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn) 
 
 void drawBoardCell(cairo_t* cr, int layer) {
     field(cr);
-    if (layer >= 0)
-        drawLayer(cr, layer);
+    if (layer >= 0) drawLayer(cr, layer);
 }
 void drawLockOverlay(cairo_t* cr, bool twice) {
     Rgb steel = hex(0xB8C4D4);
     chain(cr, 3, 5, 45, 43, steel);
-    if (twice)
-        chain(cr, 45, 5, 3, 43, steel);
+    if (twice) chain(cr, 45, 5, 3, 43, steel);
     padlock(cr, 24, 31, twice ? hex(0xC0202C) : hex(0xE0A92A));
 }
 
 void addBoardJobs(std::vector<Job>& jobs) {
     jobs.push_back({"cells", [](const Output& out) {
-        Canvas f(kCell, kCell);
-        field(f.cr);
-        out.write("data\\field.tga", f, Format::Tga32);
-        static const char* names[4] = {"cell0", "cell1", "cell_score", "cell_wand"};
-        for (int l = 0; l < 4; ++l) {
-            Canvas c(kCell, kCell);
-            drawLayer(c.cr, l);
-            out.write(std::string("data\\") + names[l] + ".tga", c, Format::Tga32);
-            // The falling piece is drawn rotated, where only opaque texels show: give it a body.
-            static const uint32_t body[4] = {0x6E9CD8, 0x4A78C0, 0xB07818, 0x7A2AB0};
-            Canvas piece(kCell, kCell);
-            roundedRect(piece.cr, 2, 2, 44, 44, 7);
-            setRgb(piece.cr, hex(body[l]));
-            cairo_fill(piece.cr);
-            drawLayer(piece.cr, l);
-            out.write(std::string("data\\fx\\") + names[l] + ".tga", piece, Format::Tga32);
-        }
-        lockOverlay(out, "data\\locked0.tga", false);
-        lockOverlay(out, "data\\locked1.tga", true);
-    }});
+                        Canvas f(kCell, kCell);
+                        field(f.cr);
+                        out.write("data\\field.tga", f, Format::Tga32);
+                        static const char* names[4] = {"cell0", "cell1", "cell_score", "cell_wand"};
+                        for (int l = 0; l < 4; ++l) {
+                            Canvas c(kCell, kCell);
+                            drawLayer(c.cr, l);
+                            out.write(std::string("data\\") + names[l] + ".tga", c, Format::Tga32);
+                            // The falling piece is drawn rotated, where only opaque texels show: give it a
+                            // body.
+                            static const uint32_t body[4] = {0x6E9CD8, 0x4A78C0, 0xB07818, 0x7A2AB0};
+                            Canvas piece(kCell, kCell);
+                            roundedRect(piece.cr, 2, 2, 44, 44, 7);
+                            setRgb(piece.cr, hex(body[l]));
+                            cairo_fill(piece.cr);
+                            drawLayer(piece.cr, l);
+                            out.write(std::string("data\\fx\\") + names[l] + ".tga", piece, Format::Tga32);
+                        }
+                        lockOverlay(out, "data\\locked0.tga", false);
+                        lockOverlay(out, "data\\locked1.tga", true);
+                    }});
     jobs.push_back({"select", selection});
     jobs.push_back({"teleport", teleport});
     jobs.push_back({"tiles", [](const Output& out) {
-        for (int t = 0; t < 20; ++t)
-            tile(out, t);
-    }});
+                        for (int t = 0; t < 20; ++t) tile(out, t);
+                    }});
     jobs.push_back({"hud", [](const Output& out) {
-        hintBubble(out);
-        timeBarLit(out);
-        collector(out);
-    }});
+                        hintBubble(out);
+                        timeBarLit(out);
+                        collector(out);
+                    }});
 }
 
 } // namespace art

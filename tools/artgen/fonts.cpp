@@ -1,33 +1,33 @@
 // The five bitmap fonts and the word-picture letters. A font sheet holds every character of the
 // game's code page (bytes 33-255) in one row of glyph boxes per colour variant; the metrics
 // file beside it gives each byte's box (x, y, blank before, width, blank after).
-#include "art.h"
-#include "tests/content/manifest.h"
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+
+#include "art.h"
+#include "tests/content/manifest.h"
 
 namespace art {
 namespace {
 
 struct Style {
-    Rgb top, bottom;         // fill gradient
+    Rgb top, bottom; // fill gradient
     Rgb outline;
-    double outlineWidth;     // 0 for none
+    double outlineWidth; // 0 for none
     double outlineAlpha;
     Rgb glow;
-    double glowAlpha;        // 0 for none
-    double shadowAlpha;      // soft shadow down-right
-    double highlight;        // white sheen on the upper half
+    double glowAlpha;   // 0 for none
+    double shadowAlpha; // soft shadow down-right
+    double highlight;   // white sheen on the upper half
 };
 
 struct FontDesign {
     std::string path;
     Face face;
     double size;
-    int pad;      // room around the ink for outline and glow
-    double extra; // extra advance between letters
+    int pad;         // room around the ink for outline and glow
+    double extra;    // extra advance between letters
     double capShift; // lifts the glyphs above the lowest place their descenders allow
     std::vector<Style> variants;
     Format format;
@@ -42,8 +42,8 @@ struct Glyph {
     int x, width, pre, post;
 };
 
-void drawStyled(cairo_t* cr, const std::string& s, double x, double y, const Style& st,
-                cairo_t* glowCr, double dy) {
+void drawStyled(cairo_t* cr, const std::string& s, double x, double y, const Style& st, cairo_t* glowCr,
+                double dy) {
     if (st.glowAlpha > 0 && glowCr) {
         cairo_move_to(glowCr, x, y + dy);
         cairo_text_path(glowCr, s.c_str());
@@ -109,8 +109,7 @@ void makeFont(const Output& out, const FontDesign& d) {
         std::string s = latin1ToUtf8(code);
         Glyph g{code, s, 0, 1, 0, 0};
         cairo_text_extents_t e{};
-        if (!s.empty())
-            cairo_text_extents(scratch.cr, s.c_str(), &e);
+        if (!s.empty()) cairo_text_extents(scratch.cr, s.c_str(), &e);
         if (s.empty() || e.width <= 0) {
             g.post = s.empty() ? int(d.size / 3) : int(std::lround(e.x_advance)) - 1;
             glyphs.push_back(g);
@@ -131,11 +130,9 @@ void makeFont(const Output& out, const FontDesign& d) {
     for (int v = 0; v < variants; ++v) {
         // each variant row on its own, so no glow ever spills into the row below
         Canvas ink(sheetW, cellH), glow(sheetW, cellH);
-        for (cairo_t* cr : {ink.cr, glow.cr})
-            setFace(cr, d.face, d.size);
+        for (cairo_t* cr : {ink.cr, glow.cr}) setFace(cr, d.face, d.size);
         for (const Glyph& g : glyphs)
-            if (g.x > 0)
-                drawStyled(ink.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.cr, 0);
+            if (g.x > 0) drawStyled(ink.cr, g.utf8, g.x - g.pre, baseline, d.variants[v], glow.cr, 0);
         blurSurface(glow.surface, 2);
         cairo_save(sheet.cr);
         cairo_rectangle(sheet.cr, 0, v * cellH, sheetW, cellH);
@@ -181,13 +178,11 @@ std::vector<FontDesign> designs() {
     Style combo{hex(0xFFF6B0), hex(0xFF8A10), hex(0x5A0A08), 3.0, 1, {}, 0, 0.0, 0.3};
     return {
         // button captions are anchored 4 pixels below the button's middle: the caps sit high
-        {"DATA\\fonts\\fontmenu.tga", Face::Display, 23, 3, 1, 4, {cream, hover, pressed},
-         Format::Tga32, {}},
+        {"DATA\\fonts\\fontmenu.tga", Face::Display, 23, 3, 1, 4, {cream, hover, pressed}, Format::Tga32, {}},
         {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, {stat}, Format::Tga32, {}},
         {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, {dark}, Format::Tga32, {}},
         {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, {help}, Format::Tga32, {}},
-        {"DATA\\fonts\\combo.jpg", Face::SansBold, 38, 4, 1, 0, {combo}, Format::JpegAlpha,
-         hex(0x5A0A08)},
+        {"DATA\\fonts\\combo.jpg", Face::SansBold, 38, 4, 1, 0, {combo}, Format::JpegAlpha, hex(0x5A0A08)},
     };
 }
 
@@ -213,9 +208,8 @@ void addFontJobs(std::vector<Job>& jobs) {
     for (const FontDesign& d : designs())
         jobs.push_back({d.path, [d](const Output& out) { makeFont(out, d); }});
     jobs.push_back({"letters", [](const Output& out) {
-        for (char c : content::letterCharacters())
-            letter(out, c);
-    }});
+                        for (char c : content::letterCharacters()) letter(out, c);
+                    }});
 }
 
 } // namespace art

@@ -1,10 +1,10 @@
 // Effect pictures (sparks, gems, glows, the splash ring, chunks, confetti) and the pointers.
 // Pictures drawn additively are stored with their colour already weighed by alpha, so black
 // adds nothing; every strip plays once over the particle's life.
-#include "art.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "art.h"
 
 namespace art {
 namespace {
@@ -98,8 +98,7 @@ void chunks(const Output& out) {
     for (int i = 0; i < 3; ++i) {
         Canvas c(16, 16);
         cairo_move_to(c.cr, shard[0][0], shard[0][1]);
-        for (auto& p : shard)
-            cairo_line_to(c.cr, i == 1 ? 16 - p[0] : p[0], p[1]);
+        for (auto& p : shard) cairo_line_to(c.cr, i == 1 ? 16 - p[0] : p[0], p[1]);
         cairo_close_path(c.cr);
         if (i < 2) {
             Rgb col = i ? hex(0xA8E0FF) : hex(0xFFD060);
@@ -234,26 +233,25 @@ void pointers(const Output& out) {
 
 void addFxJobs(std::vector<Job>& jobs) {
     jobs.push_back({"sparks", [](const Output& out) {
-        for (int k = 0; k < 8; ++k)
-            sparkStrip(out, k);
-    }});
+                        for (int k = 0; k < 8; ++k) sparkStrip(out, k);
+                    }});
     jobs.push_back({"diamonds", [](const Output& out) {
-        for (int d = 1; d <= 4; ++d) {
-            diamondStrip(out, d, false);
-            diamondStrip(out, d, true);
-        }
-    }});
+                        for (int d = 1; d <= 4; ++d) {
+                            diamondStrip(out, d, false);
+                            diamondStrip(out, d, true);
+                        }
+                    }});
     jobs.push_back({"glows", [](const Output& out) {
-        glows(out);
-        splash(out);
-        chunks(out);
-    }});
+                        glows(out);
+                        splash(out);
+                        chunks(out);
+                    }});
     jobs.push_back({"confetti", [](const Output& out) {
-        for (int k : {1, 2, 4, 5, 6}) {
-            confetti(out, k, true);
-            confetti(out, k, false);
-        }
-    }});
+                        for (int k : {1, 2, 4, 5, 6}) {
+                            confetti(out, k, true);
+                            confetti(out, k, false);
+                        }
+                    }});
     jobs.push_back({"pointers", pointers});
 }
 

@@ -1,10 +1,10 @@
 // The gifts: eight ordinary kinds told apart by colour, silhouette and ribbon pattern, the bad
 // gift (a cracked lump of coal) and the rainbow gift. Each has a 20-frame idle loop (a gentle
 // sway with a glint of light sweeping over it) and a 15-frame hint loop (a pulsing halo).
-#include "art.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "art.h"
 
 namespace art {
 namespace {
@@ -53,10 +53,9 @@ void bow(cairo_t* cr, double cx, double cy, double s, Rgb c) {
 }
 
 // ---- the eight ordinary gifts ---------------------------------------------------------------------
-const Rgb kRed = hex(0xD8262E), kBlue = hex(0x2F6FE8), kGreen = hex(0x25A84C),
-          kYellow = hex(0xF5C431), kPurple = hex(0x9440D8), kOrange = hex(0xF28A1E),
-          kCyan = hex(0x22C3D2), kPink = hex(0xF062B0), kGold = hex(0xF7CF48),
-          kWhite = hex(0xF4F4F8), kSilver = hex(0xCBD6E6);
+const Rgb kRed = hex(0xD8262E), kBlue = hex(0x2F6FE8), kGreen = hex(0x25A84C), kYellow = hex(0xF5C431),
+          kPurple = hex(0x9440D8), kOrange = hex(0xF28A1E), kCyan = hex(0x22C3D2), kPink = hex(0xF062B0),
+          kGold = hex(0xF7CF48), kWhite = hex(0xF4F4F8), kSilver = hex(0xCBD6E6);
 
 // 0: square red box, gold ribbon cross and a big bow.
 void squareBox(cairo_t* cr) {
@@ -110,8 +109,7 @@ void drum(cairo_t* cr) {
     outline(cr, kGreen);
     // zigzag band
     cairo_move_to(cr, cx - rx, 29);
-    for (int i = 0; i <= 8; ++i)
-        cairo_line_to(cr, cx - rx + i * rx / 4, (i % 2) ? 25.5 : 32.5);
+    for (int i = 0; i <= 8; ++i) cairo_line_to(cr, cx - rx + i * rx / 4, (i % 2) ? 25.5 : 32.5);
     setRgb(cr, kGold);
     cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
@@ -256,11 +254,10 @@ void roundBox(cairo_t* cr) {
 
 // 8: the bad gift: a dark, cracked lump of coal with embers glowing in the cracks.
 void badLump(cairo_t* cr, double glow) {
-    static const double pts[][2] = {{10, 20}, {16, 10}, {27, 8}, {37, 13}, {42, 24},
+    static const double pts[][2] = {{10, 20}, {16, 10}, {27, 8},  {37, 13}, {42, 24},
                                     {39, 36}, {29, 43}, {16, 42}, {7, 33}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
-    for (auto& p : pts)
-        cairo_line_to(cr, p[0], p[1]);
+    for (auto& p : pts) cairo_line_to(cr, p[0], p[1]);
     cairo_close_path(cr);
     fillLit(cr, hex(0x3B3540), 7, 8, 42, 43, 0.25, 0.6);
     setRgb(cr, hex(0x120E14));
@@ -283,8 +280,7 @@ void badLump(cairo_t* cr, double glow) {
         int n = (c == &crack[0]) ? 5 : 4;
         for (int pass = 0; pass < 2; ++pass) {
             cairo_move_to(cr, c[0][0], c[0][1]);
-            for (int i = 1; i < n; ++i)
-                cairo_line_to(cr, c[i][0], c[i][1]);
+            for (int i = 1; i < n; ++i) cairo_line_to(cr, c[i][0], c[i][1]);
             if (pass == 0) {
                 setRgb(cr, hex(0xFF5A1A), 0.35 * glow);
                 cairo_set_line_width(cr, 4);
@@ -347,8 +343,8 @@ void drawKind(cairo_t* cr, int kind, double t) {
 }
 
 // One frame: the gift on its own layer (swayed, scaled), a glint over it, a soft shadow under it.
-void giftFrame(Canvas& out, int frame, int kind, double t, double angle, double scale,
-               double glint, double halo) {
+void giftFrame(Canvas& out, int frame, int kind, double t, double angle, double scale, double glint,
+               double halo) {
     Canvas body(kCell, kCell);
     cairo_t* cr = body.cr;
     cairo_translate(cr, 24, 43);

@@ -3,18 +3,17 @@
 // boxes in their states, entry fields, slider tracks and knobs, icon buttons, illustrations and
 // titles; a kind this generator does not know still gets a decorated plate, so no layout ever
 // points at a missing picture.
-#include "art.h"
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "art.h"
+
 namespace art {
 namespace {
 
-const Rgb kGold = hex(0xF2C64A), kDeepGold = hex(0x8A5A10), kRedV = hex(0xB01C28),
-          kNavyP = hex(0x14204A);
+const Rgb kGold = hex(0xF2C64A), kDeepGold = hex(0x8A5A10), kRedV = hex(0xB01C28), kNavyP = hex(0x14204A);
 
 struct Item {
     std::string path, kind;
@@ -28,22 +27,19 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // The state a picture shows, from its kind, or for icons from the "_a" / "_p" name ending.
 int stateOf(const Item& it) {
     std::string stem = it.path.substr(0, it.path.find_last_of('.'));
-    if (endsWith(it.kind, "_hover") || endsWith(stem, "_a"))
-        return 1;
-    if (endsWith(it.kind, "_pressed") || endsWith(stem, "_p"))
-        return 2;
+    if (endsWith(it.kind, "_hover") || endsWith(stem, "_a")) return 1;
+    if (endsWith(it.kind, "_pressed") || endsWith(stem, "_p")) return 2;
     return 0;
 }
 
 uint32_t seedOf(const std::string& s) {
     uint32_t h = 2166136261u;
-    for (char c : s)
-        h = (h ^ uint8_t(c)) * 16777619u;
+    for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
     return h;
 }
 
-void softShadow(Canvas& c, const std::function<void(cairo_t*)>& shape, double dx, double dy,
-                int blur, double alpha) {
+void softShadow(Canvas& c, const std::function<void(cairo_t*)>& shape, double dx, double dy, int blur,
+                double alpha) {
     Canvas s(c.width, c.frameHeight);
     shape(s.cr);
     setRgb(s.cr, {0, 0, 0.05}, alpha);
@@ -132,8 +128,7 @@ void button(Canvas& c, int state) {
     cairo_t* cr = c.cr;
     double r = (h - 2 * m) / 2;
     auto shape = [&](cairo_t* k) { roundedRect(k, m, m, w - 2 * m, h - 2 * m, r); };
-    if (state != 2)
-        softShadow(c, shape, 1.5, 2.5, 2, 0.5);
+    if (state != 2) softShadow(c, shape, 1.5, 2.5, 2, 0.5);
     if (state == 1) {
         Canvas g(c.width, c.frameHeight);
         shape(g.cr);
@@ -260,8 +255,7 @@ void track(Canvas& c, bool filled) {
 void knob(Canvas& c, int state) {
     double w = c.width, h = c.frameHeight;
     cairo_t* cr = c.cr;
-    if (state == 1)
-        radialGlow(cr, w / 2, h / 2, std::max(w, h) / 2, hex(0xFFE070), 0.7);
+    if (state == 1) radialGlow(cr, w / 2, h / 2, std::max(w, h) / 2, hex(0xFFE070), 0.7);
     double m = std::min(3.0, w * 0.15);
     roundedRect(cr, m, m, w - 2 * m, h - 2 * m, std::min(w, h) / 2 - m);
     Rgb base = state == 2 ? hex(0xC89028) : state == 1 ? hex(0xFFE070) : hex(0xF2C64A);
@@ -318,8 +312,7 @@ void icon(Canvas& c, const std::string& name, int state) {
     cairo_t* cr = c.cr;
     auto shape = [&](cairo_t* k) { cairo_arc(k, w / 2, h / 2, r, 0, 2 * kPi); };
     softShadow(c, shape, 1.5, 2, 2, 0.5);
-    if (state == 1)
-        radialGlow(cr, w / 2, h / 2, r + 3, hex(0xFFE070), 0.8);
+    if (state == 1) radialGlow(cr, w / 2, h / 2, r + 3, hex(0xFFE070), 0.8);
     shape(cr);
     Rgb base = state == 1 ? lighter(kRedV, 0.15) : state == 2 ? darker(kRedV, 0.25) : kRedV;
     fillLit(cr, base, 0, 0, w, h, 0.35, 0.4);
@@ -353,8 +346,8 @@ void title(Canvas& c, const std::string& text) {
         cairo_set_source_surface(cr, halo.surface, 0, 0);
         cairo_paint_with_alpha(cr, 0.55);
     }
-    fancyText(cr, text, w / 2, h / 2 + size * 0.33, size, hex(0xFFF8D0), hex(0xF0A020),
-              hex(0x6A0E0E), std::max(2.0, size * 0.045));
+    fancyText(cr, text, w / 2, h / 2 + size * 0.33, size, hex(0xFFF8D0), hex(0xF0A020), hex(0x6A0E0E),
+              std::max(2.0, size * 0.045));
     // snow caps and stars around the caption
     Random rnd(seedOf(text));
     for (int i = 0; i < 7; ++i) {
@@ -394,8 +387,7 @@ void plate(Canvas& c, bool star) {
     setRgb(cr, kGold, 0.35);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    if (!star)
-        return;
+    if (!star) return;
     double s = std::min(w, h) * 0.28;
     radialGlow(cr, w / 2, h / 2, s * 1.6, hex(0xFFE080), 0.45);
     starPath(cr, w / 2, h / 2, s, s * 0.42, 5);
@@ -422,8 +414,7 @@ void lockedEpisode(Canvas& c) {
     snowfall(cr, rnd, 0, 0, w, h, int(w * h / 900), 1.6, 0.45);
     // frost creeping in from the corners
     for (double cx : {m, w - m})
-        for (double cy : {m, h - m})
-            radialGlow(cr, cx, cy, h * 0.45, {0.85, 0.92, 1}, 0.22);
+        for (double cy : {m, h - m}) radialGlow(cr, cx, cy, h * 0.45, {0.85, 0.92, 1}, 0.22);
     cairo_restore(cr);
     // the padlock: shackle, then the body lit from the top left, then the keyhole
     double cx = w / 2, cy = h / 2 + 6, bw = 40, bh = 32;
@@ -503,8 +494,8 @@ void episodePicture(Canvas& c, int episode, bool finished) {
     setRgb(cr, kGold);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    fancyText(cr, std::to_string(episode), m + 18, m + 26, 21, hex(0xFFF8D0), hex(0xF0B030),
-              hex(0x4A0A0A), 1.2);
+    fancyText(cr, std::to_string(episode), m + 18, m + 26, 21, hex(0xFFF8D0), hex(0xF0B030), hex(0x4A0A0A),
+              1.2);
     if (finished) {
         double sx = w - m - 22, sy = m + 22;
         radialGlow(cr, sx, sy, 24, hex(0xFFE080), 0.8);
@@ -564,10 +555,8 @@ void cellAt(cairo_t* cr, double x, double y, double s, int layer, int kind, int 
     cairo_translate(cr, x, y);
     cairo_scale(cr, s, s);
     drawBoardCell(cr, layer);
-    if (kind >= 0)
-        drawGiftIcon(cr, kind, 0, 0, 48);
-    if (lock)
-        drawLockOverlay(cr, lock > 1);
+    if (kind >= 0) drawGiftIcon(cr, kind, 0, 0, 48);
+    if (lock) drawLockOverlay(cr, lock > 1);
     cairo_restore(cr);
 }
 
@@ -613,9 +602,8 @@ bool illustrate(Canvas& c, const std::string& name) {
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     } else if (name == "puzzle" || name == "quest" || name == "action") {
-        static const int kinds[3][9] = {{0, 3, 0, 5, 0, 5, 3, 5, 3},
-                                        {1, 1, 4, 6, 2, 1, 6, 4, 4},
-                                        {7, 0, 7, 2, 7, 2, 5, 5, 2}};
+        static const int kinds[3][9] = {
+            {0, 3, 0, 5, 0, 5, 3, 5, 3}, {1, 1, 4, 6, 2, 1, 6, 4, 4}, {7, 0, 7, 2, 7, 2, 5, 5, 2}};
         int which = name == "puzzle" ? 0 : name == "quest" ? 1 : 2;
         double cs = 40 * s;
         for (int i = 0; i < 9; ++i)
@@ -651,8 +639,8 @@ bool illustrate(Canvas& c, const std::string& name) {
     } else if (name == "scorecell") {
         cellAt(cr, cx - big / 2, cy - big / 2, big / 48, 2, 3);
         for (int i = 0; i < 6; ++i)
-            radialGlow(cr, cx + 48 * s * std::cos(i * 1.05), cy + 40 * s * std::sin(i * 1.05),
-                       6 * s, hex(0xFFE070), 0.9);
+            radialGlow(cr, cx + 48 * s * std::cos(i * 1.05), cy + 40 * s * std::sin(i * 1.05), 6 * s,
+                       hex(0xFFE070), 0.9);
     } else if (name == "wand") {
         cellAt(cr, cx - big / 2 - 20 * s, cy - big / 2 + 6 * s, big / 48, 3, 6);
         cairo_move_to(cr, cx + 10 * s, cy - 10 * s);
@@ -687,8 +675,8 @@ bool illustrate(Canvas& c, const std::string& name) {
             }
         if (name == "badgift")
             for (int i = 0; i < 5; ++i)
-                radialGlow(cr, cx + (i - 2) * 14 * s, cy - 44 * s - (i % 2) * 6 * s, 10 * s,
-                           hex(0x7A7088), 0.5);
+                radialGlow(cr, cx + (i - 2) * 14 * s, cy - 44 * s - (i % 2) * 6 * s, 10 * s, hex(0x7A7088),
+                           0.5);
     } else {
         return false;
     }
@@ -740,8 +728,8 @@ void fireworks(cairo_t* cr, double w, double h, uint32_t seed) {
             double a = i * kPi / 12 + rnd.unit() * 0.1;
             for (int k = 1; k <= 4; ++k) {
                 double t = k / 4.0;
-                radialGlow(cr, cx + r * t * std::cos(a), cy + r * t * std::sin(a) + 8 * t * t,
-                           2.5 + 1.5 * t, c, 0.9 * (1.2 - t));
+                radialGlow(cr, cx + r * t * std::cos(a), cy + r * t * std::sin(a) + 8 * t * t, 2.5 + 1.5 * t,
+                           c, 0.9 * (1.2 - t));
             }
         }
         radialGlow(cr, cx, cy, 6, {1, 1, 1}, 0.9);
@@ -757,10 +745,8 @@ void drawItem(const Output& out, const Item& it) {
         // The end screens' title fills the top middle: the moon keeps to the top right.
         const bool win = it.path.find("win") != std::string::npos;
         winterScene(c.cr, it.w, it.h, int(seedOf(it.path) % 8), seedOf(it.path), false, win ? 0.9 : -1);
-        if (it.path.find("questmap") != std::string::npos)
-            questTrail(c.cr, it.w, it.h);
-        if (win)
-            fireworks(c.cr, it.w, it.h, seedOf(it.path));
+        if (it.path.find("questmap") != std::string::npos) questTrail(c.cr, it.w, it.h);
+        if (win) fireworks(c.cr, it.w, it.h, seedOf(it.path));
         if (it.path.find("menuback") != std::string::npos || it.path.find("splash") != std::string::npos)
             festiveForeground(c.cr, it.w, it.h);
         opaque = true;
@@ -785,8 +771,7 @@ void drawItem(const Output& out, const Item& it) {
         if (name.find("map") != std::string::npos || name.find("back") != std::string::npos) {
             winterScene(c.cr, it.w, it.h, int(seedOf(name) % 8), seedOf(name), false);
             opaque = true;
-        } else if (name.rfind("episode", 0) == 0 && name.size() >= 8 && name[7] >= '1' &&
-                   name[7] <= '6') {
+        } else if (name.rfind("episode", 0) == 0 && name.size() >= 8 && name[7] >= '1' && name[7] <= '6') {
             episodePicture(c, name[7] - '0', endsWith(name, "_done") || endsWith(name, "_f"));
         } else if (name == "episode_locked") {
             lockedEpisode(c);
@@ -795,8 +780,7 @@ void drawItem(const Output& out, const Item& it) {
             opaque = true;
         } else {
             plate(c, false);
-            if (!illustrate(c, name))
-                plate(c, true);
+            if (!illustrate(c, name)) plate(c, true);
         }
     } else {
         plate(c, true);
@@ -809,8 +793,7 @@ void drawItem(const Output& out, const Item& it) {
 } // namespace
 
 void addGuiJobs(std::vector<Job>& jobs, const std::string& listPath) {
-    if (listPath.empty())
-        return;
+    if (listPath.empty()) return;
     std::ifstream in(listPath);
     if (!in) {
         std::fprintf(stderr, "artgen: cannot read %s\n", listPath.c_str());
@@ -818,15 +801,13 @@ void addGuiJobs(std::vector<Job>& jobs, const std::string& listPath) {
     }
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream ls(line);
         Item it;
-        if (!(ls >> it.path >> it.kind >> it.w >> it.h) || it.w <= 0 || it.h <= 0 ||
-            it.w > 4096 || it.h > 4096) {
+        if (!(ls >> it.path >> it.kind >> it.w >> it.h) || it.w <= 0 || it.h <= 0 || it.w > 4096 ||
+            it.h > 4096) {
             if (line.find_first_not_of(" \t\r") != std::string::npos)
-                std::fprintf(stderr, "artgen: skipping malformed layout picture line: %s\n",
-                             line.c_str());
+                std::fprintf(stderr, "artgen: skipping malformed layout picture line: %s\n", line.c_str());
             continue;
         }
         jobs.push_back({it.path, [it](const Output& out) { drawItem(out, it); }});

@@ -3,10 +3,11 @@
 //          [--sheet contact_sheet.png] [--stamp FILE]
 // The jobs share nothing but the output folder, so they run on all cores; every job seeds its
 // own random numbers, so the bytes written never depend on the thread that drew them.
-#include "art.h"
-#include "tests/content/manifest.h"
-
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
@@ -15,10 +16,13 @@
 #include <fstream>
 #include <thread>
 
+#include "art.h"
+#include "tests/content/manifest.h"
+
 namespace art {
 extern std::string gFontDir;
 extern std::string gPreviewRoot;
-}
+} // namespace art
 
 namespace {
 
@@ -31,8 +35,7 @@ std::vector<uint8_t> readFile(const std::string& path) {
 bool pictureShape(const std::string& path, int& w, int& h, int& bits) {
     std::vector<uint8_t> b = readFile(path);
     if (path.ends_with(".tga")) {
-        if (b.size() < 18)
-            return false;
+        if (b.size() < 18) return false;
         w = b[12] | (b[13] << 8);
         h = b[14] | (b[15] << 8);
         bits = b[16];
@@ -63,12 +66,9 @@ int checkManifest(const std::string& root) {
         std::string real = art::realPath(root, p.path);
         bool ok = pictureShape(real, w, h, bits);
         int wantBits = (p.format == content::PictureFormat::Tga32) ? 32 : 24;
-        if (ok && p.width && w != p.width)
-            ok = false;
-        if (ok && p.frameHeight && h != p.frameHeight * p.frames)
-            ok = false;
-        if (ok && bits != wantBits)
-            ok = false;
+        if (ok && p.width && w != p.width) ok = false;
+        if (ok && p.frameHeight && h != p.frameHeight * p.frames) ok = false;
+        if (ok && bits != wantBits) ok = false;
         if (ok && p.format == content::PictureFormat::JpegAlpha)
             ok = pictureShape(art::realPath(root, content::companionAlphaPath(p.path)), w, h, bits);
         if (!ok) {
@@ -101,8 +101,7 @@ int cropPng(char** a) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 9 && std::strcmp(argv[1], "--crop") == 0)
-        return cropPng(argv);
+    if (argc == 9 && std::strcmp(argv[1], "--crop") == 0) return cropPng(argv);
     std::string out, gui, sheet, stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
@@ -135,29 +134,22 @@ int main(int argc, char** argv) {
     art::gPreviewRoot = out;
     std::atomic<size_t> nextJob{0};
     auto worker = [&] {
-        for (size_t i; (i = nextJob++) < jobs.size();)
-            jobs[i].run(output);
+        for (size_t i; (i = nextJob++) < jobs.size();) jobs[i].run(output);
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();
-    for (auto& t : pool)
-        t.join();
+    for (auto& t : pool) t.join();
 
     int bad = checkManifest(out);
     if (!sheet.empty())
         art::writeContactSheet(sheet);
     else
-        for (art::SheetEntry& e : art::takeSheetEntries())
-            cairo_surface_destroy(e.surface);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (art::SheetEntry& e : art::takeSheetEntries()) cairo_surface_destroy(e.surface);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("artgen: %zu jobs in %.1f s\n", jobs.size(), seconds);
-    if (bad)
-        return 1;
-    if (!stamp.empty())
-        std::ofstream(stamp) << "pictures generated\n";
+    if (bad) return 1;
+    if (!stamp.empty()) std::ofstream(stamp) << "pictures generated\n";
     return 0;
 }

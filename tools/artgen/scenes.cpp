@@ -2,12 +2,12 @@
 // panels of the game screen, and the quest decorations that are built up one level at a time
 // (a tree dressed, a snowman built, a gingerbread house, a stack of presents, a snow castle, a
 // festive cake), each with the ghost of its finished shape.
-#include "art.h"
-#include "tests/content/manifest.h"
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
+#include "art.h"
+#include "tests/content/manifest.h"
 
 namespace art {
 
@@ -180,8 +180,7 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         radialGlow(cr, sx, sy, r * 2.2, {1, 1, 0.95}, 0.35 + 0.5 * rnd.unit());
     }
     Rgb accent = hex(L.accent);
-    if (L.feature == 2 || L.feature == 4 || L.feature == 5)
-        aurora(cr, w, h, accent, 0.32);
+    if (L.feature == 2 || L.feature == 4 || L.feature == 5) aurora(cr, w, h, accent, 0.32);
     if (L.feature == 7) // the starlit sky: a few big bright stars over the roofs
         for (int i = 0; i < int(w * h / 20000) + 3; ++i) {
             double sx = rnd.unit() * w, sy = rnd.unit() * h * 0.5, r = 3 + 4 * rnd.unit();
@@ -191,8 +190,7 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
             cairo_fill(cr);
         }
     double mx = w * (0.2 + 0.6 * rnd.unit()), my = h * 0.16;
-    if (moonX >= 0)
-        mx = w * moonX;
+    if (moonX >= 0) mx = w * moonX;
     radialGlow(cr, mx, my, h * 0.12, hex(0xFFF4D0), 0.35);
     // a crescent: the moon's disc less a disc shifted toward the top right
     cairo_save(cr);
@@ -243,14 +241,13 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         setRgb(cr, {0.93, 0.96, 1}, 0.9);
         cairo_fill(cr);
         for (int i = 0; i < 6; ++i)
-            radialGlow(cr, cx + (i - 2.5) * w * 0.035, base - h * (0.06 + 0.08 * (i % 3)), 4,
-                       hex(0xFFC860), 0.9);
+            radialGlow(cr, cx + (i - 2.5) * w * 0.035, base - h * (0.06 + 0.08 * (i % 3)), 4, hex(0xFFC860),
+                       0.9);
     }
     if (L.feature == 7) {
         rooftops(cr, w, h, rnd);
         snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 2.2, 0.75);
-        if (calmCentre)
-            calmBoardArea(cr, w, h);
+        if (calmCentre) calmBoardArea(cr, w, h);
         return;
     }
     hills(cr, w, h, h * 0.72, h * 0.035, mix(hex(L.hills), b, 0.35), rnd.unit() * 6);
@@ -283,8 +280,7 @@ void winterScene(cairo_t* cr, double w, double h, int look, uint32_t seed, bool 
         pine(cr, rnd.unit() * w, h * 0.93 + rnd.unit() * h * 0.05, h * (0.14 + 0.08 * rnd.unit()),
              hex(0x163C32), 0.9);
     snowfall(cr, rnd, 0, 0, w, h, int(w * h / 2500), 2.2, 0.75);
-    if (calmCentre)
-        calmBoardArea(cr, w, h);
+    if (calmCentre) calmBoardArea(cr, w, h);
 }
 
 // A tall ornate panel: navy plate, gold frame, holly at the top, snowflakes.
@@ -399,15 +395,18 @@ std::vector<Layer> treeLayers() {
         for (int t = 0; t < 4; ++t) {
             double top = 50 + t * 70, bottom = 150 + t * 72, half = 40 + t * 18;
             cairo_move_to(cr, w / 2, top);
-            cairo_curve_to(cr, w / 2 + half * 0.4, top + 40, w / 2 + half * 0.7, bottom - 20, w / 2 + half, bottom);
-            cairo_curve_to(cr, w / 2 + half * 0.3, bottom - 8, w / 2 - half * 0.3, bottom - 8, w / 2 - half, bottom);
+            cairo_curve_to(cr, w / 2 + half * 0.4, top + 40, w / 2 + half * 0.7, bottom - 20, w / 2 + half,
+                           bottom);
+            cairo_curve_to(cr, w / 2 + half * 0.3, bottom - 8, w / 2 - half * 0.3, bottom - 8, w / 2 - half,
+                           bottom);
             cairo_curve_to(cr, w / 2 - half * 0.7, bottom - 20, w / 2 - half * 0.4, top + 40, w / 2, top);
             fillLit(cr, hex(0x1E7A3C), w / 2 - half, top, w / 2 + half, bottom, 0.3, 0.5);
             setRgb(cr, hex(0x0A3A1A));
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
             cairo_move_to(cr, w / 2 - half + 6, bottom - 3);
-            cairo_curve_to(cr, w / 2 - half * 0.3, bottom - 14, w / 2 + half * 0.3, bottom - 14, w / 2 + half - 6, bottom - 3);
+            cairo_curve_to(cr, w / 2 - half * 0.3, bottom - 14, w / 2 + half * 0.3, bottom - 14,
+                           w / 2 + half - 6, bottom - 3);
             setRgb(cr, {0.95, 0.97, 1}, 0.9);
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
@@ -424,11 +423,10 @@ std::vector<Layer> treeLayers() {
         }
     });
     L.push_back([](cairo_t* cr, double w, double) { // baubles
-        static const double pos[][2] = {{-20, 130}, {22, 118}, {-38, 200}, {8, 190}, {40, 205},
-                                        {-50, 275}, {-8, 262}, {34, 280}, {62, 290}, {-64, 300}};
+        static const double pos[][2] = {{-20, 130}, {22, 118}, {-38, 200}, {8, 190},  {40, 205},
+                                        {-50, 275}, {-8, 262}, {34, 280},  {62, 290}, {-64, 300}};
         static const uint32_t cols[] = {0xE02830, 0x2F6FE8, 0xF2C431, 0xB040E0};
-        for (int i = 0; i < 10; ++i)
-            ball(cr, w / 2 + pos[i][0], pos[i][1], 7, hex(cols[i % 4]));
+        for (int i = 0; i < 10; ++i) ball(cr, w / 2 + pos[i][0], pos[i][1], 7, hex(cols[i % 4]));
     });
     L.push_back([](cairo_t* cr, double w, double) { // lights
         Random rnd(77);
@@ -604,8 +602,7 @@ std::vector<Layer> houseLayers() {
             }
         }
         static const uint32_t cols[] = {0xE02830, 0x30C050, 0xF2C431, 0xB040E0, 0x2F8FE8};
-        for (int i = 0; i < 5; ++i)
-            ball(cr, 45 + i * (w - 90) / 4.0, h - 160 - (i % 2) * 4, 6, hex(cols[i]));
+        for (int i = 0; i < 5; ++i) ball(cr, 45 + i * (w - 90) / 4.0, h - 160 - (i % 2) * 4, 6, hex(cols[i]));
     });
     L.push_back([](cairo_t* cr, double w, double h) { // chimney, smoke and lights
         cairo_rectangle(cr, w - 70, h - 270, 26, 60);
@@ -677,8 +674,7 @@ std::vector<Layer> castleLayers() {
     L.push_back([block](cairo_t* cr, double w, double h) { block(cr, 28, h - 170, w - 56, 80); });
     L.push_back([block](cairo_t* cr, double w, double h) { block(cr, 46, h - 250, w - 92, 80); });
     L.push_back([block](cairo_t* cr, double w, double h) { // battlements
-        for (int i = 0; i < 5; ++i)
-            block(cr, 46 + i * (w - 92) / 4.6, h - 272, (w - 92) / 8.0, 22);
+        for (int i = 0; i < 5; ++i) block(cr, 46 + i * (w - 92) / 4.6, h - 272, (w - 92) / 8.0, 22);
     });
     L.push_back([](cairo_t* cr, double w, double h) { // door
         roundedRect(cr, w / 2 - 22, h - 70, 44, 66, 20);
@@ -749,7 +745,8 @@ std::vector<Layer> cakeLayers() {
         cairo_stroke(cr);
         tier(cr, w / 2, h - 110, 176, 96, hex(0x7A4420));
     });
-    L.push_back([tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 200, 132, 90, hex(0xF2E4D0)); });
+    L.push_back(
+        [tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 200, 132, 90, hex(0xF2E4D0)); });
     L.push_back([tier](cairo_t* cr, double w, double h) { tier(cr, w / 2, h - 280, 92, 80, hex(0xE06080)); });
     L.push_back([](cairo_t* cr, double w, double h) { // icing drips
         for (auto [y, half] : {std::pair{h - 110.0, 88.0}, {h - 200.0, 66.0}, {h - 280.0, 46.0}}) {
@@ -821,16 +818,14 @@ void decorations(const Output& out, int episode) {
     char shadowPath[48];
     std::snprintf(shadowPath, sizeof shadowPath, "data\\BACK\\%d\\gift%dshadow.tga", episode, episode);
     for (const auto& p : content::pictureManifest())
-        if (p.path == shadowPath)
-            spec = &p;
+        if (p.path == shadowPath) spec = &p;
     int w = spec->width, h = spec->frameHeight;
     std::vector<Layer> layers = layersOf(episode);
     int stages = content::episodeLevelCount(episode);
     // The ghost of the finished decoration: what the player is building toward.
     {
         Canvas full(w, h);
-        for (auto& l : layers)
-            l(full.cr, w, h);
+        for (auto& l : layers) l(full.cr, w, h);
         Canvas ghost(w, h);
         cairo_set_source_rgba(ghost.cr, 0.02, 0.05, 0.18, 0.42);
         cairo_mask_surface(ghost.cr, full.surface, 0, 0);
@@ -839,8 +834,7 @@ void decorations(const Output& out, int episode) {
     }
     for (int p = 0; p < stages; ++p) {
         Canvas c(w, h);
-        for (int l = 0; l <= p && l < int(layers.size()); ++l)
-            layers[size_t(l)](c.cr, w, h);
+        for (int l = 0; l <= p && l < int(layers.size()); ++l) layers[size_t(l)](c.cr, w, h);
         char path[48];
         std::snprintf(path, sizeof path, "data\\BACK\\%d\\gift0%d.jpg", episode, p);
         out.write(path, c, Format::JpegAlpha, hex(0x1A2040));
@@ -856,13 +850,12 @@ void festiveForeground(cairo_t* cr, double w, double h) {
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_scale(cr, scale, scale);
-        for (auto& layer : tree)
-            layer(cr, 200, 400);
+        for (auto& layer : tree) layer(cr, 200, 400);
         cairo_restore(cr);
     }
     // presents piled at the trees' feet
-    static const int pile[][3] = {{0, 96, 0}, {3, 140, 6}, {7, 182, 2}, {1, 60, 4},
-                                  {5, 124, 30}, {4, 84, 28}};
+    static const int pile[][3] = {{0, 96, 0}, {3, 140, 6},  {7, 182, 2},
+                                  {1, 60, 4}, {5, 124, 30}, {4, 84, 28}};
     for (int side = 0; side < 2; ++side)
         for (const auto& g : pile) {
             double x = side ? w - g[1] - 52 : g[1] - 6, y = h - 58 - g[2] + (g[2] > 20 ? -10 : 0);
@@ -873,35 +866,35 @@ void festiveForeground(cairo_t* cr, double w, double h) {
 void addSceneJobs(std::vector<Job>& jobs) {
     for (int e = 1; e <= 6; ++e) {
         jobs.push_back({"back" + std::to_string(e), [e](const Output& out) {
-            Canvas c(620, 570);
-            winterScene(c.cr, 620, 570, e - 1, 1000u + unsigned(e), true);
-            char path[32];
-            std::snprintf(path, sizeof path, "data\\BACK\\back%d.jpg", e);
-            out.write(path, c, Format::Jpeg);
-        }});
+                            Canvas c(620, 570);
+                            winterScene(c.cr, 620, 570, e - 1, 1000u + unsigned(e), true);
+                            char path[32];
+                            std::snprintf(path, sizeof path, "data\\BACK\\back%d.jpg", e);
+                            out.write(path, c, Format::Jpeg);
+                        }});
         jobs.push_back({"deco" + std::to_string(e), [e](const Output& out) { decorations(out, e); }});
     }
     jobs.push_back({"puzzle/quad", [](const Output& out) {
-        Canvas p(620, 570);
-        winterScene(p.cr, 620, 570, 6, 2001, true);
-        out.write("DATA\\BACK\\puzzle.jpg", p, Format::Jpeg);
-        Canvas q(620, 570);
-        winterScene(q.cr, 620, 570, 7, 2002, true);
-        out.write("DATA\\BACK\\quad.jpg", q, Format::Jpeg);
-    }});
+                        Canvas p(620, 570);
+                        winterScene(p.cr, 620, 570, 6, 2001, true);
+                        out.write("DATA\\BACK\\puzzle.jpg", p, Format::Jpeg);
+                        Canvas q(620, 570);
+                        winterScene(q.cr, 620, 570, 7, 2002, true);
+                        out.write("DATA\\BACK\\quad.jpg", q, Format::Jpeg);
+                    }});
     jobs.push_back({"panels", [](const Output& out) {
-        static const struct {
-            const char* path;
-            uint32_t tint;
-        } panels[3] = {{"DATA\\BACK\\adventure_right.jpg", 0xC02030},
-                       {"DATA\\BACK\\puzzle_right.jpg", 0x20A050},
-                       {"DATA\\BACK\\quad_right.jpg", 0x4080E0}};
-        for (int i = 0; i < 3; ++i) {
-            Canvas c(150, 570);
-            sidePanel(c.cr, 150, 570, hex(panels[i].tint), 3000u + unsigned(i));
-            out.write(panels[i].path, c, Format::Jpeg);
-        }
-    }});
+                        static const struct {
+                            const char* path;
+                            uint32_t tint;
+                        } panels[3] = {{"DATA\\BACK\\adventure_right.jpg", 0xC02030},
+                                       {"DATA\\BACK\\puzzle_right.jpg", 0x20A050},
+                                       {"DATA\\BACK\\quad_right.jpg", 0x4080E0}};
+                        for (int i = 0; i < 3; ++i) {
+                            Canvas c(150, 570);
+                            sidePanel(c.cr, 150, 570, hex(panels[i].tint), 3000u + unsigned(i));
+                            out.write(panels[i].path, c, Format::Jpeg);
+                        }
+                    }});
 }
 
 } // namespace art

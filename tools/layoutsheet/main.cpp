@@ -4,6 +4,16 @@
 // Screens are plain dialogs (no screen code runs); pop-ups are frozen over the screen the game
 // opens them from, help pages drawn inside the rules panel. A missing picture is reported and
 // left blank: the sheet is for looking, the content tests are what fail a build.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "gui/element.h"
@@ -14,16 +24,6 @@
 #include "render/font.h"
 #include "render/graph.h"
 #include "render/sprite.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cctype>
-#include <iterator>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -79,37 +79,34 @@ constexpr Sample kSamples[] = {
 struct Caption {
     const char* screenPrefix;
     const char* font;
-    int x, y;  // centre
-    const char* key;  // in data\language.ini [game]
+    int x, y;        // centre
+    const char* key; // in data\language.ini [game]
 };
 constexpr Caption kCaptions[] = {
-    {"tip", "DATA\\fonts\\font_help.tga", 436, 354, "dontshowtips"},  // every tip pop-up
+    {"tip", "DATA\\fonts\\font_help.tga", 436, 354, "dontshowtips"}, // every tip pop-up
 };
 
-void drawCaptions(const std::string& screen)
-{
+void drawCaptions(const std::string& screen) {
     for (const Caption& c : kCaptions)
         if (screen.starts_with(c.screenPrefix))
-            drawText(BackBuffer, loadFont(c.font), c.x, c.y, iniGetString("data\\language.ini", "game", c.key), 0,
-                     0, 0);
+            drawText(BackBuffer, loadFont(c.font), c.x, c.y,
+                     iniGetString("data\\language.ini", "game", c.key), 0, 0, 0);
 }
 
 // Word pictures (the letter pictures side by side, a space 30 pixels wide) that some screens'
 // code draws centred on a point.
 struct Word {
     const char* screen;
-    int x, y;  // centre
-    const char* key;  // in data\language.ini [game]
+    int x, y;        // centre
+    const char* key; // in data\language.ini [game]
 };
 constexpr Word kWords[] = {
     {"nomovespuzzle", 430, 150, "nomoves"},
 };
 
-void drawWords(const std::string& screen)
-{
+void drawWords(const std::string& screen) {
     for (const Word& word : kWords) {
-        if (screen != word.screen)
-            continue;
+        if (screen != word.screen) continue;
         std::vector<Sprite*> letters;
         int width = 0, height = 0;
         for (const char* c = iniGetString("data\\language.ini", "game", word.key); *c; ++c) {
@@ -133,36 +130,30 @@ void drawWords(const std::string& screen)
     }
 }
 
-const char* beneathOf(const std::string& screen)
-{
-    const bool overGame = screen.starts_with("tip") ||
-                          std::find(std::begin(kOverGame), std::end(kOverGame), screen) != std::end(kOverGame);
+const char* beneathOf(const std::string& screen) {
+    const bool overGame = screen.starts_with("tip") || std::find(std::begin(kOverGame), std::end(kOverGame),
+                                                                 screen) != std::end(kOverGame);
     return overGame ? "game" : "mainmenu";
 }
 
-bool isHelpPage(const std::string& screen)
-{
+bool isHelpPage(const std::string& screen) {
     return screen.size() > 4 && screen.compare(0, 4, "help") == 0 &&
            std::all_of(screen.begin() + 4, screen.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A layout drawn over another screen: placed away from the origin, or covering only part of
 // the screen.
-bool isPopup(const Dialog* d)
-{
-    if (d->x != 0 || d->y != 0)
-        return true;
+bool isPopup(const Dialog* d) {
+    if (d->x != 0 || d->y != 0) return true;
     for (const GuiElement* c = d->firstChild; c; c = c->next) {
         const int w = c->xs ? c->xs : (c->image ? c->image->width : 0);
         const int h = c->ys ? c->ys : (c->image ? c->image->height : 0);
-        if (c->x <= 0 && c->y <= 0 && w >= kWidth && h >= kHeight)
-            return false;
+        if (c->x <= 0 && c->y <= 0 && w >= kWidth && h >= kHeight) return false;
     }
     return true;
 }
 
-void fillSamples(const std::string& screen, Dialog* d)
-{
+void fillSamples(const std::string& screen, Dialog* d) {
     for (const Sample& s : kSamples)
         if (screen == s.screen)
             if (GuiElement* w = d->find(s.widget)) {
@@ -175,15 +166,12 @@ void fillSamples(const std::string& screen, Dialog* d)
             }
 }
 
-void settle(GuiElement* e)
-{
-    for (int i = 0; i < kSettleSteps; ++i)
-        e->update(kStepMs);
+void settle(GuiElement* e) {
+    for (int i = 0; i < kSettleSteps; ++i) e->update(kStepMs);
 }
 
 // Box-filters the 800 x 600 back buffer down by `factor` into the sheet at (left, top).
-void shrinkInto(Sprite* sheet, int left, int top, int factor)
-{
+void shrinkInto(Sprite* sheet, int left, int top, int factor) {
     const int w = kWidth / factor, h = kHeight / factor;
     BackBuffer->lock();
     sheet->lock();
@@ -207,19 +195,16 @@ void shrinkInto(Sprite* sheet, int left, int top, int factor)
 }
 
 // Writes the sprite's first frame (its pixels are only there while it is locked).
-bool writePng(const std::string& path, Sprite* s)
-{
+bool writePng(const std::string& path, Sprite* s) {
     s->lock();
     const bool ok = platform::writePngRgb565(path, s->pixels, s->width, s->height, s->pitch);
     s->unlock();
-    if (!ok)
-        std::fprintf(stderr, "layoutsheet: cannot write %s\n", path.c_str());
+    if (!ok) std::fprintf(stderr, "layoutsheet: cannot write %s\n", path.c_str());
     return ok;
 }
 
 // Every picture the layouts asked for that could not be read (its sprite stayed empty).
-void reportMissingPictures()
-{
+void reportMissingPictures() {
     for (int i = 0; i < spriteRegistryCount(); ++i)
         if (const Sprite* s = spriteRegistrySlot(i); s && s->name[0] && s->width == 0)
             std::fprintf(stderr, "layoutsheet: picture %s is missing\n", s->name);
@@ -228,11 +213,9 @@ void reportMissingPictures()
 // Draws the screen into the back buffer as the game shows it: a pop-up over the frozen screen
 // it is opened from. Null (and nothing drawn) for a file without widgets, which is a text
 // table of some screen rather than a layout.
-Dialog* show(ScreenManager& manager, const std::string& screen)
-{
+Dialog* show(ScreenManager& manager, const std::string& screen) {
     Dialog* d = manager.open(screen.c_str(), 0);
-    if (!d || !d->firstChild)
-        return nullptr;
+    if (!d || !d->firstChild) return nullptr;
     fillSamples(screen, d);
     const char* under = beneathOf(screen);
     if (isPopup(d) && screen != under) {
@@ -257,8 +240,7 @@ struct Options {
     std::string root, out, overview;
 };
 
-bool parse(int argc, char** argv, Options& o)
-{
+bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--root")
@@ -274,16 +256,14 @@ bool parse(int argc, char** argv, Options& o)
 }
 
 // The layout files' screen names, sorted so the overview keeps its order from run to run.
-std::vector<std::string> screenNames(const std::string& root)
-{
+std::vector<std::string> screenNames(const std::string& root) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(root) / "data" / "menu", ec)) {
         const fs::path p = entry.path();
         std::string ext = p.extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (entry.is_regular_file() && ext == ".ini")
-            names.push_back(p.stem().string());
+        if (entry.is_regular_file() && ext == ".ini") names.push_back(p.stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -291,8 +271,7 @@ std::vector<std::string> screenNames(const std::string& root)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: layoutsheet --root DATA_TREE --out FOLDER [--overview FILE.png]\n");
@@ -302,7 +281,8 @@ int main(int argc, char** argv)
     fs::create_directories(o.out, ec);
     // Nothing is written through the game paths; the player's folder is a scratch one anyway,
     // so no player's own files can shadow the tree's.
-    const fs::path home = fs::temp_directory_path(ec) / ("giftfall-layoutsheet-" + std::to_string(::getpid()));
+    const fs::path home =
+        fs::temp_directory_path(ec) / ("giftfall-layoutsheet-" + std::to_string(::getpid()));
     fs::create_directories(home, ec);
     gamepath::setRoots(o.root, home.string());
 
@@ -314,8 +294,7 @@ int main(int argc, char** argv)
     const int cellW = kWidth / kFactor + kGap, cellH = kHeight / kFactor + kLabel + kGap;
     const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
     Sprite* sheet = names.empty() ? nullptr : createSprite(kColumns * cellW + kGap, rows * cellH + kGap, "");
-    if (sheet)
-        sheet->fillRect(0, 0, sheet->width, sheet->height, 0xFF101828);
+    if (sheet) sheet->fillRect(0, 0, sheet->width, sheet->height, 0xFF101828);
 
     int failed = 0;
     {
@@ -335,8 +314,7 @@ int main(int argc, char** argv)
                          "No widgets: only what the screen's code reads or draws", 0, 0, 0);
             }
             const std::string png = (fs::path(o.out) / (screen + ".png")).string();
-            if (!writePng(png, BackBuffer))
-                ++failed;
+            if (!writePng(png, BackBuffer)) ++failed;
             if (sheet) {
                 const int left = kGap + static_cast<int>(i % kColumns) * cellW;
                 const int top = kGap + static_cast<int>(i / kColumns) * cellH;
@@ -347,8 +325,7 @@ int main(int argc, char** argv)
         }
         reportMissingPictures();
     }
-    if (sheet && !o.overview.empty() && !writePng(o.overview, sheet))
-        ++failed;
+    if (sheet && !o.overview.empty() && !writePng(o.overview, sheet)) ++failed;
     releaseDisplay();
     iniRelease();
     fs::remove_all(home, ec);

@@ -79,7 +79,8 @@ private:
             if (!board_.movable(i) || board_.cells[i].gift->special != SPECIAL_RADUGA) continue;
             const int q = board_.column(i), r = board_.row(i);
             const int next[4] = {q + 1 < board_.width ? i + 1 : -1, q > 0 ? i - 1 : -1,
-                                 r + 1 < board_.height ? i + board_.width : -1, r > 0 ? i - board_.width : -1};
+                                 r + 1 < board_.height ? i + board_.width : -1,
+                                 r > 0 ? i - board_.width : -1};
             for (int k : next) {
                 if (k < 0 || !board_.cells[k].active || !board_.cells[k].gift) continue;
                 const int kind = board_.cells[k].gift->kind;

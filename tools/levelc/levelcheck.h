@@ -6,9 +6,9 @@
 #include <vector>
 
 struct QuestRun {
-    bool prepared = false;  // the level started (file accepted, board prepared)
+    bool prepared = false; // the level started (file accepted, board prepared)
     bool won = false;
-    int timeUsedMs = 0;     // the whole limit for a lost run
+    int timeUsedMs = 0; // the whole limit for a lost run
     int limitMs = 0;
     int score = 0;
     int moves = 0;
@@ -16,8 +16,8 @@ struct QuestRun {
 
 struct QuestStats {
     int runs = 0, wins = 0;
-    double medianShare = 0;  // of the time limit, a lost run counting as the whole limit
-    int medianTimeMs = 0;    // over all runs, likewise
+    double medianShare = 0; // of the time limit, a lost run counting as the whole limit
+    int medianTimeMs = 0;   // over all runs, likewise
     int medianScore = 0;
     bool allPrepared = true;
 };

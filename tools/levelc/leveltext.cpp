@@ -13,10 +13,10 @@ struct ModeName {
     const char* name;
     int mode;
 };
-const ModeName MODES[] = {{"quest", MODE_QUEST}, {"puzzle", MODE_PUZZLE}, {"action", MODE_ACTION},
-                          {"cube", MODE_CUBE}};
+const ModeName MODES[] = {
+    {"quest", MODE_QUEST}, {"puzzle", MODE_PUZZLE}, {"action", MODE_ACTION}, {"cube", MODE_CUBE}};
 
-const char CELL_CHARS[] = "o12$*";  // index = layer value
+const char CELL_CHARS[] = "o12$*"; // index = layer value
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
@@ -46,14 +46,19 @@ bool cellFromChar(char c, DesignCell& cell) {
 // Gift code and, for a teleport gift, its kind.
 bool giftFromChar(char c, uint8_t& code, int& teleportKind) {
     teleportKind = -1;
-    if (c == '.') code = GIFT_CODE_NONE;
-    else if (c >= '0' && c <= '7') code = static_cast<uint8_t>(c - '0' + 1);
-    else if (c == 'B') code = KIND_BAD + 1;
-    else if (c == 'R') code = GIFT_CODE_RADUGA;
+    if (c == '.')
+        code = GIFT_CODE_NONE;
+    else if (c >= '0' && c <= '7')
+        code = static_cast<uint8_t>(c - '0' + 1);
+    else if (c == 'B')
+        code = KIND_BAD + 1;
+    else if (c == 'R')
+        code = GIFT_CODE_RADUGA;
     else if (c >= 'a' && c <= 'h') {
         code = GIFT_CODE_TELEPORT;
         teleportKind = c - 'a';
-    } else return false;
+    } else
+        return false;
     return true;
 }
 
@@ -82,14 +87,14 @@ int autoOriginY(int height) { return AREA_Y + (AREA_H - CELL_SIZE * height) / 2;
 
 bool parseLevelText(const std::string& text, LevelDesign& out, std::string& error) {
     out = LevelDesign{};
-    std::vector<std::string> grids[3];  // cells, gifts, locks
+    std::vector<std::string> grids[3]; // cells, gifts, locks
     bool seen[3] = {};
     bool autoOrigin = true;
     int gridLines[3] = {};
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;
-    int grid = -1;  // the grid whose rows are being read
+    int grid = -1; // the grid whose rows are being read
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
@@ -167,7 +172,8 @@ bool parseLevelText(const std::string& text, LevelDesign& out, std::string& erro
     for (int g = 0; g < 3; ++g) {
         if (!seen[g]) continue;
         lineNo = gridLines[g];
-        if (static_cast<int>(grids[g].size()) != h) return fail("every grid needs as many rows as the cells grid");
+        if (static_cast<int>(grids[g].size()) != h)
+            return fail("every grid needs as many rows as the cells grid");
         for (int r = 0; r < h; ++r)
             if (static_cast<int>(grids[g][r].size()) != w) {
                 lineNo = gridLines[g] + r;
@@ -181,12 +187,14 @@ bool parseLevelText(const std::string& text, LevelDesign& out, std::string& erro
         const int r = i / w, q = i % w;
         DesignCell& c = out.cells[i];
         lineNo = gridLines[0] + r;
-        if (!cellFromChar(grids[0][r][q], c)) return fail(std::string("unknown cell '") + grids[0][r][q] + "'");
+        if (!cellFromChar(grids[0][r][q], c))
+            return fail(std::string("unknown cell '") + grids[0][r][q] + "'");
         int teleportKind = -1;
         if (seen[1]) {
             lineNo = gridLines[1] + r;
             const char gc = grids[1][r][q];
-            if (!giftFromChar(gc, c.code, teleportKind)) return fail(std::string("unknown gift '") + gc + "'");
+            if (!giftFromChar(gc, c.code, teleportKind))
+                return fail(std::string("unknown gift '") + gc + "'");
             if (!c.active && gc != '.') return fail("a gift on an inactive cell");
         }
         if (seen[2]) {
@@ -215,8 +223,10 @@ std::string formatLevelText(const LevelDesign& d) {
     std::ostringstream s;
     for (const ModeName& m : MODES)
         if (m.mode == d.mode) s << "mode " << m.name << "\n";
-    if (d.originX == autoOriginX(d.width) && d.originY == autoOriginY(d.height)) s << "origin auto\n";
-    else s << "origin " << d.originX << " " << d.originY << "\n";
+    if (d.originX == autoOriginX(d.width) && d.originY == autoOriginY(d.height))
+        s << "origin auto\n";
+    else
+        s << "origin " << d.originX << " " << d.originY << "\n";
     s << "kinds";
     for (int k = 0; k < 10; ++k)
         if (d.giftEnabled[k]) s << " " << k;
@@ -235,11 +245,14 @@ std::string formatLevelText(const LevelDesign& d) {
             s << "\n";
         }
     };
-    grid("cells", [](const DesignCell& c) { return c.active ? CELL_CHARS[c.layer <= 4 ? c.layer : 0] : '.'; });
+    grid("cells",
+         [](const DesignCell& c) { return c.active ? CELL_CHARS[c.layer <= 4 ? c.layer : 0] : '.'; });
     if (anyGift) grid("gifts", [](const DesignCell& c) { return c.active ? giftChar(c) : '.'; });
     if (anyLock)
         grid("locks", [](const DesignCell& c) {
-            return c.active && c.code != GIFT_CODE_TELEPORT && c.lock ? static_cast<char>('0' + (c.lock > 9 ? 9 : c.lock)) : '.';
+            return c.active && c.code != GIFT_CODE_TELEPORT && c.lock
+                       ? static_cast<char>('0' + (c.lock > 9 ? 9 : c.lock))
+                       : '.';
         });
     return s.str();
 }

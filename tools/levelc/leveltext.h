@@ -11,9 +11,9 @@
 // One cell of a design, as the level file stores it.
 struct DesignCell {
     uint8_t active = 0;
-    uint8_t layer = 0;  // CellLayer
-    uint8_t lock = 0;   // lock count given to the cell's gift when the level starts
-    uint8_t code = 0;   // gift code: 0 none, 1..9 kind + 1, 11 raduga, 12 teleport (kind in `lock`)
+    uint8_t layer = 0; // CellLayer
+    uint8_t lock = 0;  // lock count given to the cell's gift when the level starts
+    uint8_t code = 0;  // gift code: 0 none, 1..9 kind + 1, 11 raduga, 12 teleport (kind in `lock`)
 };
 
 // Gift codes of the cell records.
@@ -25,8 +25,8 @@ struct LevelDesign {
     int mode = MODE_QUEST;
     uint8_t giftEnabled[10] = {};
     uint8_t bonusChance[5] = {};
-    int timeLimit = 0;  // seconds; 0 keeps the time limit in force
-    std::vector<DesignCell> cells;  // width * height, row by row
+    int timeLimit = 0;             // seconds; 0 keeps the time limit in force
+    std::vector<DesignCell> cells; // width * height, row by row
 };
 
 // Reads a design. False with a message ("line 12: ...") when the text is not a valid design.

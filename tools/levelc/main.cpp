@@ -69,8 +69,10 @@ int solve(int count, char** paths) {
         const PuzzleSolution s = solvePuzzle(board);
         const bool proven = s.solved && replayPuzzle(board, s.moves);
         std::printf("%s: %s, %zu moves, %d boards seen: %s\n", paths[i],
-                    proven ? "solved" : s.gaveUp ? "search gave up" : "no solution", s.moves.size(),
-                    s.boardsSeen, describeMoves(board, s.moves).c_str());
+                    proven     ? "solved"
+                    : s.gaveUp ? "search gave up"
+                               : "no solution",
+                    s.moves.size(), s.boardsSeen, describeMoves(board, s.moves).c_str());
         if (!proven) ++failed;
     }
     return failed ? 1 : 0;
@@ -157,7 +159,8 @@ int makePuzzles(const char* dir, int count) {
                      m.swaps, 100 * m.trap);
         std::fputs(formatLevelText(m.design).c_str(), f);
         std::fclose(f);
-        std::printf("puzzle%d: %dx%d, %zu swaps, trap %.2f\n", n, m.design.width, m.design.height, m.swaps, m.trap);
+        std::printf("puzzle%d: %dx%d, %zu swaps, trap %.2f\n", n, m.design.width, m.design.height, m.swaps,
+                    m.trap);
     }
     return 0;
 }
@@ -167,13 +170,13 @@ int makePuzzles(const char* dir, int count) {
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "compile")) return compile(argv[2], argv[3]);
     if (argc >= 3 && !std::strcmp(argv[1], "solve")) return solve(argc - 2, argv + 2);
-    if (argc >= 4 && !std::strcmp(argv[1], "play")) return play(std::atoi(argv[2]), argc - 3, argv + 3, false);
+    if (argc >= 4 && !std::strcmp(argv[1], "play"))
+        return play(std::atoi(argv[2]), argc - 3, argv + 3, false);
     if (argc >= 4 && !std::strcmp(argv[1], "calibrate"))
         return play(std::atoi(argv[2]), argc - 3, argv + 3, true);
     if (argc == 4 && !std::strcmp(argv[1], "makepuzzles")) return makePuzzles(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr,
-                 "usage: levelc compile DESIGN.lvl OUT.map | solve DESIGN.lvl... |\n"
-                 "       play RUNS DESIGN.lvl... | calibrate RUNS DESIGN.lvl... |\n"
-                 "       makepuzzles OUTDIR COUNT\n");
+    std::fprintf(stderr, "usage: levelc compile DESIGN.lvl OUT.map | solve DESIGN.lvl... |\n"
+                         "       play RUNS DESIGN.lvl... | calibrate RUNS DESIGN.lvl... |\n"
+                         "       makepuzzles OUTDIR COUNT\n");
     return 2;
 }

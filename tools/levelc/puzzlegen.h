@@ -9,7 +9,7 @@
 struct PuzzleRecipe {
     int width = 6, height = 6;
     int kinds = 3;
-    int runs = 3;  // runs of three put back
+    int runs = 3; // runs of three put back
     uint32_t seed = 1;
 };
 

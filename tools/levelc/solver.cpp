@@ -39,8 +39,10 @@ void restore(Board& b, const Board& start, const Key& k) {
         const int code = static_cast<unsigned char>(k[3 * i]);
         if (!code) continue;
         Gift* g = b.newGift((code - 1) & 31);
-        if (code & 32) g->special = SPECIAL_TELEPORT;
-        else if (g->kind == KIND_RADUGA) g->special = SPECIAL_RADUGA;
+        if (code & 32)
+            g->special = SPECIAL_TELEPORT;
+        else if (g->kind == KIND_RADUGA)
+            g->special = SPECIAL_RADUGA;
         g->lock = static_cast<unsigned char>(k[3 * i + 1]);
         b.putGift(i, g);
         b.addGift(g);
@@ -67,10 +69,12 @@ std::vector<Move> matchingSwaps(const Board& b) {
     const AutoPlayer judge(const_cast<Board&>(b));
     for (int a = 0; a < b.cellCount; ++a) {
         if (!b.movable(a)) continue;
-        const int next[2] = {b.column(a) + 1 < b.width ? a + 1 : -1, b.row(a) + 1 < b.height ? a + b.width : -1};
+        const int next[2] = {b.column(a) + 1 < b.width ? a + 1 : -1,
+                             b.row(a) + 1 < b.height ? a + b.width : -1};
         for (int n : next) {
             if (n < 0 || !b.movable(n)) continue;
-            if (b.cells[a].gift->special != SPECIAL_NONE && b.cells[n].gift->special != SPECIAL_NONE) continue;
+            if (b.cells[a].gift->special != SPECIAL_NONE && b.cells[n].gift->special != SPECIAL_NONE)
+                continue;
             if (judge.swapGain(a, n) > 0) out.push_back({a, n});
         }
     }
@@ -99,7 +103,8 @@ PuzzleSolution solvePuzzle(const Board& start, int maxBoards) {
             if (!seen.emplace(after, Visit{key, m}).second) continue;
             if (next.giftCount() == 0) {
                 result.solved = true;
-                for (Key at = after; at != first; at = seen[at].parent) result.moves.insert(result.moves.begin(), seen[at].move);
+                for (Key at = after; at != first; at = seen[at].parent)
+                    result.moves.insert(result.moves.begin(), seen[at].move);
                 result.boardsSeen = static_cast<int>(seen.size());
                 return result;
             }

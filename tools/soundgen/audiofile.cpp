@@ -1,11 +1,11 @@
 #include "tools/soundgen/audiofile.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include <vorbis/vorbisenc.h>
 
 namespace soundfile {
 
@@ -26,13 +26,9 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-void putTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-bool writeAll(FILE* f, const void* data, size_t size) {
-    return std::fwrite(data, 1, size, f) == size;
-}
+bool writeAll(FILE* f, const void* data, size_t size) { return std::fwrite(data, 1, size, f) == size; }
 
 } // namespace
 
@@ -94,7 +90,8 @@ bool writeOgg(const std::string& path, const synth::Mix& mix, float quality, uin
     bool ok = true;
     ogg_page page;
     auto writePage = [&] {
-        ok = ok && writeAll(f.get(), page.header, page.header_len) && writeAll(f.get(), page.body, page.body_len);
+        ok = ok && writeAll(f.get(), page.header, page.header_len) &&
+             writeAll(f.get(), page.body, page.body_len);
     };
     {
         ogg_packet header, comments, codebooks;

@@ -87,9 +87,7 @@ void padChord(Mix& m, Rng& rng, double t, const std::vector<double>& notes, doub
               m.channels == 2 ? (double(i) / (notes.size() - 1) - 0.5) : 0);
 }
 
-void room(Mix& m, double size, double wet) {
-    reverb(m, m, {size, 0.35, wet});
-}
+void room(Mix& m, double size, double wet) { reverb(m, m, {size, 0.35, wet}); }
 
 // Match waves: a soft pop, then a chord struck as a quick arpeggio; each later wave of a
 // cascade starts higher and adds a note, so the chimes climb with the chain.
@@ -358,9 +356,7 @@ const std::vector<Recipe> kRecipes = {
 
 } // namespace
 
-const std::vector<Recipe>& recipes() {
-    return kRecipes;
-}
+const std::vector<Recipe>& recipes() { return kRecipes; }
 
 std::string variantPath(const Recipe& recipe, int variant) {
     std::string stem = std::string("data/sound/") + recipe.name;

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     for (size_t t = 0; t < music::tracks().size(); ++t) {
         const music::Track& track = music::tracks()[t];
         jobs.push_back({music::trackPath(track), [&track, t](const std::string& path) {
-                            return soundfile::writeOgg(path, track.compose(), kMusicQuality, uint32_t(0x6166 + t));
+                            return soundfile::writeOgg(path, track.compose(), kMusicQuality,
+                                                       uint32_t(0x6166 + t));
                         }});
     }
     for (const effects::Recipe& recipe : effects::recipes()) {

@@ -12,12 +12,8 @@ namespace {
 
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 
-int floorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((b - 1 - a) / b);
-}
-int floorMod(int a, int b) {
-    return a - b * floorDiv(a, b);
-}
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
+int floorMod(int a, int b) { return a - b * floorDiv(a, b); }
 
 enum class Lead { None, Celesta, Flute, Keys, Glock };
 
@@ -94,7 +90,8 @@ const std::vector<std::vector<double>>& rhythmCells(int beatsPerBar) {
     static const std::vector<std::vector<double>> kWaltz = {{2, 1},        {1, 1, 1}, {1.5, 0.5, 1},
                                                             {2, 0.5, 0.5}, {1, 2},    {3}};
     static const std::vector<std::vector<double>> kCommon = {
-        {1, 1, 2}, {1, 0.5, 0.5, 2}, {2, 2}, {1.5, 0.5, 1, 1}, {1, 1, 1, 1}, {0.5, 0.5, 1, 2}, {2, 1, 1}, {3, 1}};
+        {1, 1, 2},    {1, 0.5, 0.5, 2}, {2, 2},    {1.5, 0.5, 1, 1},
+        {1, 1, 1, 1}, {0.5, 0.5, 1, 2}, {2, 1, 1}, {3, 1}};
     return beatsPerBar == 3 ? kWaltz : kCommon;
 }
 
@@ -152,7 +149,8 @@ std::vector<Note> writeMelody(const Song& song, const std::vector<Chord>& chords
                 if (n.beat >= from * bpb && n.beat < (from + 1) * bpb) motif.push_back(n);
             if (!motif.empty()) {
                 // The whole two-bar motif moves by one amount, fixed at its first note.
-                if (inPhrase == 4) motifShift = nearestChordTone(chord, motif[0].step + 1, kLow, kHigh) - motif[0].step;
+                if (inPhrase == 4)
+                    motifShift = nearestChordTone(chord, motif[0].step + 1, kLow, kHigh) - motif[0].step;
                 for (Note n : motif) {
                     n.beat += 4 * bpb;
                     n.step = std::clamp(n.step + motifShift, kLow, kHigh);
@@ -205,7 +203,8 @@ std::vector<int> voiceChord(const Song& song, const Chord& chord, const std::vec
                 notes.push_back(midiOf(song, step));
             }
             // Leaving the register costs more than any smooth move.
-            int move = 8 * (std::max(0, song.tonic - 10 - notes.front()) + std::max(0, notes.back() - song.tonic - 8));
+            int move = 8 * (std::max(0, song.tonic - 10 - notes.front()) +
+                            std::max(0, notes.back() - song.tonic - 8));
             for (size_t k = 0; k < notes.size(); ++k)
                 move += previous.empty() ? std::abs(notes[k] - (song.tonic - 3))
                                          : std::abs(notes[k] - previous[std::min(k, previous.size() - 1)]);
@@ -253,11 +252,11 @@ struct Band {
             break;
         }
         case Lead::Glock:
-            play(at, bell(midiHz(note + 12), std::max(1.4, hold + 0.8), kGlockenspiel), 0.32 * velocity, 0.15, 0.6);
+            play(at, bell(midiHz(note + 12), std::max(1.4, hold + 0.8), kGlockenspiel), 0.32 * velocity, 0.15,
+                 0.6);
             play(at, bell(midiHz(note), std::max(1.0, hold + 0.5), kCelesta), 0.25 * velocity, -0.15, 0.4);
             break;
-        case Lead::None:
-            break;
+        case Lead::None: break;
         }
     }
 
@@ -274,14 +273,16 @@ struct Band {
         for (const Note& n : tune) {
             lead(s.lead, start + n.beat * beatSeconds, midiOf(song, n.step), n.length, n.velocity);
             if (s.harmony)
-                lead(s.lead, start + n.beat * beatSeconds, midiOf(song, n.step - 2), n.length, 0.55 * n.velocity);
+                lead(s.lead, start + n.beat * beatSeconds, midiOf(song, n.step - 2), n.length,
+                     0.55 * n.velocity);
         }
         for (size_t b = 0; b < chords.size(); ++b) {
             const Chord& chord = chords[b];
             double t = start + b * bar;
             voicing = voiceChord(song, chord, voicing);
             for (size_t k = 0; k < voicing.size(); ++k)
-                play(t - 0.03, pad(midiHz(voicing[k]), bar + 0.7, 1500, 0.35, 0.6, rng), 0.075, -0.5 + k / 3.0, 0.8);
+                play(t - 0.03, pad(midiHz(voicing[k]), bar + 0.7, 1500, 0.35, 0.6, rng), 0.075,
+                     -0.5 + k / 3.0, 0.8);
             int root = midiOf(song, chord.degree - 14);
             int fifth = midiOf(song, chord.degree - 10);
             const Chord& next = b + 1 < chords.size() ? chords[b + 1] : following;
@@ -309,14 +310,16 @@ struct Band {
                 for (int i = 0; i < count; ++i) {
                     int k = i % 8 < 5 ? i % 8 : 8 - i % 8;
                     int note = up[std::min<size_t>(k, up.size() - 1)];
-                    play(t + i * beatSeconds / 2, pluck(midiHz(note), 0.9, 0.6, rng), 0.13, i % 2 ? 0.35 : -0.35, 0.5);
+                    play(t + i * beatSeconds / 2, pluck(midiHz(note), 0.9, 0.6, rng), 0.13,
+                         i % 2 ? 0.35 : -0.35, 0.5);
                 }
             }
             if (s.bells && b % 2 == 0) {
                 int third = midiOf(song, chord.degree + 2 + 7);
                 play(t, bell(midiHz(third + 12), 2.0, kGlockenspiel), 0.1, 0.45, 0.8);
                 int fifthUp = midiOf(song, chord.degree + 4 + 7);
-                play(t + (bpb - 1) * beatSeconds, bell(midiHz(fifthUp + 12), 1.5, kGlockenspiel), 0.07, -0.45, 0.8);
+                play(t + (bpb - 1) * beatSeconds, bell(midiHz(fifthUp + 12), 1.5, kGlockenspiel), 0.07, -0.45,
+                     0.8);
             }
             if (s.beat) {
                 for (int beat = 0; beat < bpb; beat += 2)
@@ -401,12 +404,8 @@ const std::vector<Track> kTracks = {{"menu", composeMenu}, {"game", composeGame}
 
 } // namespace
 
-const std::vector<Track>& tracks() {
-    return kTracks;
-}
+const std::vector<Track>& tracks() { return kTracks; }
 
-std::string trackPath(const Track& track) {
-    return std::string("data/sound/music/") + track.name + ".ogg";
-}
+std::string trackPath(const Track& track) { return std::string("data/sound/music/") + track.name + ".ogg"; }
 
 } // namespace music

@@ -69,9 +69,7 @@ inline double polyBlep(double t, double dt) {
 }
 
 // Raised-cosine fade factor for i in [0, n): 0 at the start, 1 at the end.
-inline double riseCos(size_t i, size_t n) {
-    return 0.5 - 0.5 * std::cos(kPi * double(i) / double(n));
-}
+inline double riseCos(size_t i, size_t n) { return 0.5 - 0.5 * std::cos(kPi * double(i) / double(n)); }
 
 void fadeEdges(Signal& s, size_t in, size_t out) {
     in = std::min(in, s.size());
@@ -93,13 +91,9 @@ double Rng::uniform() {
     return double(z >> 11) * (1.0 / 9007199254740992.0);
 }
 
-double Rng::bipolar() {
-    return 2.0 * uniform() - 1.0;
-}
+double Rng::bipolar() { return 2.0 * uniform() - 1.0; }
 
-int Rng::below(int n) {
-    return std::min(n - 1, int(uniform() * n));
-}
+int Rng::below(int n) { return std::min(n - 1, int(uniform() * n)); }
 
 uint64_t seedOf(std::string_view name, int variant) {
     uint64_t h = 1469598103934665603ull;
@@ -107,13 +101,9 @@ uint64_t seedOf(std::string_view name, int variant) {
     return (h ^ uint64_t(variant + 1)) * 1099511628211ull;
 }
 
-double midiHz(double note) {
-    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-}
+double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
-int samplesOf(double seconds) {
-    return std::max(1, int(std::lround(seconds * kRate)));
-}
+int samplesOf(double seconds) { return std::max(1, int(std::lround(seconds * kRate))); }
 
 Mix::Mix(int channelCount, double seconds) : channels(channelCount) {
     for (int c = 0; c < channels; ++c) ch[c].assign(samplesOf(seconds), 0.0f);
@@ -255,7 +245,8 @@ Signal glide(double f0, double f1, double seconds, double attack, double decay, 
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / s.size();
         double f = f0 * std::exp(ratio * t);
-        double v = sineCycles(phase) + overtone * (0.6 * sineCycles(2 * phase) + 0.4 * sineCycles(1.5 * phase));
+        double v =
+            sineCycles(phase) + overtone * (0.6 * sineCycles(2 * phase) + 0.4 * sineCycles(1.5 * phase));
         double gain = i < rise ? double(i) / rise : amp;
         if (i >= rise) amp *= fall;
         s[i] = float(gain * v / (1.0 + overtone));
@@ -335,8 +326,9 @@ Signal sleighBell(double seconds, Rng& rng) {
     for (int k = 0; k < 7; ++k) {
         double onset = 0.025 * rng.uniform();
         double hz = 2600.0 + 4200.0 * rng.uniform();
-        Signal jingle = bell(hz, seconds - onset,
-                             {{1.0, 1.0, 0.05 + 0.06 * rng.uniform()}, {1.57, 0.5, 0.03}, {2.31, 0.3, 0.02}}, 0.0005);
+        Signal jingle =
+            bell(hz, seconds - onset,
+                 {{1.0, 1.0, 0.05 + 0.06 * rng.uniform()}, {1.57, 0.5, 0.03}, {2.31, 0.3, 0.02}}, 0.0005);
         size_t at = size_t(onset * kRate);
         for (size_t i = 0; i < jingle.size() && at + i < s.size(); ++i) s[at + i] += 0.3f * jingle[i];
     }
