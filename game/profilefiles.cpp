@@ -1,0 +1,97 @@
+#include "game/profilefiles.h"
+
+#include "board/board.h"
+#include "config/gamepath.h"
+
+namespace {
+
+constexpr const char* kProfileFolder = "data\\profiles\\";
+
+struct FileKind {
+    ProfileFile file;
+    const char* suffix;
+};
+constexpr FileKind kFiles[] = {{ProfileFile::Progress, ".sav"},
+                               {ProfileFile::QuestBoard, "quest.map"},
+                               {ProfileFile::ActionBoard, "action.map"},
+                               {ProfileFile::CubeBoard, "cube.map"}};
+
+struct ModeBoard {
+    int mode;
+    ProfileFile file;
+};
+constexpr ModeBoard kModeBoards[] = {{MODE_QUEST, ProfileFile::QuestBoard},
+                                     {MODE_ACTION, ProfileFile::ActionBoard},
+                                     {MODE_CUBE, ProfileFile::CubeBoard}};
+
+bool plainByte(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '-' || c == '_';
+}
+
+// Latin-1 letters: 0xC0 ... 0xFF but the multiplication and division signs.
+bool latin1Letter(uint8_t c) { return c >= 0xC0 && c != 0xD7 && c != 0xF7; }
+
+// Lower case for ASCII and Latin-1 letters (0xC0 ... 0xDE map 0x20 up; ß and ÿ have no capital
+// in Latin-1).
+uint8_t foldCase(uint8_t c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 0x20);
+    if (latin1Letter(c) && c <= 0xDE) return static_cast<uint8_t>(c + 0x20);
+    return c;
+}
+
+} // namespace
+
+std::string profileFileStem(const char* name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string stem;
+    for (const char* p = name ? name : ""; *p; ++p) {
+        const uint8_t c = static_cast<uint8_t>(*p);
+        if (plainByte(c)) {
+            stem += static_cast<char>(c);
+        } else if (latin1Letter(c)) {
+            const uint8_t lower = foldCase(c);
+            stem += static_cast<char>(0xC0 | (lower >> 6));
+            stem += static_cast<char>(0x80 | (lower & 0x3F));
+        } else {
+            stem += '%';
+            stem += kHex[c >> 4];
+            stem += kHex[c & 0x0F];
+        }
+    }
+    return stem;
+}
+
+std::string profileFilePath(const char* name, ProfileFile file) {
+    const std::string stem = profileFileStem(name);
+    if (stem.empty()) return {};
+    for (const FileKind& kind : kFiles)
+        if (kind.file == file) return kProfileFolder + stem + kind.suffix;
+    return {};
+}
+
+std::string profileBoardPath(const char* name, int mode) {
+    for (const ModeBoard& board : kModeBoards)
+        if (board.mode == mode) return profileFilePath(name, board.file);
+    return {};
+}
+
+int deleteProfileFiles(const char* name) {
+    int removed = 0;
+    for (const FileKind& kind : kFiles) {
+        const std::string path = profileFilePath(name, kind.file);
+        if (path.empty()) return 0;
+        // The resolver removes one spelling per call ("Anna.sav", then "ANNA.sav"); each call
+        // that succeeds removed a file, so this ends.
+        while (gamepath::remove(path.c_str())) ++removed;
+    }
+    return removed;
+}
+
+bool samePlayerName(const char* a, const char* b) {
+    const char* p = a ? a : "";
+    const char* q = b ? b : "";
+    for (; *p && *q; ++p, ++q)
+        if (foldCase(static_cast<uint8_t>(*p)) != foldCase(static_cast<uint8_t>(*q))) return false;
+    return *p == *q;
+}

@@ -1,0 +1,26 @@
+// The files of one player in "data\profiles": the progress record and the three stored boards,
+// named after the player. A name may hold any byte ("../x", "a/b", "%", Latin-1 letters); it
+// becomes a file-name part that stays in that folder, never names another player's file and is
+// valid UTF-8 on disk.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class ProfileFile : uint8_t { Progress, QuestBoard, ActionBoard, CubeBoard };
+
+// The file-name part for a player name. ASCII letters, digits, space, '-' and '_' stay as they
+// are (the path resolver already matches ASCII letters without regard to case); Latin-1 letters
+// become lower-case UTF-8, so that names differing only in case share their files; every other
+// byte becomes '%' and two upper-case hex digits ("a/b" -> "a%2Fb", "%" -> "%25"), which keeps
+// the mapping one-to-one. Empty for an empty name.
+std::string profileFileStem(const char* name);
+// "data\profiles\<stem>.sav", "...<stem>quest.map", "...<stem>action.map", "...<stem>cube.map".
+// Empty for an empty name, so that nothing is ever written for "no player".
+std::string profileFilePath(const char* name, ProfileFile file);
+// The stored board of a mode (quest, action, cube); empty for puzzle, whose boards are not kept.
+std::string profileBoardPath(const char* name, int mode);
+// Removes exactly this player's four files from the player's folder, in whatever letter case
+// they were written; missing ones are skipped. Returns how many files were removed.
+int deleteProfileFiles(const char* name);
+// Player names compare without regard to letter case, for ASCII and Latin-1 letters alike.
+bool samePlayerName(const char* a, const char* b);

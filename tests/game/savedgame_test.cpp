@@ -1,0 +1,197 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/savedgame.h"
+#include "scratch.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr const char* kRecordPath = "data\\profiles\\anna.sav";
+
+// A record whose every byte differs from its neighbours, so a field read from the wrong place
+// shows.
+Bytes patternRecord() {
+    Bytes bytes(kSavedGameSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x10 + i);
+    bytes[45] = 1;
+    return bytes;
+}
+
+std::vector<int32_t> fieldsOf(const ModeProgress& m) {
+    return {m.level,       m.score,    m.wandCount, m.seconds,  m.gems,
+            m.levelPoints, m.progress, m.lives,     m.diamonds, m.highestLevel};
+}
+
+TEST(SavedGameBytes, QuestSaveWritesItsFieldsAtTheirOffsets) {
+    SavedGame game;
+    game.quest.level = 7;
+    game.quest.score = 999;
+    game.quest.lives = 3;
+    game.quest.wandCount = 2;
+    game.quest.seconds = 41;
+    const Bytes bytes = writeSavedGame(game);
+    ASSERT_EQ(bytes.size(), kSavedGameSize);
+    EXPECT_EQ(bytes[16], 0x07);
+    EXPECT_EQ(Bytes(bytes.begin() + 17, bytes.begin() + 20), (Bytes{0x00, 0x03, 0xE7}));
+    EXPECT_EQ(bytes[20], 0x02);
+    EXPECT_EQ(Bytes(bytes.begin() + 21, bytes.begin() + 23), (Bytes{0x00, 0x29}));
+    EXPECT_EQ(bytes[28], 0x03);
+}
+
+TEST(SavedGameBytes, EveryFieldReadsWhereItWasWritten) {
+    const Bytes record = patternRecord();
+    SavedGame game;
+    ASSERT_EQ(readSavedGame(record.data(), record.size(), game), SavedGameRead::Whole);
+    // Big-endian values of the pattern bytes at each field's offset.
+    EXPECT_EQ(fieldsOf(game.puzzle), (std::vector<int32_t>{0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(fieldsOf(game.action),
+              (std::vector<int32_t>{0x11, 0x121314, 0x15, 0x1617, 0x1819, 0x1A1B1C, 0x1D1E, 0, 0x1F, 0}));
+    EXPECT_EQ(fieldsOf(game.quest),
+              (std::vector<int32_t>{0x20, 0x212223, 0x24, 0x2526, 0x2728, 0x292A2B, 0, 0x2C, 0x2D, 0x2E}));
+    EXPECT_EQ(fieldsOf(game.cube),
+              (std::vector<int32_t>{0x2F, 0x303132, 0, 0x3334, 0x3536, 0x373839, 0x3A3B, 0, 0x3C, 0}));
+    EXPECT_TRUE(game.tipsOff);
+    EXPECT_TRUE(game.puzzle.stored && game.action.stored && game.quest.stored && game.cube.stored);
+    EXPECT_EQ(writeSavedGame(game), record);
+}
+
+TEST(SavedGameBytes, ValuesTooLargeForTheirFieldKeepTheLargestValue) {
+    const struct {
+        int32_t score;  // 24 bits
+        int32_t gems;   // 16 bits
+        int32_t level;  // 8 bits
+        Bytes expected; // offsets 16 ... 25 of a quest save
+    } cases[] = {
+        {16777215, 65535, 255, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0}},
+        {16777216, 65536, 256, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0}},
+        {INT32_MAX, INT32_MAX, INT32_MAX, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0}},
+        {70000, 300, 40, {0x28, 0x01, 0x11, 0x70, 0, 0, 0, 0x01, 0x2C, 0}},
+        {-5, -5, -5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SavedGame game;
+        game.quest.score = c.score;
+        game.quest.gems = c.gems;
+        game.quest.level = c.level;
+        const Bytes bytes = writeSavedGame(game);
+        ASSERT_EQ(bytes.size(), kSavedGameSize);
+        EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 26), c.expected) << c.score;
+        SavedGame back;
+        readSavedGame(bytes.data(), bytes.size(), back);
+        EXPECT_EQ(back.quest.score, c.score < 0 ? 0 : std::min(c.score, 16777215)) << c.score;
+    }
+}
+
+TEST(SavedGameBytes, AShortRecordStartsTheModesItCutsFresh) {
+    const Bytes record = patternRecord();
+    SavedGame whole;
+    readSavedGame(record.data(), record.size(), whole);
+    const SavedGame fresh;
+    const struct {
+        size_t size;
+        bool puzzle, action, quest, cube;
+    } cases[] = {
+        {0, false, false, false, false}, {1, true, false, false, false}, {15, true, false, false, false},
+        {16, true, true, false, false},  {30, true, true, false, false}, {31, true, true, true, false},
+        {44, true, true, true, false},   {45, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SavedGame game;
+        EXPECT_EQ(readSavedGame(record.data(), c.size, game), SavedGameRead::Short) << c.size;
+        const bool kept[4] = {c.puzzle, c.action, c.quest, c.cube};
+        ModeProgress SavedGame::*modes[4] = {&SavedGame::puzzle, &SavedGame::action, &SavedGame::quest,
+                                             &SavedGame::cube};
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ((game.*modes[m]).stored, kept[m]) << c.size << " mode " << m;
+            EXPECT_EQ(fieldsOf(game.*modes[m]), fieldsOf(kept[m] ? whole.*modes[m] : fresh.*modes[m]))
+                << c.size << " mode " << m;
+        }
+        EXPECT_FALSE(game.tipsOff) << "the tips byte is the last one";
+    }
+}
+
+class SavedGameFile : public ScratchHome {};
+
+TEST_F(SavedGameFile, SavingOneModeKeepsTheOthers) {
+    const Bytes old = patternRecord();
+    writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.end()));
+    SavedGame game;
+    ASSERT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Whole);
+    game.quest.level = 7;
+    game.quest.score = 999;
+    game.quest.wandCount = 2;
+    game.quest.seconds = 41;
+    game.quest.gems = 0;
+    game.quest.levelPoints = 0;
+    game.quest.lives = 3;
+    game.quest.diamonds = 0;
+    ASSERT_TRUE(saveSavedGame(kRecordPath, game));
+
+    const std::string saved = readBytes(profiles() / "anna.sav");
+    ASSERT_EQ(saved.size(), kSavedGameSize);
+    Bytes expected = old;
+    const Bytes quest = {0x07, 0x00, 0x03, 0xE7, 0x02, 0x00, 0x29, 0, 0, 0, 0, 0, 0x03, 0};
+    std::copy(quest.begin(), quest.end(), expected.begin() + 16);
+    EXPECT_EQ(Bytes(saved.begin(), saved.end()), expected)
+        << "only offsets 16 to 29 change; the highest level (30) and the other modes stay";
+    for (const auto& entry : fs::directory_iterator(profiles()))
+        EXPECT_EQ(entry.path().filename(), "anna.sav") << "no temporary file left behind";
+}
+
+TEST_F(SavedGameFile, FirstSaveOfANewPlayerStartsFromLevelOne) {
+    SavedGame game;
+    game.quest.level = 9; // whatever was in the record before: a missing one resets it
+    ASSERT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Missing);
+    EXPECT_FALSE(game.cube.stored);
+    game.cube.level = 4;
+    game.cube.score = 0x010203;
+    game.cube.progress = 600;
+    ASSERT_TRUE(saveSavedGame(kRecordPath, game));
+
+    Bytes expected(kSavedGameSize, 0);
+    expected[0] = expected[1] = expected[16] = 1; // puzzle, action and quest level 1
+    expected[31] = 4;
+    expected[32] = 0x01, expected[33] = 0x02, expected[34] = 0x03;
+    expected[42] = 0x02, expected[43] = 0x58;
+    const std::string saved = readBytes(profiles() / "anna.sav");
+    EXPECT_EQ(Bytes(saved.begin(), saved.end()), expected);
+}
+
+TEST_F(SavedGameFile, AShortRecordIsLoggedAndTheNextSaveMendsIt) {
+    const Bytes old = patternRecord();
+    writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.begin() + 20));
+    SavedGame game;
+    ASSERT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Short);
+    EXPECT_TRUE(game.action.stored);
+    EXPECT_FALSE(game.quest.stored);
+    EXPECT_EQ(game.quest.level, 1);
+    EXPECT_EQ(game.quest.score, 0);
+    const std::string log = readBytes(home / "gerr.log");
+    EXPECT_NE(log.find("record.size() >= kSavedGameSize = 20"), std::string::npos) << log;
+
+    ASSERT_TRUE(saveSavedGame(kRecordPath, game));
+    SavedGame back;
+    ASSERT_EQ(loadSavedGame(kRecordPath, back), SavedGameRead::Whole);
+    EXPECT_EQ(fieldsOf(back.action), fieldsOf(game.action));
+    EXPECT_EQ(back.action.score, 0x121314);
+    EXPECT_EQ(back.quest.level, 1);
+    EXPECT_EQ(back.cube.level, 1);
+}
+
+TEST_F(SavedGameFile, AnEmptyRecordIsShortAndAFailedSaveWritesNothing) {
+    writeBytes(profiles() / "anna.sav", "");
+    SavedGame game;
+    EXPECT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Short);
+    EXPECT_EQ(game.puzzle.level, 1);
+    EXPECT_FALSE(game.puzzle.stored);
+
+    EXPECT_FALSE(saveSavedGame("", game)) << "no player, no file";
+    fs::create_directories(profiles() / "bob.sav");
+    EXPECT_FALSE(saveSavedGame("data\\profiles\\bob.sav", game)) << "a folder in the way";
+}
+
+} // namespace
