@@ -1,48 +1,18 @@
-// A scratch player's folder (and an empty content tree) per test, for the tests that write
-// profile files.
+// The config tests' scratch content tree and player's folder, with the diagnostic log closed
+// around each test so that a logged failure lands in this test's own folder.
 #pragma once
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include "config/gamepath.h"
+#include "config/fixture.h"
 #include "core/log.h"
 
-namespace fs = std::filesystem;
-
-class ScratchHome : public ::testing::Test {
+class ScratchHome : public ScratchFolders {
 protected:
-    fs::path root;
-    fs::path home;
-
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("giftfall-game-" + std::to_string(::getpid()) + "-" +
-                                            info->test_suite_name() + "-" + info->name());
-        fs::remove_all(root);
-        home = root / "home";
-        fs::create_directories(home);
-        fs::create_directories(root / "content");
-        gamepath::setRoots((root / "content").string(), home.string());
+        ScratchFolders::SetUp();
         logClose();
     }
     void TearDown() override {
         logClose();
-        fs::remove_all(root);
-    }
-
-    void writeBytes(const fs::path& path, const std::string& bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        gamepath::forgetCache();
-    }
-    static std::string readBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ScratchFolders::TearDown();
     }
     fs::path profiles() const { return home / "data" / "profiles"; }
 };
