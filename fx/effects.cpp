@@ -62,14 +62,11 @@ ScoreText::ScoreText(int x, int y, int n) {
     font = loadFont("DATA\\fonts\\font_dark.tga");
 }
 
-int ScoreText::update(int dt) {
+EffectLife ScoreText::update(int dt) {
     age += dt;
-    if (age > kLifetime) {
-        dead = 1;
-        return 1;
-    }
+    if (age > kLifetime) return end();
     y -= static_cast<float>(dt) * 0.0175f;
-    return 0;
+    return EffectLife::Alive;
 }
 
 void ScoreText::draw(Sprite* target) {
@@ -78,20 +75,17 @@ void ScoreText::draw(Sprite* target) {
 
 // --- FlyingCell ---
 
-int FlyingCell::update(int dt) {
+EffectLife FlyingCell::update(int dt) {
     age += dt;
-    if (age < 0) return 0;
-    if (y > 650.0f) {
-        dead = 1;
-        return 1;
-    }
+    if (age < 0) return EffectLife::Alive;
+    if (y > 650.0f) return end();
     const float step = static_cast<float>(dt);
     angle += step * angularVelocity;
     x += step * vx;
     vy += step * 0.001f;
     y += step * vy;
     system->moveEmitter(emitterSlot, nearest(x), nearest(y));
-    return 0;
+    return EffectLife::Alive;
 }
 
 void FlyingCell::draw(Sprite* target) {
@@ -100,7 +94,7 @@ void FlyingCell::draw(Sprite* target) {
 
 // --- FlyingGem ---
 
-int FlyingGem::update(int dt) {
+EffectLife FlyingGem::update(int dt) {
     system->moveEmitter(emitterSlot, nearest(x), nearest(y));
     age += dt;
     const float step = static_cast<float>(dt);
@@ -114,14 +108,13 @@ int FlyingGem::update(int dt) {
         if (vy < -0.5f) vy = -0.5f;
         vy = vy * -0.4f;
     }
-    if (bouncesLeft > 0) return 0;
+    if (bouncesLeft > 0) return EffectLife::Alive;
     const int points = kindIndex * 750 + 250;
     if (system->gameScreen) system->gameScreen->addScore(points);
     system->addScoreText(nearest(x), nearest(y), points);
     system->sparkRing(nearest(x), nearest(y));
     system->playSound(FXSND_COLLECTGEM);
-    dead = 1;
-    return 1;
+    return end();
 }
 
 void FlyingGem::draw(Sprite* target) {

@@ -11,7 +11,7 @@ class ScoreText : public EffectObject {
 public:
     static constexpr int kLifetime = 700;
     ScoreText(int x, int y, int n);
-    int update(int dt) override;
+    EffectLife update(int dt) override;
     void draw(Sprite* target) override;
 
     char text[8] = {};
@@ -33,7 +33,7 @@ public:
 class FlyingCell : public TrailedEffect {
 public:
     using TrailedEffect::TrailedEffect;
-    int update(int dt) override;
+    EffectLife update(int dt) override;
     void draw(Sprite* target) override;
 
     float angle = 0.0f;           // radians
@@ -44,7 +44,7 @@ public:
 class FlyingGem : public TrailedEffect {
 public:
     using TrailedEffect::TrailedEffect;
-    int update(int dt) override;
+    EffectLife update(int dt) override;
     void draw(Sprite* target) override;
 
     int32_t bouncesLeft = 3;

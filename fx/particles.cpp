@@ -74,13 +74,9 @@ int EffectObject::lifeTime1000() const {
     return static_cast<int>(int64_t{age} * 1000 / lifetime);
 }
 
-int EffectObject::update(int dt) {
+EffectLife EffectObject::update(int dt) {
     age += dt;
-    if (age >= lifetime) {
-        dead = 1;
-        return 1;
-    }
-    return 0;
+    return age >= lifetime ? end() : EffectLife::Alive;
 }
 
 void EffectObject::draw(Sprite* target) {
@@ -89,19 +85,13 @@ void EffectObject::draw(Sprite* target) {
                  nearest(y - static_cast<float>(sprite->height / 2)), sprite, OP_ALPHA, lifeTime1000());
 }
 
-int Particle::update(int dt) {
+EffectLife Particle::update(int dt) {
     if (bounded) {
-        if (x > kBoundRight || x < kBoundLeft || y < kBoundTop || y > kBoundBottom) {
-            dead = 1;
-            return 1;
-        }
+        if (x > kBoundRight || x < kBoundLeft || y < kBoundTop || y > kBoundBottom) return end();
         age += dt;
     } else {
         age += dt;
-        if (age >= lifetime) {
-            dead = 1;
-            return 1;
-        }
+        if (age >= lifetime) return end();
     }
     const float step = static_cast<float>(dt);
     vx = vx * dampX;
@@ -110,7 +100,7 @@ int Particle::update(int dt) {
     y += step * vy;
     // Up to a pixel of sideways jitter per step.
     x += static_cast<float>(gameRandom().nextSigned()) * kUnit;
-    return 0;
+    return EffectLife::Alive;
 }
 
 void Particle::draw(Sprite* target) {
@@ -126,13 +116,13 @@ void EffectList::drawAll(Sprite* target) {
     for (EffectObject* o = head; o; o = o->next) o->draw(target);
 }
 
-int EffectList::updateAll(int dt) {
+EffectLife EffectList::updateAll(int dt) {
     for (EffectObject* o = head; o;) {
         EffectObject* following = o->next;
-        if (o->update(dt) == 1) remove(o);
+        if (o->update(dt) == EffectLife::Ended) remove(o);
         o = following;
     }
-    return head ? 1 : 0;
+    return head ? EffectLife::Alive : EffectLife::Ended;
 }
 
 EffectObject* EffectList::add(EffectObject* object) {
@@ -224,7 +214,7 @@ void ParticleSystem::freeEmitters() {
     }
 }
 
-int ParticleSystem::update(int dt) {
+EffectLife ParticleSystem::update(int dt) {
     for (Emitter* e : emitters)
         if (e) e->update(dt);
     return updateAll(dt);

@@ -24,6 +24,10 @@ void makeStrip(Sprite* sprite, int frames, int period);
 
 } // namespace fx
 
+// What a logic step of an effect answers: an object lives on or has ended (its list then deletes
+// it); a list lives on while any of its objects remains.
+enum class EffectLife { Alive, Ended };
+
 // The game screen's side of the effects: the few effects that score or teach go through it.
 // Without an owner those calls are skipped.
 class EffectsOwner {
@@ -43,8 +47,8 @@ public:
     EffectObject(const EffectObject&) = delete;
     EffectObject& operator=(const EffectObject&) = delete;
 
-    // Advances by dt ms; 1 when the object has ended (its list then deletes it).
-    virtual int update(int dt);
+    // Advances by dt ms; Ended when the object has ended (its list then deletes it).
+    virtual EffectLife update(int dt);
     // x, y is the picture's centre; the picture's 1000 ms animation plays once over the life.
     virtual void draw(Sprite* target);
 
@@ -62,12 +66,17 @@ public:
 protected:
     // age x 1000 / lifetime: the animation time that spreads a 1000 ms strip over the life.
     int lifeTime1000() const;
+    // Marks the object dead; its list deletes it.
+    EffectLife end() {
+        dead = 1;
+        return EffectLife::Ended;
+    }
 };
 
 // x, y is the picture's top-left corner.
 class Particle : public EffectObject {
 public:
-    int update(int dt) override;
+    EffectLife update(int dt) override;
     void draw(Sprite* target) override;
 
     int32_t additive = 0;
@@ -85,8 +94,8 @@ public:
 
     // Newest first, so the oldest object ends up on top.
     virtual void drawAll(Sprite* target);
-    // 1 if any object remains. Objects added during the walk are first updated next time.
-    virtual int updateAll(int dt);
+    // Alive while any object remains. Objects added during the walk are first updated next time.
+    virtual EffectLife updateAll(int dt);
     // Takes ownership; the object goes to the head.
     virtual EffectObject* add(EffectObject* object);
     // Unlinks and deletes the object.
@@ -126,9 +135,9 @@ public:
     // Frees the emitters, then the effects.
     ~ParticleSystem() override;
 
-    // The emitters, then every effect: 1 while any effect object remains (emitters do not
+    // The emitters, then every effect: Alive while any effect object remains (emitters do not
     // count), which is what the game screen waits on before it ends a level.
-    int update(int dt);
+    EffectLife update(int dt);
     // The list, then every emitter.
     void clear() override;
 

@@ -99,9 +99,9 @@ void GuiElement::load(const char* file, const char* section) {
 
 void GuiElement::draw(int, int, Sprite*) {}
 
-int GuiElement::update(int dt) {
+ScreenResult GuiElement::update(int dt) {
     time += dt;
-    return 0;
+    return ScreenResult::Continue;
 }
 
 int GuiElement::keyDown(int, int32_t) { return 0; }
@@ -195,10 +195,10 @@ void Dialog::draw(int ox, int oy, Sprite* target) {
     for (GuiElement* child = lastChild; child; child = child->prev) child->draw(ox, oy, target);
 }
 
-int Dialog::update(int dt) {
+ScreenResult Dialog::update(int dt) {
     for (GuiElement* child = firstChild; child; child = child->next)
-        if (child->update(dt)) return 1;
-    return 0;
+        if (child->update(dt) == ScreenResult::Quit) return ScreenResult::Quit;
+    return ScreenResult::Continue;
 }
 
 int Dialog::keyDown(int code, int32_t lParam) {

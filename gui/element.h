@@ -10,6 +10,10 @@ struct SoundGroup;
 
 constexpr int GUI_TEXT_SIZE = 256;
 
+// What a logic step of a screen or widget answers: go on, or close the program. Only the
+// screen manager's quit request (or a screen that asks for it) gives Quit.
+enum class ScreenResult { Continue, Quit };
+
 // Copies at most size - 1 bytes and always terminates (longer texts are cut).
 void copyGuiText(char* destination, int size, const char* source);
 // "1,234,567", "1,000", "999"; negative numbers without separators.
@@ -30,7 +34,8 @@ public:
     virtual int onCommand(GuiElement* source);
     virtual void load(const char* file, const char* section);
     virtual void draw(int ox, int oy, Sprite* target);
-    virtual int update(int dt);
+    // The clock advances by dt.
+    virtual ScreenResult update(int dt);
     // Input: key codes are virtual-key codes, the mouse buttons 1 and 2 with the pointer in
     // lParam. Nonzero when handled.
     virtual int keyDown(int code, int32_t lParam);
@@ -80,7 +85,8 @@ public:
     // Reads [main] and creates the widgets listed there; the section is ignored.
     void load(const char* file, const char* section) override;
     void draw(int ox, int oy, Sprite* target) override;
-    int update(int dt) override;
+    // Every widget from the newest on; the first Quit skips the rest and is handed on.
+    ScreenResult update(int dt) override;
     int keyDown(int code, int32_t lParam) override;
     int keyUp(int code, int32_t lParam) override;
     int onChar(int code, int32_t lParam) override;

@@ -115,12 +115,12 @@ Dialog* ScreenManager::activate(GuiElement* screen) {
     return dialog;
 }
 
-int ScreenManager::update(int dt) {
+ScreenResult ScreenManager::update(int dt) {
     mouseInside = notCustomSetting == 0 && pointerHost && pointerHost->pointerInClient() ? 1 : 0;
     if (pointerHost) pointerHost->showSystemCursor(mouseInside ? 0 : 1);
-    if (quitRequested) return 1;
+    if (quitRequested) return ScreenResult::Quit;
     Dialog* screen = current();
-    return screen ? screen->update(dt) : 0;
+    return screen ? screen->update(dt) : ScreenResult::Continue;
 }
 
 void ScreenManager::draw(int ox, int oy, Sprite* target) {

@@ -46,8 +46,9 @@ public:
 
     // Loads the two pointer sprites; both arguments are ignored.
     void load(const char* file, const char* section) override;
-    // 1 closes the program: a quit was requested or the current screen asked for it.
-    int update(int dt) override;
+    // Quit closes the program: a quit was requested (the current screen is then not stepped)
+    // or the current screen asked for it.
+    ScreenResult update(int dt) override;
     // The current screen and then the pointer, always into the back buffer (into `target` only
     // while there is no back buffer).
     void draw(int ox, int oy, Sprite* target) override;

@@ -76,13 +76,13 @@ void GuiStatic::draw(int ox, int oy, Sprite* target) {
     }
 }
 
-int GuiStatic::update(int dt) {
+ScreenResult GuiStatic::update(int dt) {
     time += dt;
     // With 20 ms steps exactly one step lands here: the one before the widget shows. The ring
     // of sparks starts at the middle of its left edge.
     if (phase && phase - 20 <= time && time < phase)
         if (ParticleSystem* effects = currentParticleSystem()) effects->sparkRing(x, y + ys / 2);
-    return 0;
+    return ScreenResult::Continue;
 }
 
 // ---------------------------------------------------------------- GuiButton

@@ -14,7 +14,8 @@ public:
     GuiStatic();
     void load(const char* file, const char* section) override;
     void draw(int ox, int oy, Sprite* target) override;
-    int update(int dt) override;
+    // The clock, and the ring of sparks the step before a delayed widget shows.
+    ScreenResult update(int dt) override;
 
     int32_t stretch = 0;
 };

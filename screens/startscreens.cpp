@@ -46,10 +46,10 @@ void setStartVisible(int visible) {
 
 } // namespace
 
-int SplashScreen::update(int dt) {
+ScreenResult SplashScreen::update(int dt) {
     if (steps > kLastStep) {
         loadScreens();
-        return 0;
+        return ScreenResult::Continue;
     }
     ++steps;
     return Dialog::update(dt);

@@ -9,7 +9,7 @@
 class SplashScreen : public Dialog {
 public:
     // Counts logic steps; the step after the 151st builds the other screens.
-    int update(int dt) override;
+    ScreenResult update(int dt) override;
     // Darkens over the last 50 steps: (steps - 100) x 255 / 50, black after 150.
     void draw(int ox, int oy, Sprite* target) override;
 

@@ -80,7 +80,7 @@ bool readTextFile(const std::string& path, std::string& text) {
 class GameFrameTarget : public FrameTarget {
 public:
     bool exists() const override { return screenManager() != nullptr; }
-    int update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
+    ScreenResult update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
     void clear() override {
         if (BackBuffer) BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
     }

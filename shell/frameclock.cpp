@@ -1,6 +1,6 @@
 #include "shell/frameclock.h"
 
-int FrameClock::frameStep(int64_t now, FrameTarget& target) {
+ScreenResult FrameClock::frameStep(int64_t now, FrameTarget& target) {
     float elapsed = static_cast<float>(now - lastCounter_) * msPerTick_;
     if (elapsed > kMaxFrameMs) elapsed = kMaxFrameMs;
     lastCounter_ = now;
@@ -10,10 +10,10 @@ int FrameClock::frameStep(int64_t now, FrameTarget& target) {
     while (accumulator_ >= static_cast<float>(kLogicStepMs)) {
         // A quit request ends the frame at once: the step stays in the accumulator and
         // nothing is drawn.
-        if (target.exists() && target.update(kLogicStepMs) != 0) return 1;
+        if (target.exists() && target.update(kLogicStepMs) == ScreenResult::Quit) return ScreenResult::Quit;
         accumulator_ -= static_cast<float>(kLogicStepMs);
     }
-    if (!target.exists()) return 1;
+    if (!target.exists()) return ScreenResult::Quit;
     target.drawAndPresent();
-    return 0;
+    return ScreenResult::Continue;
 }

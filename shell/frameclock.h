@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/element.h"
+
 constexpr int kLogicStepMs = 20;
 constexpr float kMaxFrameMs = 100.0f;
 
@@ -10,9 +12,9 @@ constexpr float kMaxFrameMs = 100.0f;
 class FrameTarget {
 public:
     virtual ~FrameTarget() = default;
-    virtual bool exists() const = 0;       // false once there is no screen manager
-    virtual int update(int elapsedMs) = 0; // nonzero asks the program to close
-    virtual void clear() = 0;              // opaque black over the whole back buffer
+    virtual bool exists() const = 0;                // false once there is no screen manager
+    virtual ScreenResult update(int elapsedMs) = 0; // Quit closes the program
+    virtual void clear() = 0;                       // opaque black over the whole back buffer
     virtual void drawAndPresent() = 0;
 };
 
@@ -24,8 +26,9 @@ public:
     // Restarts the measurement (after a pause), keeping the accumulated remainder.
     void resetCounter(int64_t counter) { lastCounter_ = counter; }
 
-    // One frame at counter value `now`: returns 1 when the program must close, else 0.
-    int frameStep(int64_t now, FrameTarget& target);
+    // One frame at counter value `now`: Quit when the program must close (a step asked for it, or
+    // the screen manager is gone).
+    ScreenResult frameStep(int64_t now, FrameTarget& target);
 
     float accumulator() const { return accumulator_; }
 

@@ -56,7 +56,7 @@ bool MainLoop::pass() {
         window_.waitEvent(kInactiveWaitMs);
         return running_;
     }
-    if (clock_.frameStep(window_.ticks(), target_) != 0) {
+    if (clock_.frameStep(window_.ticks(), target_) == ScreenResult::Quit) {
         running_ = false;
         return false;
     }

@@ -175,10 +175,10 @@ TEST_F(Recipes, ScoreTextRisesFor700MsAndIsSkippedInThePuzzleMode) {
         }
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_STREQ(texts[0]->text, c.text);
-        for (int i = 0; i < 35; ++i) ASSERT_EQ(s.update(20), 1) << i;
+        for (int i = 0; i < 35; ++i) ASSERT_EQ(s.update(20), EffectLife::Alive) << i;
         EXPECT_NEAR(texts[0]->y, 200 - 12.25, 1e-3); // 700 ms still there, 12.25 pixels up
         EXPECT_EQ(texts[0]->x, 100.0f);
-        EXPECT_EQ(s.update(20), 0);
+        EXPECT_EQ(s.update(20), EffectLife::Ended);
     }
     // Without an owner the mode test is skipped.
     s.gameScreen = nullptr;
@@ -368,6 +368,6 @@ TEST_F(Recipes, FlashShowsTheLitTimeBarAtItsPlaceForHalfASecond) {
     EXPECT_EQ(at(BackBuffer, 267, 535), 0);
     EXPECT_EQ(at(BackBuffer, 298, 540), 0);
     EXPECT_EQ(at(BackBuffer, 268, 541), 0);
-    for (int i = 0; i < 24; ++i) ASSERT_EQ(s.update(20), 1);
-    EXPECT_EQ(s.update(20), 0);
+    for (int i = 0; i < 24; ++i) ASSERT_EQ(s.update(20), EffectLife::Alive);
+    EXPECT_EQ(s.update(20), EffectLife::Ended);
 }

@@ -9,7 +9,7 @@ struct Probe : EffectObject {
     int updates = 0;
     bool spawnChild = false;
     Probe* child = nullptr;
-    int update(int dt) override {
+    EffectLife update(int dt) override {
         ++updates;
         if (spawnChild && !child) {
             child = new Probe();
@@ -107,7 +107,7 @@ TEST_F(ParticleList, BoundedParticleEndsOnlyOutsideTheScreenArea) {
         p.lifetime = 10; // long past: a bounded particle does not die of age
         p.age = 500;
         const uint32_t seed = gameRandom().state;
-        EXPECT_EQ(p.update(20), c.ends ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(p.update(20), c.ends ? EffectLife::Ended : EffectLife::Alive) << c.x << "," << c.y;
         EXPECT_EQ(p.dead, c.ends ? 1 : 0);
         EXPECT_EQ(p.age, c.ends ? 500 : 520);
         // An ending particle neither moves nor draws its jitter.
@@ -118,8 +118,8 @@ TEST_F(ParticleList, BoundedParticleEndsOnlyOutsideTheScreenArea) {
 TEST_F(ParticleList, UnboundedParticleEndsWhenItsAgeReachesItsLifetime) {
     Particle p;
     p.lifetime = 40;
-    EXPECT_EQ(p.update(20), 0);
-    EXPECT_EQ(p.update(20), 1);
+    EXPECT_EQ(p.update(20), EffectLife::Alive);
+    EXPECT_EQ(p.update(20), EffectLife::Ended);
     EXPECT_EQ(p.dead, 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ParticleList, DampingAndGravityActOncePerStep) {
         double jitterSum = 0;
         for (int i = 0; i < c.steps; ++i) {
             jitterSum += jitter.nextSigned() / 32767.0;
-            ASSERT_EQ(p.update(20), 0);
+            ASSERT_EQ(p.update(20), EffectLife::Alive);
         }
         EXPECT_NEAR(p.vx, c.wantVx, 1e-5);
         EXPECT_NEAR(p.vy, c.wantVy, 1e-5);
@@ -169,7 +169,7 @@ TEST_F(ParticleList, ListUnlinksEndedObjectsAndAddsAtTheHead) {
         {},                   // the head, and last
     };
     for (const auto& want : survivors) {
-        EXPECT_EQ(list.updateAll(20), want.empty() ? 0 : 1);
+        EXPECT_EQ(list.updateAll(20), want.empty() ? EffectLife::Ended : EffectLife::Alive);
         std::vector<EffectObject*> got;
         EffectObject* prev = nullptr;
         for (EffectObject* o = list.head; o; prev = o, o = o->next) {
@@ -297,8 +297,8 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals) {
     s.clear();
     EXPECT_EQ(usedSlots(s), 0);
     s.createEmitter(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 30, 0, 1000, 0, "", 1, 0, 0);
-    EXPECT_EQ(s.update(20), 1); // its first particle, 30 ms
-    EXPECT_EQ(s.update(20), 0); // gone; the emitter waits
+    EXPECT_EQ(s.update(20), EffectLife::Alive); // its first particle, 30 ms
+    EXPECT_EQ(s.update(20), EffectLife::Ended); // gone; the emitter waits
     EXPECT_EQ(usedSlots(s), 1);
 }
 

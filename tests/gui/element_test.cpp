@@ -270,15 +270,18 @@ TEST_F(LayoutTest, HoverChangesRefreshTheStaticLayer) {
 
 TEST_F(LayoutTest, ActivationRestartsClocksAndUpdateStopsAtTheFirstRequest) {
     struct Quitter : GuiElement {
-        int update(int dt) override { return GuiElement::update(dt), 1; }
+        ScreenResult update(int dt) override {
+            GuiElement::update(dt);
+            return ScreenResult::Quit;
+        }
     };
     Dialog d;
     GuiElement* oldest = d.addChild(new GuiElement());
     d.addChild(new Quitter());
     GuiElement* newest = d.addChild(new GuiElement());
-    EXPECT_EQ(d.update(20), 1);
+    EXPECT_EQ(d.update(20), ScreenResult::Quit);
     EXPECT_EQ(newest->time, 20);
-    EXPECT_EQ(oldest->time, 0) << "children after the first nonzero result are skipped";
+    EXPECT_EQ(oldest->time, 0) << "children after the first Quit are skipped";
     EXPECT_EQ(d.time, 0);
     d.onActivate();
     EXPECT_EQ(newest->time, 0);

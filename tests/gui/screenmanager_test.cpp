@@ -20,9 +20,9 @@ public:
         Dialog::onActivate();
     }
     void onDeactivate() override { screenLog.push_back(std::string("deactivate ") + name); }
-    int update(int) override {
+    ScreenResult update(int) override {
         screenLog.push_back(std::string("update ") + name);
-        return quitAfterUpdate;
+        return quitAfterUpdate ? ScreenResult::Quit : ScreenResult::Continue;
     }
     int keyDown(int code, int32_t lParam) override { return input("keydown", code, lParam); }
     int keyUp(int code, int32_t lParam) override { return input("keyup", code, lParam); }
@@ -34,7 +34,7 @@ public:
         if (colour) target->fillRect(0, 300, 800, 600, colour);
     }
 
-    int quitAfterUpdate = 0;
+    bool quitAfterUpdate = false;
     uint32_t colour = 0;
 
 private:
@@ -186,16 +186,16 @@ TEST_F(ManagerTest, ActivateTakesOnlyItsOwnScreens) {
 }
 
 TEST_F(ManagerTest, UpdateRunsTheCurrentScreenUntilAQuit) {
-    EXPECT_EQ(manager->update(20), 0) << "no screen yet";
+    EXPECT_EQ(manager->update(20), ScreenResult::Continue) << "no screen yet";
     manager->open("mainmenu", 1);
     manager->open("options", 0);
     screenLog.clear();
-    EXPECT_EQ(manager->update(20), 0);
-    logged("mainmenu")->quitAfterUpdate = 1;
-    EXPECT_EQ(manager->update(20), 1);
-    logged("mainmenu")->quitAfterUpdate = 0;
+    EXPECT_EQ(manager->update(20), ScreenResult::Continue);
+    logged("mainmenu")->quitAfterUpdate = true;
+    EXPECT_EQ(manager->update(20), ScreenResult::Quit);
+    logged("mainmenu")->quitAfterUpdate = false;
     manager->requestQuit();
-    EXPECT_EQ(manager->update(20), 1);
+    EXPECT_EQ(manager->update(20), ScreenResult::Quit);
     EXPECT_EQ(screenLog, (std::vector<std::string>{"update mainmenu", "update mainmenu"}));
 }
 

@@ -88,11 +88,11 @@ TEST_F(StartScreens, SplashCountsThenBuildsTheScreensOnTheNextStep) {
     auto* splash = dynamic_cast<SplashScreen*>(manager->current());
     ASSERT_NE(splash, nullptr);
     for (int i = 1; i <= 151; ++i) {
-        EXPECT_EQ(manager->update(20), 0);
+        EXPECT_EQ(manager->update(20), ScreenResult::Continue);
         ASSERT_EQ(manager->current(), splash) << "step " << i;
     }
     EXPECT_EQ(splash->steps, 151);
-    EXPECT_EQ(manager->update(20), 0);
+    EXPECT_EQ(manager->update(20), ScreenResult::Continue);
     ASSERT_NE(manager->current(), nullptr);
     EXPECT_STREQ(manager->current()->name, "logo");
     EXPECT_EQ(splash->steps, 151) << "the building step does not count";

@@ -15,11 +15,11 @@ public:
     std::string trace;
 
     bool exists() const override { return managerExists; }
-    int update(int elapsedMs) override {
+    ScreenResult update(int elapsedMs) override {
         EXPECT_EQ(elapsedMs, 20);
         ++steps;
         trace += 'u';
-        return steps == quitAtStep ? 1 : 0;
+        return steps == quitAtStep ? ScreenResult::Quit : ScreenResult::Continue;
     }
     void clear() override { trace += 'c'; }
     void drawAndPresent() override { trace += 'd'; }
@@ -43,7 +43,7 @@ TEST(FrameClock, StepsAndCarryOver) {
     for (const Case& c : cases) {
         FrameClock clock(kMsPerTick, 0);
         RecordingTarget target;
-        EXPECT_EQ(clock.frameStep(ticks(c.elapsedMs), target), 0) << c.elapsedMs;
+        EXPECT_EQ(clock.frameStep(ticks(c.elapsedMs), target), ScreenResult::Continue) << c.elapsedMs;
         EXPECT_EQ(target.steps, c.steps) << c.elapsedMs;
         EXPECT_NEAR(clock.accumulator(), c.carried, 1e-3) << c.elapsedMs;
         EXPECT_EQ(target.trace, "c" + std::string(c.steps, 'u') + "d") << c.elapsedMs;
@@ -63,7 +63,7 @@ TEST(FrameClock, QuitInSecondOfThreeStepsStopsTheFrame) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     target.quitAtStep = 2;
-    EXPECT_EQ(clock.frameStep(ticks(60), target), 1);
+    EXPECT_EQ(clock.frameStep(ticks(60), target), ScreenResult::Quit);
     EXPECT_EQ(target.trace, "cuu");                // no third step, no draw
     EXPECT_NEAR(clock.accumulator(), 40.0f, 1e-3); // the quitting step stays counted
 }
@@ -72,7 +72,7 @@ TEST(FrameClock, NoScreenManagerClosesTheProgram) {
     FrameClock clock(kMsPerTick, 0);
     RecordingTarget target;
     target.managerExists = false;
-    EXPECT_EQ(clock.frameStep(ticks(45), target), 1);
+    EXPECT_EQ(clock.frameStep(ticks(45), target), ScreenResult::Quit);
     EXPECT_EQ(target.trace, "c");
 }
 

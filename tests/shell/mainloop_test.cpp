@@ -16,7 +16,9 @@ public:
     int steps = 0, frames = 0;
     int quitAtStep = 0;
     bool exists() const override { return true; }
-    int update(int) override { return ++steps == quitAtStep ? 1 : 0; }
+    ScreenResult update(int) override {
+        return ++steps == quitAtStep ? ScreenResult::Quit : ScreenResult::Continue;
+    }
     void clear() override {}
     void drawAndPresent() override { ++frames; }
 };
