@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "board/scoring.h"
 #include "core/gamerandom.h"
 
 namespace {
@@ -27,31 +28,32 @@ const char* boardSoundName(BoardSound sound) {
 
 // ---------------------------------------------------------------- cells
 
-int Cell::update(int dt) {
-    if (!active) return 0;
+StepResult Cell::update(int dt) {
+    if (!active) return StepResult::Idle;
     if (selected && gift) gift->timer += dt;
-    if (!busy) return 0;
+    if (!busy) return StepResult::Idle;
     if (changed) board->cascadePending = 1;
     if (gift && gift->dead) {
         board->removeGift(gift);
         gift = nullptr;
-        busy = 0;
-        return 1;
     }
-    if (gift && gift->state != GIFT_IDLE) return 1;
-    busy = 0;
-    return 1;
+    // The step that brings the cell to rest still counts as busy: the board looks again next step.
+    if (!gift || gift->state == GIFT_IDLE) busy = 0;
+    return StepResult::Busy;
 }
 
 // ---------------------------------------------------------------- model
 
-Board::Board() : gameScreen(&silentOwner_) {
+Board::Board() : ownRules_(std::make_unique<RulesOnlyOwner>()) {
+    gameScreen = ownRules_.get();
     for (int k = 0; k < 11; ++k) giftImageW[k] = giftImageH[k] = CELL_SIZE;
     resize(14, 10, 250, 70);
     loadSettings();
 }
 
 Board::~Board() { clearGifts(); }
+
+void Board::setOwner(BoardOwner* owner) { gameScreen = owner ? owner : ownRules_.get(); }
 
 void Board::resize(int w, int h, int ox, int oy) {
     if (w < 0 || h < 0 || w * h > MAX_CELLS) w = h = 0;
@@ -619,7 +621,7 @@ void Board::updateGift(Gift& g, int dt) {
 
 // ---------------------------------------------------------------- the board step
 
-int Board::update(int dt) {
+StepResult Board::update(int dt) {
     if (landed) {
         gameScreen->playSound(SND_FALL, 100, 100, 100, 100);
         landed = 0;
@@ -662,7 +664,7 @@ int Board::update(int dt) {
     if (busy) {
         idleTime = 0;
         int any = 0;
-        for (int i = 0; i < cellCount; ++i) any |= cells[i].update(dt);
+        for (int i = 0; i < cellCount; ++i) any |= cells[i].update(dt) == StepResult::Busy;
         busy = any;
         for (int i = 0; i < cellCount; ++i) cells[i].changed = 0;
         if (cascadePending && waveCells != 0) {
@@ -670,7 +672,7 @@ int Board::update(int dt) {
             waveCells = 0;
             ++waveIndex;
         }
-        return busy;
+        return busy ? StepResult::Busy : StepResult::Idle;
     }
     if (cascadePending) {
         refillAll();
@@ -680,20 +682,20 @@ int Board::update(int dt) {
             gameScreen->addChain(1);
             moveGuarantee();
         }
-        return busy;
+        return StepResult::Busy;
     }
     waveIndex = 0;
     waveCells = 0;
     gameScreen->resetChain();
     if (mode == MODE_QUEST && timeLeft <= 0) {
         gameScreen->setFailed();
-        return 0;
+        return StepResult::Idle;
     }
     bool stop = false;
     idleRules(dt, stop);
-    if (stop) return 0;
+    if (stop) return StepResult::Idle;
     if (winConditionHolds()) gameScreen->setLevelComplete();
-    return 0;
+    return StepResult::Idle;
 }
 
 void Board::idleRules(int dt, bool& stop) {

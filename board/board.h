@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board/boardowner.h"
@@ -42,6 +43,7 @@ constexpr int HELP_PERIOD = 750;
 
 class Board;
 class BoardView;
+class RulesOnlyOwner;
 struct Sprite;
 
 struct Gift {
@@ -68,13 +70,16 @@ struct Gift {
     int32_t animated = 0;
 };
 
+// What a step of a cell or the board answers: Busy while a move is still playing out there.
+// Nothing but the board's own step reads it; it never ends a game or the program.
+enum class StepResult { Idle, Busy };
+
 // What both cells and the board answer: drawing into a target, and the step.
 class BoardPart {
 public:
     virtual ~BoardPart() = default;
     virtual void draw(Sprite* target) = 0;
-    // Nonzero while busy.
-    virtual int update(int dt) = 0;
+    virtual StepResult update(int dt) = 0;
 };
 
 class Cell : public BoardPart {
@@ -94,7 +99,8 @@ public:
 
     // The field picture and the layer picture; nothing for an inactive cell.
     void draw(Sprite* target) override;
-    int update(int dt) override;
+    // Busy on every step that finds the cell busy (also the one that ends it).
+    StepResult update(int dt) override;
     int centreX() const { return x + CELL_SIZE / 2; }
     int centreY() const { return y + CELL_SIZE / 2; }
 };
@@ -162,7 +168,7 @@ public:
     float giftVelocity = 0.3f, fallVelocity = 0.2f;
     // Picture size of each kind (0..10) for the growth of new gifts; the drawing sets it.
     float giftImageW[11], giftImageH[11];
-    // owner
+    // owner: the game screen, or else the board's own RulesOnlyOwner
     BoardOwner* gameScreen;
     // The pictures the board draws with; none for a board that is never drawn.
     BoardView* view = nullptr;
@@ -175,7 +181,8 @@ public:
     // Makes this board a full copy of another (cells, gifts, counters, undo stack); the owner
     // stays this board's own. A solver copies a board and plays swaps on the copy.
     void copyRulesFrom(const Board& other);
-    void setOwner(BoardOwner* owner) { gameScreen = owner ? owner : &silentOwner_; }
+    // Null goes back to the board's own rules-only owner.
+    void setOwner(BoardOwner* owner);
     // Reads "data\common.ini" [properties] gift_velocity and fall_velocity.
     void loadSettings();
 
@@ -212,7 +219,7 @@ public:
     void undo();
 
     // the board step
-    int update(int dt) override;
+    StepResult update(int dt) override;
 
     // drawing: every cell and every resting gift (all gifts when `all`), into the static image
     void drawStatic(Sprite* target, int all);
@@ -268,6 +275,6 @@ private:
     int scanSquares();
     void pushSnapshot();
 
-    BoardOwner silentOwner_;
+    std::unique_ptr<RulesOnlyOwner> ownRules_;
     bool swapPushedSnapshot_ = false;
 };

@@ -1,4 +1,4 @@
-// Wave awards and the headless owner.
+// Wave awards, the rules-only owner and the headless game.
 #include "board/scoring.h"
 
 #include <cstring>
@@ -27,15 +27,19 @@ void ScoreKeeper::pushScoreEvent(int32_t value) {
     if (eventCount < MAX_EVENTS) scoreEvents[eventCount++] = value;
 }
 
-void ScoreKeeper::addPoints(int32_t points, int mode, BoardOwner& out) {
+void ScoreKeeper::addScore(int32_t points, int mode, BoardOwner& out) {
     score += points;
     if (mode == MODE_QUEST && score >= (bonusLivesGiven + 1) * BONUS_LIFE_POINTS) {
         ++bonusLivesGiven;
         ++lives;
         out.bonusLife();
     }
-    levelPoints += points;
     out.scoreChanged(score);
+}
+
+void ScoreKeeper::addPoints(int32_t points, int mode, BoardOwner& out) {
+    levelPoints += points;
+    addScore(points, mode, out);
 }
 
 void ScoreKeeper::awardWave(Board& b, BoardOwner& out) {
@@ -100,7 +104,7 @@ void ScoreKeeper::setCollectorFilled(int n) {
     collectorFilled = n < 0 ? 0 : n > collectorCapacity ? collectorCapacity : n;
 }
 
-// ---------------------------------------------------------------- headless owner
+// ---------------------------------------------------------------- headless game
 
 bool HeadlessGame::startLevel(Board& board) {
     levelCompleteFlag = failedFlag = 0;

@@ -1,6 +1,7 @@
 // Wave awards: score events, the chain counter, the cascade multiplier, gems, diamonds and the
-// diamond collector; and HeadlessGame, a windowless owner that plays a board with these rules
-// (autoplay, tests, benchmarks, a solver). The game screen keeps one ScoreKeeper.
+// diamond collector; RulesOnlyOwner, the board's rules kept without a window, and HeadlessGame,
+// which plays a board with them (autoplay, tests, benchmarks, a solver). The game screen keeps
+// one ScoreKeeper.
 #pragma once
 #include <cstdint>
 
@@ -27,8 +28,12 @@ public:
     // Turns the wave's events into points, gems and diamonds, plays the wave sound and shows
     // the combo caption of long cascades.
     void awardWave(Board& board, BoardOwner& out);
-    // score += points with the bonus-life rule (quest) and levelPoints.
+    // score += points with the bonus-life rule (quest), and the "score" text.
+    void addScore(int32_t points, int mode, BoardOwner& out);
+    // A wave's points: addScore, and they count into levelPoints.
     void addPoints(int32_t points, int mode, BoardOwner& out);
+    // What a won gem (kind 1) or diamond (kind 2) scores once it is collected.
+    static constexpr int32_t gemPoints(int kind) { return (kind - 1) * 750 + 250; }
 
     void setCollectorCapacity(int level);
     // True when this diamond filled the last slot.
@@ -36,9 +41,11 @@ public:
     void setCollectorFilled(int n);
 };
 
-// Plays a board without a window: keeps the score, the chain, the flags and the wands that the
-// game screen would keep; effects and sounds are dropped (override them to watch them).
-class HeadlessGame : public BoardOwner {
+// The rules the game screen keeps, without a window: the score, the chain, gem points, the
+// level-end flags, the progress target and the wands. It never opens a tutorial tip or the
+// no-moves screen; effects and sounds are dropped (override them to watch them). A board with no
+// owner of its own keeps its rules in one of these.
+class RulesOnlyOwner : public BoardOwner {
 public:
     ScoreKeeper keeper;
     int32_t levelCompleteFlag = 0, failedFlag = 0;
@@ -46,7 +53,42 @@ public:
     int32_t magic = 0;
     float target = 900;
     int32_t tutorialsOffered = 0;
+    // The mode of the board last awarded: the bonus-life rule of gem points depends on it.
+    int32_t mode = MODE_QUEST;
 
+    void pushScoreEvent(int value) override { keeper.pushScoreEvent(value); }
+    void awardWave(Board& board) override {
+        mode = board.mode;
+        keeper.awardWave(board, *this);
+    }
+    void addChain(int delta) override { keeper.chain += delta; }
+    void resetChain() override { keeper.chain = 0; }
+    // No effect to wait for: the gem scores at once.
+    void collectGem(int, int, int kind) override {
+        keeper.addScore(ScoreKeeper::gemPoints(kind), mode, *this);
+    }
+    bool levelComplete() override { return levelCompleteFlag != 0; }
+    void setLevelComplete() override { levelCompleteFlag = 1; }
+    void setFailed() override { failedFlag = 1; }
+    bool progressReached() override { return keeper.progress > target; }
+    void fillBarsForWin() override { keeper.progress = target; }
+    bool magicMode() override { return magic != 0; }
+    void changeWands(int delta) override { wandCount += delta; }
+    void endMagicMode() override { magic = 0; }
+    bool isActive() override { return true; }
+    // Counted, never shown: play does not pause for tips.
+    bool offerTutorial(int, int, int) override {
+        ++tutorialsOffered;
+        return false;
+    }
+    // A puzzle without moves stays on the board (its idle rules stop each step) for the caller
+    // to see.
+    bool openNoMovesScreen() override { return false; }
+};
+
+// Plays a board without a window with the rules of RulesOnlyOwner: level starts and steps.
+class HeadlessGame : public RulesOnlyOwner {
+public:
     // Fills the board and prepares it as a level start does (puzzle: locks only); false when the
     // board could not be prepared.
     bool startLevel(Board& board);
@@ -58,17 +100,4 @@ public:
     // A player's swap of cells a and b played out to rest: true when it matched (false when it
     // was swapped back or never came to rest). A solver plays this on a copy of a board.
     bool playSwap(Board& board, int a, int b, int maxSteps = 5000);
-
-    void pushScoreEvent(int value) override { keeper.pushScoreEvent(value); }
-    void awardWave(Board& board) override { keeper.awardWave(board, *this); }
-    void addChain(int delta) override { keeper.chain += delta; }
-    void resetChain() override { keeper.chain = 0; }
-    bool levelComplete() override { return levelCompleteFlag != 0; }
-    void setLevelComplete() override { levelCompleteFlag = 1; }
-    void setFailed() override { failedFlag = 1; }
-    bool progressReached() override { return keeper.progress > target; }
-    void fillBarsForWin() override { keeper.progress = target; }
-    bool magicMode() override { return magic != 0; }
-    void changeWands(int delta) override { wandCount += delta; }
-    void endMagicMode() override { magic = 0; }
 };

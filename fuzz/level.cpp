@@ -5,7 +5,18 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/scoring.h"
 #include "core/gamerandom.h"
+
+namespace {
+
+// Keeps every rule but plays on past a level end, so clicks after a win still reach the board.
+class EndlessGame : public RulesOnlyOwner {
+public:
+    bool levelComplete() override { return false; }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Board b;
@@ -37,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The rules run on whatever the file holds, in the mode the file names (cube, puzzle, ...):
     // a level start, then steps with the file's last bytes as clicks on cells.
     gameRandom().state = static_cast<uint32_t>(size);
+    EndlessGame game;
+    b.setOwner(&game);
     const int modes[4] = {MODE_QUEST, MODE_PUZZLE, MODE_ACTION, MODE_CUBE};
     b.mode = modes[data[10] % 4];
     b.fillEmpty();

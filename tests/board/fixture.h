@@ -75,7 +75,8 @@ inline std::vector<std::string> kinds(const Board& b) {
     return rows;
 }
 
-// Records the board's requests as short lines ("sound swap", "score 274 94 10").
+// Records the board's requests as short lines ("sound swap", "score 274 94 10"), keeping the
+// rules of HeadlessGame; tutorial tips open when acceptTutorial says so, the no-moves screen always.
 class RecordingGame : public HeadlessGame {
 public:
     std::vector<std::string> log;
@@ -89,7 +90,10 @@ public:
     void burst(int x, int y) override { add("burst", x, y); }
     void glow(int x, int y, int colour) override { add("glow", x, y, colour); }
     void addScoreText(int x, int y, int n) override { add("score", x, y, n); }
-    void collectGem(int x, int y, int kind) override { add("gem", x, y, kind); }
+    void collectGem(int x, int y, int kind) override {
+        add("gem", x, y, kind);
+        HeadlessGame::collectGem(x, y, kind);
+    }
     void showCombo(int type) override { add("combo", type); }
     bool offerTutorial(int x, int y, int type) override {
         add("tutorial", x, y, type);

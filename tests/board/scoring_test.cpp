@@ -111,8 +111,9 @@ TEST_F(Award, GemsDiamondsAndTheCollector) {
         wave(0);
     }
     // The third diamond fills the collector: gem bonus caption and 10000 outside levelPoints.
+    // The owner scores every gem (250) and diamond (1000) as well, also outside levelPoints.
     EXPECT_EQ(game.with("combo"), std::vector<std::string>{"combo 4"});
-    EXPECT_EQ(k.score, 10000);
+    EXPECT_EQ(k.score, 10000 + 250 + 4 * 1000);
     EXPECT_EQ(k.levelPoints, 0);
     EXPECT_EQ(k.collectorFilled, 3);
     EXPECT_EQ(k.gems, 5);
@@ -166,7 +167,7 @@ TEST(Collector, CapacityByLevelAndRestore) {
     EXPECT_EQ(k.collectorFilled, 8);
     k.setCollectorFilled(-1);
     EXPECT_EQ(k.collectorFilled, 0);
-    BoardOwner quiet;
+    RulesOnlyOwner quiet;
     for (int d = 0; d < 7; ++d) EXPECT_FALSE(k.addDiamond(quiet));
     EXPECT_TRUE(k.addDiamond(quiet));
     EXPECT_FALSE(k.addDiamond(quiet));
