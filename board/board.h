@@ -250,6 +250,10 @@ public:
     void rerollNewborns();
     // Removes initial matches and guarantees a move; false when no such board was reached.
     bool prepareBoard();
+    // The board part of a level start on a freshly loaded file: quest restarts its countdown;
+    // quest, action and cube fill the empty cells and prepareBoard; a puzzle only locks its gifts.
+    // False when the board could not be prepared.
+    bool prepareLevelStart();
     // After a refill: re-roll the newborns until a move exists (or count the level as won).
     void moveGuarantee();
 

@@ -313,3 +313,13 @@ bool Board::prepareBoard() {
         putGift(i, spawnGift(SPAWN_INITIAL));
     }
 }
+
+bool Board::prepareLevelStart() {
+    if (mode == MODE_PUZZLE) {
+        applyLocks();
+        return true;
+    }
+    if (mode == MODE_QUEST) timeLeft = timeTotal;
+    fillEmpty();
+    return prepareBoard();
+}

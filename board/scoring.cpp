@@ -86,6 +86,12 @@ void ScoreKeeper::awardWave(Board& b, BoardOwner& out) {
     if (b.mode != MODE_PUZZLE && combo >= 0) out.showCombo(combo);
 }
 
+void ScoreKeeper::advanceProgress(float target) {
+    if (pendingProgress <= 0) return;
+    progress += target / 300;
+    pendingProgress -= target / 300;
+}
+
 void ScoreKeeper::setCollectorCapacity(int level) {
     collectorFilled = 0;
     collectorCapacity = 3;
@@ -111,22 +117,11 @@ bool HeadlessGame::startLevel(Board& board) {
     board.winSignalled = 0;
     keeper.progress = keeper.pendingProgress = 0;
     keeper.levelPoints = keeper.gems = 0;
-    if (board.mode == MODE_PUZZLE) {
-        board.applyLocks();
-        return true;
-    }
-    if (board.mode == MODE_QUEST) board.timeLeft = board.timeTotal;
-    board.fillEmpty();
-    return board.prepareBoard();
+    return board.prepareLevelStart();
 }
 
 void HeadlessGame::step(Board& board, int dt) {
-    if (board.mode == MODE_ACTION || board.mode == MODE_CUBE) {
-        if (keeper.pendingProgress > 0) {
-            keeper.progress += target / 300;
-            keeper.pendingProgress -= target / 300;
-        }
-    }
+    if (board.mode == MODE_ACTION || board.mode == MODE_CUBE) keeper.advanceProgress(target);
     if (!levelCompleteFlag && !failedFlag) board.update(dt);
 }
 

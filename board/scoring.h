@@ -35,6 +35,10 @@ public:
     // What a won gem (kind 1) or diamond (kind 2) scores once it is collected.
     static constexpr int32_t gemPoints(int kind) { return (kind - 1) * 750 + 250; }
 
+    // One 20 ms step of the action and cube progress bar: the part of it still to fill moves in
+    // at 1/300 of the target per step.
+    void advanceProgress(float target);
+
     void setCollectorCapacity(int level);
     // True when this diamond filled the last slot.
     bool addDiamond(BoardOwner& out);
@@ -86,11 +90,13 @@ public:
     bool openNoMovesScreen() override { return false; }
 };
 
-// Plays a board without a window with the rules of RulesOnlyOwner: level starts and steps.
+// Plays a board without a window with the rules of RulesOnlyOwner: level starts and steps, for
+// the board's own tests, the puzzle solver and benchmarks. It holds no rule of a whole game (no
+// lives, no time bar, no level end beyond the flags): those are the game session's.
 class HeadlessGame : public RulesOnlyOwner {
 public:
-    // Fills the board and prepares it as a level start does (puzzle: locks only); false when the
-    // board could not be prepared.
+    // Board::prepareLevelStart with the level's counters cleared; false when the board could not
+    // be prepared.
     bool startLevel(Board& board);
     // One 20 ms step of play: the progress bar, then the board's step while the level runs.
     void step(Board& board, int dt);

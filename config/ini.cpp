@@ -238,6 +238,16 @@ int iniSetString(const char* file, const char* section, const char* key, const c
     return c.save();
 }
 
+int iniSetStrings(const char* file, const char* section, const IniValue* values, size_t count) {
+    IniCache& c = cache();
+    c.makeCurrent(orEmpty(file));
+    IniDocument edited = c.document;
+    for (size_t i = 0; i < count; ++i)
+        if (!edited.set(section, values[i].key, values[i].value)) return -1;
+    c.document.bytes.swap(edited.bytes);
+    return c.save();
+}
+
 int iniSetInt(const char* file, const char* section, const char* key, int32_t value) {
     IniCache& c = cache();
     std::snprintf(c.result, sizeof c.result, "%d", value);

@@ -24,6 +24,15 @@ int iniSetString(const char* file, const char* section, const char* key, const c
 int iniSetInt(const char* file, const char* section, const char* key, int32_t value); // "%d"
 int iniSetFloat(const char* file, const char* section, const char* key, float value); // "%f"
 
+// Several keys of one section set as one change, in order, and written in one rewrite of the
+// file, so a crash leaves either all of them changed or none (a table of related values never
+// half old, half new): 0 when written, -1 when not (nothing changes when memory runs out).
+struct IniValue {
+    const char* key;
+    const char* value;
+};
+int iniSetStrings(const char* file, const char* section, const IniValue* values, size_t count);
+
 // Rereads the file (even when it is the cached one) and fills `names` with every section name in
 // file order, each followed by a NUL, then one more NUL. The list stops before the first name
 // that does not fit in `size` bytes and is always terminated when size > 0. A "[" line without

@@ -42,12 +42,17 @@ void loadHighScores() {
     }
 }
 
-void saveHighScores() {
+int saveHighScores() {
+    // One rewrite for the whole table: a crash never leaves it half old, half new.
+    char keys[2 * HIGHSCORE_COUNT][16];
+    char scores[HIGHSCORE_COUNT][16];
+    IniValue values[2 * HIGHSCORE_COUNT];
     for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "name%d", i);
-        iniSetString(SETTINGS_FILE, "highscores", key, theTable[i].name);
-        std::snprintf(key, sizeof key, "score%d", i);
-        iniSetInt(SETTINGS_FILE, "highscores", key, theTable[i].score);
+        std::snprintf(keys[2 * i], sizeof keys[0], "name%d", i);
+        std::snprintf(keys[2 * i + 1], sizeof keys[0], "score%d", i);
+        std::snprintf(scores[i], sizeof scores[0], "%d", theTable[i].score);
+        values[2 * i] = {keys[2 * i], theTable[i].name};
+        values[2 * i + 1] = {keys[2 * i + 1], scores[i]};
     }
+    return iniSetStrings(SETTINGS_FILE, "highscores", values, 2 * HIGHSCORE_COUNT);
 }

@@ -27,4 +27,6 @@ HighScore* highScores();
 void loadCurrentPlayer();
 // "game.ini" [highscores] "name0".."name9" and "score0".."score9".
 void loadHighScores();
-void saveHighScores();
+// The whole table in one rewrite of the file (at exit, and whenever an entry is added so that a
+// crash loses no new entry): 0 when written, -1 when not.
+int saveHighScores();

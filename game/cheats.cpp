@@ -25,7 +25,7 @@ void applyCheat(const CheatCode& code, CheatTarget& target) {
         switch (step.action) {
         case None: break;
         case CompleteLevel: target.setLevelComplete(); break;
-        case AddLevels: target.setLevel(target.level() + step.value); break;
+        case AddLevels: target.setLevel(target.currentLevel() + step.value); break;
         case SetLevel: target.setLevel(step.value); break;
         case Fail: target.setFailed(); break;
         case SetLives: target.setLives(step.value); break;

@@ -8,7 +8,7 @@
 class CheatTarget {
 public:
     virtual ~CheatTarget() = default;
-    virtual int32_t level() const = 0;
+    virtual int32_t currentLevel() const = 0;
     virtual void setLevel(int32_t level) = 0;
     // The level ends through its normal end: level complete, or failed (time up / game over).
     virtual void setLevelComplete() = 0;

@@ -93,6 +93,24 @@ std::string levelText(int mode, int level) {
     return mode == MODE_QUEST ? questLevelName(level) : std::to_string(level);
 }
 
+std::string levelFilePath(int mode, int level) {
+    struct BoardFile {
+        int mode;
+        const char* format; // %d: the level number
+    };
+    static constexpr BoardFile kFiles[] = {{MODE_QUEST, "data\\LEVELS\\QUEST\\level%d.map"},
+                                           {MODE_PUZZLE, "data\\LEVELS\\PUZZLE\\puzzle%d.map"},
+                                           {MODE_ACTION, "data\\levels\\baseaction.map"},
+                                           {MODE_CUBE, "data\\levels\\basecube.map"}};
+    for (const BoardFile& file : kFiles)
+        if (file.mode == mode) {
+            char path[64];
+            std::snprintf(path, sizeof path, file.format, level);
+            return path;
+        }
+    return {};
+}
+
 int collectorCapacity(int level) { return kEpisodes[episodeIndex(level)].collectorSlots; }
 
 const GiftKindOrder& giftKindOrder(int level) {

@@ -25,6 +25,10 @@ std::string questLevelName(int level);
 // The HUD's "level" text: the quest name in quest mode, the number in the other modes.
 std::string levelText(int mode, int level);
 
+// The board file a level of a mode loads: the quest and puzzle level files by number, the one
+// base board of action and cube whatever the level.
+std::string levelFilePath(int mode, int level);
+
 // Diamond collector slots: 3 from level 1, one more at the start of each quest episode, 8 from
 // level 33 on (action and cube levels go on past 40 at 8).
 int collectorCapacity(int level);

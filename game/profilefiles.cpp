@@ -76,14 +76,28 @@ std::string profileBoardPath(const char* name, int mode) {
     return {};
 }
 
+namespace {
+
+// The resolver removes one spelling per call ("Anna.sav", then "ANNA.sav"); each call that
+// succeeds removed a file, so this ends.
+int removeEverySpelling(const std::string& path) {
+    int removed = 0;
+    while (!path.empty() && gamepath::remove(path.c_str())) ++removed;
+    return removed;
+}
+
+} // namespace
+
+bool deleteProfileBoard(const char* name, int mode) {
+    return removeEverySpelling(profileBoardPath(name, mode)) > 0;
+}
+
 int deleteProfileFiles(const char* name) {
     int removed = 0;
     for (const FileKind& kind : kFiles) {
         const std::string path = profileFilePath(name, kind.file);
         if (path.empty()) return 0;
-        // The resolver removes one spelling per call ("Anna.sav", then "ANNA.sav"); each call
-        // that succeeds removed a file, so this ends.
-        while (gamepath::remove(path.c_str())) ++removed;
+        removed += removeEverySpelling(path);
     }
     return removed;
 }

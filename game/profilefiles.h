@@ -19,6 +19,9 @@ std::string profileFileStem(const char* name);
 std::string profileFilePath(const char* name, ProfileFile file);
 // The stored board of a mode (quest, action, cube); empty for puzzle, whose boards are not kept.
 std::string profileBoardPath(const char* name, int mode);
+// Removes the player's stored board of a mode (quest, action, cube) in whatever letter case it
+// was written; true when a file was removed.
+bool deleteProfileBoard(const char* name, int mode);
 // Removes exactly this player's four files from the player's folder, in whatever letter case
 // they were written; missing ones are skipped. Returns how many files were removed.
 int deleteProfileFiles(const char* name);

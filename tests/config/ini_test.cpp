@@ -154,6 +154,21 @@ TEST_F(IniTest, NumberSettersFormatTheirValues) {
     EXPECT_DOUBLE_EQ(iniGetFloat("game.ini", "main", "speed"), 0.5);
 }
 
+TEST_F(IniTest, SeveralKeysSetTogetherEditAsOneSetterAfterAnother) {
+    const std::string before = "[main]\r\nx=1\r\n[highscores]\r\nname0=Bob\r\nscore0=10\r\n";
+    const IniValue values[] = {{"name0", "Anna"}, {"score0", "999"}, {"name1", "Bob"}, {"score1", "10"}};
+    givenFile(before);
+    for (const IniValue& v : values) ASSERT_EQ(iniSetString("game.ini", "highscores", v.key, v.value), 0);
+    const std::string oneByOne = onDisk();
+
+    iniRelease();
+    givenFile(before);
+    EXPECT_EQ(iniSetStrings("game.ini", "highscores", values, std::size(values)), 0);
+    EXPECT_EQ(onDisk(), oneByOne);
+    iniRelease();
+    EXPECT_STREQ(iniGetString("game.ini", "highscores", "name1"), "Bob");
+}
+
 TEST_F(IniTest, GetterResultMayBeSetBackUnderAnotherKey) {
     givenFile("[main]\r\na=hello\r\n");
     EXPECT_EQ(iniSetString("game.ini", "main", "b", iniGetString("game.ini", "main", "a")), 0);

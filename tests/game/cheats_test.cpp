@@ -16,7 +16,7 @@ struct FakeGame : CheatTarget {
     int32_t timeLeft = 60000;
     int changes = 0;
 
-    int32_t level() const override { return levelNumber; }
+    int32_t currentLevel() const override { return levelNumber; }
     void setLevel(int32_t n) override { levelNumber = n, ++changes; }
     void setLevelComplete() override { ++levelComplete, ++changes; }
     void setFailed() override { ++failed, ++changes; }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "board/autoplay.h"
-#include "board/scoring.h"
 #include "core/gamerandom.h"
+#include "game/gamesession.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 // gift is given a neighbour's colour when that colour makes a run.
 class QuestPlayer {
 public:
-    QuestPlayer(Board& board, HeadlessGame& game, int pauseMs)
+    QuestPlayer(Board& board, GameSession& game, int pauseMs)
         : board_(board), game_(game), auto_(board, pauseMs), pauseMs_(pauseMs) {}
 
     void update(int dt) {
@@ -28,9 +28,9 @@ public:
         const int wandAt = game_.wandCount > 0 ? wandTarget() : -1;
         int raduga = -1, colour = -1;
         if (wandAt >= 0) {
-            game_.magic = 1;
+            game_.magic = true;
             click(wandAt);
-            game_.magic = 0;
+            game_.magic = false;
         } else if (radugaTarget(raduga, colour)) {
             board_.mouseButton(2, 0, 0);
             click(raduga);
@@ -102,7 +102,7 @@ private:
     }
 
     Board& board_;
-    HeadlessGame& game_;
+    GameSession& game_;
     AutoPlayer auto_;
     int pauseMs_;
     int restTime_ = 0;
@@ -112,26 +112,27 @@ private:
 
 QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int pauseMs) {
     QuestRun run;
-    Board board;
-    HeadlessGame game;
-    board.setOwner(&game);
-    if (!board.loadLevelBytes(mapBytes.data(), mapBytes.size())) return run;
-    board.mode = MODE_QUEST;
+    // The game's own rules, as the game screen plays them (fade-in and intro included), only
+    // without a screen.
+    GameSession game;
+    Board& board = game.board;
     gameRandom().state = seed;
+    const bool prepared = game.startQuestBoard(mapBytes.data(), mapBytes.size(), 1);
     run.limitMs = board.timeTotal;
-    if (!game.startLevel(board)) return run;
+    if (!prepared) return run;
     run.prepared = true;
     QuestPlayer player(board, game, pauseMs);
     // The level ends by itself: won, or lost when the time runs out; the bound only guards a
     // board that never comes to rest.
     const int maxSteps = board.timeTotal / 20 + 100000;
-    for (int n = 0; n < maxSteps && !game.levelCompleteFlag && !game.failedFlag; ++n) {
-        player.update(20);
-        game.step(board, 20);
+    for (int n = 0; n < maxSteps && game.levelEnd() == LevelEnd::None; ++n) {
+        // A player moves only while the board plays (not during the fade-in or the intro).
+        if (game.boardRunning()) player.update(20);
+        game.step(20);
     }
-    run.won = game.levelCompleteFlag != 0;
+    run.won = game.levelEnd() == LevelEnd::Complete;
     run.timeUsedMs = run.won ? board.timeTotal - std::max(board.timeLeft, 0) : board.timeTotal;
-    run.score = game.keeper.levelPoints;
+    run.score = game.levelPoints;
     run.moves = player.moves();
     return run;
 }

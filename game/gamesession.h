@@ -1,0 +1,221 @@
+// The rules of a whole game, without pictures or sounds: starting the four modes and their levels,
+// lives, wands, bonus lives, the time and progress bars, the end of a level and what follows it,
+// saving and restoring the player's progress. It owns the board and the score keeper and keeps the
+// board's rules, the cheat codes' and the effects' game side; what the player must see or hear
+// goes out through the presentation hooks at the end, which do nothing here. The game screen
+// draws them; the level check, tests and soak runs play a session as it is.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "board/board.h"
+#include "board/scoring.h"
+#include "fx/particles.h"
+#include "game/cheats.h"
+
+struct SavedGame;
+struct ModeProgress;
+
+// How a level ended, once its effects have settled: the pop-up the game opened for it.
+enum class LevelEnd : uint8_t { None, Complete, PuzzleSolved, TimeUp, GameOver };
+
+class GameSession : public BoardOwner, public CheatTarget, public EffectsOwner {
+public:
+    static constexpr int kFadeInMs = 500;
+    static constexpr int kTutorialTypes = 9;
+    static constexpr int kNewLives = 5;
+    static constexpr int kNewWands = 5;
+
+    GameSession();
+    ~GameSession() override = default;
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // --- Starting a mode. The menus open the game screen first and then call one of these. Each
+    // returns whether a level started; when none could (a level file missing or refused), the
+    // session has gone back to the main menu (or, past the last puzzle, to "winpuzzle").
+    bool startQuest(int questLevel);
+    // The saved quest game, or a new one at level 1 when the player has none.
+    bool continueQuest();
+    // The saved puzzle level, or level 1.
+    bool startPuzzle();
+    // The saved game of the mode, or a new one at level 1.
+    bool startAction();
+    bool startCube();
+    // A quest level given as the bytes of its file, for the level check, which plays designs
+    // before they are files. False when the bytes are refused or the board cannot be prepared.
+    bool startQuestBoard(const uint8_t* bytes, size_t size, int questLevel);
+
+    // --- Levels.
+    // The mode's board file of the current level, then startLevel; false when it could not be
+    // loaded (the session has then left for the main menu).
+    bool loadCurrentLevel();
+    // The level start on a loaded board: counters, the mode's level setup, the board prepared, the
+    // HUD. False when the board could not be prepared; the level then counts as won at once, as
+    // a board without a move after its re-rolls does (never an unplayable or self-playing start).
+    bool startLevel();
+    // The current level again from its file ("reset", and the "timeup" and "gameover" choices).
+    bool restartLevel();
+    // After "levelcomplete" or "puzzlesolved" raised the level: the next board, or the end
+    // screens after the last quest level or puzzle.
+    bool nextLevel();
+
+    // --- One 20 ms step: the fade-in, the intro, the board's step, the bars, and the end of the
+    // level once its effects have settled (the game screen calls it from its own update).
+    void step(int dt);
+    // The level end whose pop-up is open; None while a level runs. Nothing steps until the next
+    // level starts.
+    LevelEnd levelEnd() const { return pendingEnd_; }
+    // For a driver without screens, what the pop-up of the pending level end does and then its
+    // first choice: level complete (the bonus, then the next level or, for a new episode, the
+    // quest map's "continue"), puzzle solved, time up and game over (both then try again).
+    void playOn();
+    // The board is loaded and playing (past the fade-in and the intro, no level end pending):
+    // what a computer player waits for before it moves.
+    bool boardRunning() const;
+    bool levelReady() const { return levelReady_; }
+
+    // --- The end of a level: what the pop-ups do when they open (each also saves).
+    // "levelcomplete": the time bonus into the score, the level raised (and the highest quest
+    // level), the stored board of the mode deleted. True when the new level starts an episode
+    // (the quest map is shown instead of the next level).
+    bool completeLevel();
+    // "puzzlesolved": the level raised.
+    void solvePuzzle();
+    // "timeup": one life less, the stored quest board deleted.
+    void loseLife();
+    // "gameover": a life less as at time up, the score into the high-score table, then a new
+    // game's score, lives and wands.
+    void gameOver();
+
+    // --- Figures for the pop-ups.
+    int32_t timeUsed() const;
+    int32_t timeBonus() const;
+    int32_t timeLimit() const;
+    // The "timebar" value: quest the time left, action and cube the progress; puzzle 0.
+    float barValue() const;
+    // Shows barValue on the time bar.
+    void updateBars();
+    // Points with the bonus-life rule (quest), then the HUD's score and the static image.
+    void addScore(int32_t points) override;
+    // Enters the score into the high-score table, which is written at once: the place, or -1.
+    int addHighScore(const char* playerName, int32_t points);
+
+    // --- Saved games: the record and the stored board of the current player (nothing without a
+    // player). restoreGame reads the mode's part back (the mode set first); false when the
+    // record holds nothing for the mode.
+    void saveGame();
+    bool restoreGame();
+
+    // --- The game state.
+    Board board;
+    ScoreKeeper keeper;
+    // The keeper's counters, under the names the pop-ups use.
+    int32_t& score = keeper.score;
+    int32_t& levelPoints = keeper.levelPoints;
+    int32_t& gems = keeper.gems;
+    int32_t& lives = keeper.lives;
+
+    int32_t mode = MODE_QUEST;
+    int32_t level = 1;
+    int32_t maxQuestLevel = 1;
+    int32_t wandCount = kNewWands;
+    // Progress needed to win an action or cube level.
+    float target = 900;
+    bool levelCompleteFlag = false;
+    bool failed = false;
+    // The "readyintro" screen was opened for this level.
+    bool introShown = false;
+    // Negative while the level fades in from black, then the play time of the level.
+    int32_t fadeTime = -kFadeInMs;
+    bool gameSaved = true;
+    // The level was restored from a saved game.
+    bool resumed = false;
+    // A level was just loaded: the intro refills the time bar and presents the previous quest
+    // decoration, then clears it.
+    bool levelLoading = false;
+    // Play has begun since the level's fade-in ended; input reaches the board only then.
+    bool active = false;
+    // The "magic" box is checked: the next click on a gift uses a wand.
+    bool magic = false;
+    bool tutorialShown[kTutorialTypes] = {};
+
+    // --- BoardOwner rules.
+    void pushScoreEvent(int value) override { keeper.pushScoreEvent(value); }
+    void awardWave(Board& b) override { keeper.awardWave(b, *this); }
+    void addChain(int delta) override { keeper.chain += delta; }
+    void resetChain() override { keeper.chain = 0; }
+    // Scores at once; the game screen lets a bouncing gem score when it settles instead.
+    void collectGem(int x, int y, int kind) override;
+    bool levelComplete() override { return levelCompleteFlag; }
+    void setLevelComplete() override { levelCompleteFlag = true; }
+    void setFailed() override { failed = true; }
+    bool progressReached() override { return keeper.progress > target; }
+    void fillBarsForWin() override;
+    bool magicMode() override { return magic; }
+    void changeWands(int delta) override;
+    void endMagicMode() override;
+    bool isActive() override { return active; }
+    // Type 3 (a swap that hops back) only on level 1, every time; the others once per game.
+    bool offerTutorial(int x, int y, int type) override;
+    bool openNoMovesScreen() override { return false; }
+
+    // --- CheatTarget.
+    int32_t currentLevel() const override { return level; }
+    void setLevel(int32_t n) override { level = n; }
+    void setLives(int32_t n) override;
+    void setTimeLeft(int32_t ms) override { board.timeLeft = ms; }
+
+    // --- EffectsOwner.
+    int gameMode() const override { return mode; }
+
+    // --- Presentation hooks: nothing here.
+    // The HUD follows the state: the mode's widgets, the "level", "score", "lifes" and "mw" texts,
+    // the "magic" box and the pointer.
+    virtual void updateHud() {}
+    // The "timebar" value, 0 ... 1.
+    virtual void showBar(float /*value*/) {}
+    // Opens a screen by name, as a pop-up over the game or in its place.
+    virtual void openScreen(const char* /*screenName*/, bool /*modal*/) {}
+    // Steps the effects; true while any effect lives or the combo caption still shows (the end
+    // of a level waits for them).
+    virtual bool stepEffects(int /*dt*/) { return false; }
+    // Shows the tutorial text of a type at a point; true when it is on screen (play pauses).
+    virtual bool showTutorial(int /*x*/, int /*y*/, int /*type*/) { return false; }
+    virtual void hideCombo() {}
+    // The time ran out (or a level failed by a code): its sound.
+    virtual void timeUp() {}
+    // A file the game cannot run without (a base board) was refused: say so.
+    virtual void contentBroken(const char* /*path*/) {}
+
+protected:
+    // Clears the tutorial flags for a new game; a game continued from a save, or started past
+    // level 1, has seen the first move and a broken layer explained, and past level 10 the
+    // running-out time.
+    void resetTutorials(bool continued);
+
+private:
+    // Every mode start: the mode, the fade-in, the highest quest level of the current player.
+    void beginMode(int newMode, const SavedGame& record);
+    // Loads a board file of the mode; on failure it leaves for the main menu (a base board of
+    // action or cube that is missing or refused is also reported as broken content).
+    bool loadBoardFile(const std::string& path, bool content);
+    bool restoreFrom(const SavedGame& record);
+    void readTipsFlag(const SavedGame& record);
+    // Sets up an action or cube level: target, progress, gift kinds.
+    void setUpProgressLevel();
+    void stepBars();
+    void endLevel();
+    void stopLevel();
+
+    bool levelReady_ = false;
+    LevelEnd pendingEnd_ = LevelEnd::None;
+};
+
+// The record of the current player ("data\profiles\<name>.sav"); false (defaults) when the
+// player has none or there is no player.
+bool readPlayerRecord(SavedGame& record);
+// The part of a record that belongs to a mode.
+const ModeProgress& modeProgress(const SavedGame& record, int mode);
+ModeProgress& modeProgress(SavedGame& record, int mode);

@@ -1,0 +1,342 @@
+// The rules of a whole game played headless: mode starts, saving and restoring, level ends and
+// what follows them, bonus lives, tutorial flags, and level files that cannot be played.
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "config/ini.h"
+#include "session_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes patternRecord() {
+    Bytes bytes(kSavedGameSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x10 + i);
+    bytes[45] = 0;
+    return bytes;
+}
+
+TEST_F(SessionTest, QuestSaveWritesItsFieldsAndKeepsTheOtherModes) {
+    const Bytes old = patternRecord();
+    writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.end()));
+    writeQuestLevel(7);
+    RecordingSession game;
+    ASSERT_TRUE(game.startQuest(7));
+    game.score = 999;
+    game.lives = 3;
+    game.wandCount = 2;
+    game.board.timeLeft = 41500;
+    game.saveGame();
+
+    Bytes expected = old;
+    // Level 7, score 00 03 E7, 2 wands, 41 s, no gems or points yet, 3 lives, no diamonds; the
+    // highest level stays the stored 0x2E.
+    const Bytes quest = {0x07, 0x00, 0x03, 0xE7, 0x02, 0x00, 0x29, 0, 0, 0, 0, 0, 0x03, 0, 0x2E};
+    std::copy(quest.begin(), quest.end(), expected.begin() + 16);
+    EXPECT_EQ(record(), expected);
+    EXPECT_TRUE(std::filesystem::exists(profiles() / "annaquest.map"));
+    EXPECT_EQ(game.maxQuestLevel, 0x2E) << "the session takes the larger stored highest level";
+}
+
+TEST_F(SessionTest, ActionSaveLeavesTheQuestFieldsAndHighestLevel) {
+    const Bytes old = patternRecord();
+    writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.end()));
+    writeBaseBoards();
+    RecordingSession game;
+    ASSERT_TRUE(game.startAction()) << "the stored action game (level 0x11) goes on";
+    game.saveGame();
+    const Bytes saved = record();
+    EXPECT_EQ(Bytes(saved.begin() + 16, saved.end() - 1), Bytes(old.begin() + 16, old.end() - 1));
+    EXPECT_EQ(saved[0], old[0]);
+    EXPECT_EQ(saved[1], 0x11);
+}
+
+TEST_F(SessionTest, FirstSaveOfANewPlayerStartsTheOtherModesAtLevelOne) {
+    writeBaseBoards();
+    RecordingSession game;
+    ASSERT_TRUE(game.startCube());
+    game.score = 70000;
+    game.saveGame();
+    const Bytes saved = record();
+    ASSERT_EQ(saved.size(), kSavedGameSize);
+    EXPECT_EQ(saved[0], 1) << "puzzle";
+    EXPECT_EQ(saved[1], 1) << "action";
+    EXPECT_EQ(saved[16], 1) << "quest";
+    EXPECT_EQ(saved[30], 0) << "no quest level reached yet";
+    EXPECT_EQ(saved[31], 1) << "cube";
+    EXPECT_EQ(Bytes(saved.begin() + 32, saved.begin() + 35), (Bytes{0x01, 0x11, 0x70}));
+    EXPECT_TRUE(std::filesystem::exists(profiles() / "annacube.map"));
+}
+
+TEST_F(SessionTest, RestoreResumesTheStoredBoardOrStartsTheStoredLevelFresh) {
+    enum class Stored { Kept, Missing, Broken, Empty };
+    const struct {
+        const char* name;
+        Stored board;
+    } cases[] = {{"stored board", Stored::Kept},
+                 {"missing board", Stored::Missing},
+                 {"broken board", Stored::Broken},
+                 {"empty file", Stored::Empty}};
+    writeQuestLevel(3, 90);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> savedKinds;
+        {
+            RecordingSession first;
+            ASSERT_TRUE(first.startQuest(3));
+            first.stepIntoPlay();
+            first.score = 4321;
+            first.lives = 2;
+            first.wandCount = 4;
+            first.levelPoints = 300;
+            first.board.timeLeft = 33000;
+            first.saveGame();
+            savedKinds = kinds(first.board);
+        }
+        const auto path = profiles() / "annaquest.map";
+        if (c.board == Stored::Missing) std::filesystem::remove(path);
+        if (c.board == Stored::Broken) writeBytes(path, std::string("GEM\0broken", 10));
+        if (c.board == Stored::Empty) writeBytes(path, "");
+
+        RecordingSession game;
+        gameRandom().state = 99; // a fresh board comes out differently
+        ASSERT_TRUE(game.continueQuest());
+        EXPECT_EQ(game.level, 3);
+        EXPECT_EQ(game.score, 4321);
+        EXPECT_EQ(game.lives, 2);
+        EXPECT_EQ(game.wandCount, 4);
+        if (c.board == Stored::Kept) {
+            EXPECT_TRUE(game.resumed);
+            EXPECT_EQ(kinds(game.board), savedKinds);
+            EXPECT_EQ(game.board.timeLeft, 33000);
+            EXPECT_EQ(game.board.timeTotal, 90000);
+            EXPECT_EQ(game.levelPoints, 300);
+        } else {
+            EXPECT_FALSE(game.resumed);
+            EXPECT_EQ(game.board.timeLeft, 90000) << "a fresh level has its whole time";
+            EXPECT_EQ(game.levelPoints, 0);
+            EXPECT_EQ(game.board.giftCount(), 36);
+            EXPECT_EQ(game.board.remainingLayers, 6) << "a fresh level is never won at once";
+        }
+        EXPECT_TRUE(game.broken.empty());
+    }
+}
+
+TEST_F(SessionTest, ShortRecordStartsTheModesItCutsAsNewGames) {
+    const Bytes old = patternRecord();
+    writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.begin() + 20));
+    writeQuestLevel(1);
+    RecordingSession game;
+    ASSERT_TRUE(game.continueQuest());
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.lives, 5);
+    game.saveGame();
+    const Bytes saved = record();
+    ASSERT_EQ(saved.size(), kSavedGameSize);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 16), Bytes(old.begin(), old.begin() + 16))
+        << "the puzzle and action fields the record held stay";
+}
+
+TEST_F(SessionTest, BonusLivesAtEachQuarterMillionOnceInQuestOnly) {
+    writeQuestLevel(1);
+    writeBaseBoards();
+    const struct {
+        int mode;
+        std::vector<int> points;
+        int lives, sounds;
+    } cases[] = {
+        {MODE_QUEST, {249999}, 5, 0},         {MODE_QUEST, {249999, 1}, 6, 1},
+        {MODE_QUEST, {250000, 10, 10}, 6, 1}, {MODE_QUEST, {300000, 199999, 1}, 7, 2},
+        {MODE_QUEST, {600000}, 6, 1}, // one life per rule pass
+        {MODE_ACTION, {600000}, 5, 0},
+    };
+    for (const auto& c : cases) {
+        RecordingSession game;
+        ASSERT_TRUE(c.mode == MODE_QUEST ? game.startQuest(1) : game.startAction());
+        game.lives = 5;
+        for (int p : c.points) game.addScore(p);
+        EXPECT_EQ(game.lives, c.lives) << c.mode << " " << c.points.size();
+        EXPECT_EQ(game.bonusLifeSounds, c.sounds);
+    }
+}
+
+TEST_F(SessionTest, TutorialFlagsFollowTheLevelAndAContinuedGame) {
+    for (int n : {1, 2, 11}) writeQuestLevel(n);
+    const struct {
+        int level;
+        bool continued;
+        bool shown[4]; // types 0 ... 3 already seen
+    } cases[] = {
+        {1, false, {false, false, false, false}},
+        {2, false, {true, false, true, false}},
+        {11, false, {true, true, true, false}},
+        {1, true, {true, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        RecordingSession game;
+        if (c.continued) {
+            ASSERT_TRUE(game.startQuest(c.level));
+            game.saveGame();
+            ASSERT_TRUE(game.continueQuest());
+        } else {
+            ASSERT_TRUE(game.startQuest(c.level));
+        }
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(game.tutorialShown[t], c.shown[t]) << "level " << c.level << " type " << t;
+
+        // Offering: once per type, except the hopping swap, which level 1 explains every time.
+        game.tutorialsShow = true;
+        const bool first = game.offerTutorial(300, 200, 0), again = game.offerTutorial(300, 200, 0);
+        EXPECT_EQ(first, !c.shown[0]);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(game.offerTutorial(1, 1, 3), c.level <= 1);
+        EXPECT_EQ(game.offerTutorial(1, 1, 3), c.level <= 1);
+    }
+}
+
+TEST_F(SessionTest, RefusedOrMissingLevelFilesAreNeverWon) {
+    writeContent("data\\LEVELS\\QUEST\\level1.map", std::string(60, '\0')); // no gift kind enabled
+    writeContent("data\\levels\\baseaction.map", "GEM");                    // shorter than a header
+    const struct {
+        const char* name;
+        int mode;
+        const char* screen;
+        bool brokenContent;
+    } cases[] = {
+        {"refused quest level", MODE_QUEST, "mainmenu", false},
+        {"missing puzzle level", MODE_PUZZLE, "mainmenu", false},
+        {"refused action base board", MODE_ACTION, "mainmenu", true},
+        {"missing cube base board", MODE_CUBE, "mainmenu", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSession game;
+        bool started = true;
+        switch (c.mode) {
+        case MODE_QUEST: started = game.startQuest(1); break;
+        case MODE_PUZZLE: started = game.startPuzzle(); break;
+        case MODE_ACTION: started = game.startAction(); break;
+        default: started = game.startCube(); break;
+        }
+        EXPECT_FALSE(started);
+        ASSERT_FALSE(game.screens.empty());
+        EXPECT_EQ(game.screens.back(), c.screen);
+        EXPECT_EQ(game.broken.size(), c.brokenContent ? 1u : 0u);
+        for (int n = 0; n < 500; ++n) game.step(20);
+        EXPECT_EQ(game.levelEnd(), LevelEnd::None);
+        EXPECT_FALSE(game.levelCompleteFlag);
+        game.saveGame();
+        EXPECT_FALSE(std::filesystem::exists(profiles()))
+            << "nothing is saved for a level that never started";
+    }
+}
+
+TEST_F(SessionTest, PastTheLastPuzzleOpensThePuzzleWinScreen) {
+    writeLevel("data\\LEVELS\\PUZZLE\\puzzle1.map", {"0120", "1201"});
+    RecordingSession game;
+    ASSERT_TRUE(game.startPuzzle());
+    game.solvePuzzle();
+    EXPECT_FALSE(game.nextLevel());
+    EXPECT_EQ(game.screens.back(), "winpuzzle");
+    EXPECT_EQ(record()[0], 2) << "the puzzle level was raised and saved";
+}
+
+TEST_F(SessionTest, ABoardThatCannotBePreparedCountsAsWon) {
+    // One kind only: every fill makes runs again.
+    writeLevel("data\\LEVELS\\QUEST\\level1.map", std::vector<std::string>(4, "____"),
+               {"1111", "0000", "0000", "0000"}, 60, 1);
+    RecordingSession game;
+    EXPECT_TRUE(game.startQuest(1)) << "the level starts";
+    EXPECT_TRUE(game.levelCompleteFlag);
+    EXPECT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
+    EXPECT_EQ(game.screens.front(), "readyintro (modal)") << "after its intro";
+}
+
+TEST_F(SessionTest, LevelEndWaitsForEffectsAndOpensItsScreen) {
+    writeQuestLevel(1);
+    const struct {
+        const char* cheat; // what ends the level
+        int lives;
+        LevelEnd end;
+        const char* screen;
+    } cases[] = {{"complete", 5, LevelEnd::Complete, "levelcomplete (modal)"},
+                 {"fail", 2, LevelEnd::TimeUp, "timeup (modal)"},
+                 {"fail", 0, LevelEnd::GameOver, "gameover (modal)"}};
+    for (const auto& c : cases) {
+        RecordingSession game;
+        ASSERT_TRUE(game.startQuest(1));
+        game.stepIntoPlay();
+        game.lives = c.lives;
+        if (std::string(c.cheat) == "complete")
+            game.setLevelComplete();
+        else
+            game.setFailed();
+        game.effectsBusy = true;
+        for (int n = 0; n < 50; ++n) game.step(20);
+        EXPECT_EQ(game.levelEnd(), LevelEnd::None) << "effects still fly";
+        game.effectsBusy = false;
+        game.step(20);
+        EXPECT_EQ(game.levelEnd(), c.end);
+        EXPECT_EQ(game.screens.back(), c.screen);
+        EXPECT_FALSE(game.levelCompleteFlag || game.failed);
+    }
+}
+
+TEST_F(SessionTest, LevelCompleteRaisesSavesAndDeletesTheStoredBoard) {
+    for (int n : {5, 6}) writeQuestLevel(n, 100);
+    RecordingSession game;
+    ASSERT_TRUE(game.startQuest(5));
+    game.stepIntoPlay();
+    ASSERT_TRUE(std::filesystem::exists(profiles() / "annaquest.map")) << "saved at the intro";
+    game.board.timeLeft = 30000;
+    game.score = 1000;
+    EXPECT_EQ(game.timeBonus(), 2000);
+    EXPECT_TRUE(game.completeLevel()) << "level 6 starts episode 2";
+    EXPECT_EQ(game.score, 3000);
+    EXPECT_EQ(game.level, 6);
+    EXPECT_EQ(game.maxQuestLevel, 6);
+    EXPECT_FALSE(std::filesystem::exists(profiles() / "annaquest.map"));
+    const Bytes saved = record();
+    EXPECT_EQ(saved[16], 6);
+    EXPECT_EQ(saved[30], 6);
+}
+
+TEST_F(SessionTest, GameOverEntersTheScoreAndWritesTheTableAtOnce) {
+    writeQuestLevel(1);
+    RecordingSession game;
+    ASSERT_TRUE(game.startQuest(1));
+    game.score = 12345;
+    game.lives = 0;
+    game.gameOver();
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.lives, 5);
+    EXPECT_EQ(game.wandCount, 5);
+    iniRelease();
+    EXPECT_STREQ(iniGetString("game.ini", "highscores", "name0"), "anna");
+    EXPECT_EQ(iniGetInt("game.ini", "highscores", "score0"), 12345);
+    EXPECT_EQ(record()[28], 5);
+}
+
+TEST_F(SessionTest, HeadlessPlayGoesFromLevelToLevel) {
+    for (int n = 1; n <= 3; ++n) writeQuestLevel(n, 300);
+    RecordingSession game;
+    ASSERT_TRUE(game.startQuest(1));
+    for (int expectedLevel = 1; expectedLevel <= 3; ++expectedLevel) {
+        ASSERT_EQ(game.level, expectedLevel);
+        game.stepIntoPlay();
+        // Clear the layer row by hand: the level is won when the board rests.
+        for (int i = 0; i < 6; ++i) game.board.cells[i].layer = 0;
+        game.board.remainingLayers = 0;
+        ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
+        game.playOn();
+    }
+    EXPECT_EQ(game.level, 4);
+    EXPECT_EQ(game.screens.back(), "mainmenu") << "level 4 has no file";
+    EXPECT_GT(game.score, 0) << "time bonuses";
+}
+
+} // namespace
