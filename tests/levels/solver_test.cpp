@@ -98,7 +98,7 @@ TEST(PuzzleSolver, LockedGiftsAreNeverPickedUp) {
     // The first swap of the free board's clearing moves the gift that is now locked.
     EXPECT_TRUE(s.moves[0].first == 12 || s.moves[0].second == 12);
     EXPECT_FALSE(replayPuzzle(locked, s.moves));
-    for (const Move& m : matchingSwaps(locked)) {
+    for (const Move& m : locked.legalMoves()) {
         EXPECT_NE(m.first, 12);
         EXPECT_NE(m.second, 12);
     }
