@@ -77,6 +77,7 @@ bool startPuzzleBoard(Board& board, const std::vector<uint8_t>& mapBytes) {
 }
 
 bool playClicks(Board& b, PuzzleGame& game, const Move& m) {
+    if (m.first < 0 || m.first >= b.cellCount || m.second < 0 || m.second >= b.cellCount) return false;
     b.setOwner(&game);
     const Key before = keyOf(b);
     clickCell(b, m.first);
@@ -110,7 +111,6 @@ PuzzleSolution solvePuzzle(const Board& start, int maxBoards) {
         const Key key = queue.front();
         queue.pop_front();
         restore(here, origin, key);
-        game.levelCompleteFlag = game.failedFlag = 0;
         for (const Move& m : here.legalMoves()) {
             next.copyRulesFrom(here);
             game.levelCompleteFlag = game.failedFlag = 0;
@@ -143,9 +143,7 @@ bool replayPuzzle(const Board& start, const std::vector<Move>& moves) {
     Board b;
     if (!restingCopy(b, start, game)) return false;
     for (const Move& m : moves)
-        if (m.first < 0 || m.first >= b.cellCount || m.second < 0 || m.second >= b.cellCount ||
-            !playClicks(b, game, m))
-            return false;
+        if (!playClicks(b, game, m)) return false;
     return b.giftCount() == 0 && game.levelCompleteFlag;
 }
 

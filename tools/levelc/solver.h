@@ -34,8 +34,8 @@ bool startPuzzleBoard(Board& board, const std::vector<uint8_t>& mapBytes);
 
 // Plays one move on a board at rest as a player does: a click at the centre of each of its
 // cells, then 20 ms steps until the board rests again (the board is then played by `game`).
-// True when the board took the move and rests changed; false when the clicks were refused, the
-// swap was swapped back or the board never came to rest.
+// True when the board took the move and rests changed; false when a cell is off the board, the
+// clicks were refused, the swap was swapped back or the board never came to rest.
 bool playClicks(Board& board, PuzzleGame& game, const Move& move);
 
 // Searches from a board at rest. The shortest solution is found unless the search gives up.
