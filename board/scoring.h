@@ -35,7 +35,8 @@ public:
     // What a won gem (kind 1) or diamond (kind 2) scores once it is collected.
     static constexpr int32_t gemPoints(int kind) { return (kind - 1) * 750 + 250; }
 
-    void setCollectorCapacity(int level);
+    // An empty collector of that many slots; the level's size comes from the game's level rules.
+    void setCollectorCapacity(int capacity);
     // True when this diamond filled the last slot.
     bool addDiamond(BoardOwner& out);
     void setCollectorFilled(int n);
