@@ -4,11 +4,11 @@
 // blit time. Reads the content of $GIFTFALL_DATA, else of the build folder.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/cputime.h"
 #include "board/scoring.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
@@ -21,13 +21,6 @@
 #include "render/sprite.h"
 
 namespace {
-
-// This thread's CPU time: the machine is shared, wall time would count the others' work.
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_CollectorAndCombo_vs_FullScreenBlit(benchmark::State& state) {
     const char* data = std::getenv("GIFTFALL_DATA");

@@ -1,6 +1,5 @@
 // The diamond collector's drawing: one slot per place at the top of the screen, a diamond in
 // each filled one, moved right in quest mode; and the ring of a new diamond lands on its slot.
-#include "board/boardowner.h"
 #include "board/scoring.h"
 #include "game/diamondcollector.h"
 #include "game/levelrules.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr uint32_t kSlot = 0xFF8060A0, kDiamond = 0xFF40E0FF, kBackground = 0xFF102030;
 
 // Where the keeper asks for the new diamond's ring.
-class RingRecorder : public BoardOwner {
+class RingRecorder : public RulesOnlyOwner {
 public:
     void sparkRing(int x, int y) override { rings.emplace_back(x, y); }
     std::vector<std::pair<int, int>> rings;

@@ -51,7 +51,7 @@ TEST_F(Scene, ComboCaptionOverAFullCollector) {
     ParticleSystem effects;
     ScoreKeeper keeper;
     keeper.setCollectorCapacity(collectorCapacity(15)); // episode 3: five slots
-    BoardOwner quiet;
+    RulesOnlyOwner quiet;
     for (int d = 0; d < 5; ++d) keeper.addDiamond(quiet);
     ASSERT_EQ(keeper.collectorFilled, 5);
     DiamondCollectorView collector(keeper);
