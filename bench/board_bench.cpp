@@ -1,11 +1,11 @@
 // Board costs against the 20 ms logic step: one step of a full board in a cascade, a move search
 // on a board without moves, and a whole level played by the computer player.
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/cputime.h"
 #include "board/autoplay.h"
 #include "board/board.h"
 #include "board/scoring.h"
@@ -14,13 +14,6 @@
 namespace {
 
 constexpr double STEP_SECONDS = 0.020;
-
-// This thread's CPU time: the machine is shared, wall time would count the others' work.
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 void fullBoard(Board& b, int mode, int kinds) {
     b.clearGifts();

@@ -3,10 +3,10 @@
 // measured in the same rounds. `ratio` = effects time / blit time; `step_share_pct` is the
 // share of the 20 ms logic step the effects take.
 #include <algorithm>
-#include <ctime>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/cputime.h"
 #include "core/gamerandom.h"
 #include "fx/particles.h"
 #include "platform/video.h"
@@ -17,13 +17,6 @@ namespace {
 
 constexpr double kStepSeconds = 0.020;
 constexpr int kParticles = 500;
-
-// This thread's CPU time: the machine is shared, wall time would count the others' work.
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A picture made in memory: `frames` frames of w x h, every pixel `fill`, optionally a soft
 // round alpha plane (the look of the spark and glow pictures).

@@ -67,11 +67,11 @@ Move AutoPlayer::chooseMove() const {
     return best;
 }
 
-void AutoPlayer::click(int cell) {
-    const int x = board_.cells[cell].centreX(), y = board_.cells[cell].centreY();
-    board_.mouseMove(x, y);
-    board_.mouseButton(1, x, y);
-    board_.buttonReleased();
+void clickCell(Board& board, int cell) {
+    const int x = board.cells[cell].centreX(), y = board.cells[cell].centreY();
+    board.mouseMove(x, y);
+    board.mouseButton(1, x, y);
+    board.buttonReleased();
 }
 
 void AutoPlayer::update(int dt) {
@@ -86,7 +86,7 @@ void AutoPlayer::update(int dt) {
     const Move m = chooseMove();
     if (!m.found()) return;
     board_.mouseButton(2, 0, 0);
-    click(m.first);
-    click(m.second);
+    clickCell(board_, m.first);
+    clickCell(board_, m.second);
     ++movesMade;
 }

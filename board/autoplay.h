@@ -4,6 +4,10 @@
 
 #include "board/board.h"
 
+// One left click at the centre of a cell, as the game screen passes it on: the pointer moves
+// there, the button goes down and comes up.
+void clickCell(Board& board, int cell);
+
 class AutoPlayer {
 public:
     // pauseMs: game time the board must rest before the next move.
@@ -20,8 +24,6 @@ public:
     int movesMade = 0;
 
 private:
-    void click(int cell);
-
     Board& board_;
     int pauseMs_;
     int restTime_ = 0;

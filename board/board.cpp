@@ -358,6 +358,35 @@ void Board::mouseMove(int x, int y) {
     selectedCell = -1;
 }
 
+std::vector<Move> Board::legalMoves() const {
+    std::vector<Move> out;
+    // While busy, over the no-moves screen, after the win or with the wand in hand, clicks make no move.
+    if (busy || noMovesScreen || gameScreen->levelComplete() || gameScreen->magicMode()) return out;
+    for (int s = 0; s < cellCount; ++s) {
+        if (!movable(s)) continue;
+        const int special = cells[s].gift->special;
+        if (special == SPECIAL_TELEPORT) {
+            for (int k = 0; k < cellCount; ++k)
+                if (k != s && movable(k)) out.push_back({s, k});
+            continue;
+        }
+        const int q = column(s), r = row(s);
+        const int neighbours[4] = {q + 1 < width ? s + 1 : -1, q > 0 ? s - 1 : -1,
+                                   r + 1 < height ? s + width : -1, r > 0 ? s - width : -1};
+        for (int k : neighbours) {
+            if (!movable(k)) continue;
+            const int other = cells[k].gift->special;
+            if (special == SPECIAL_RADUGA) {
+                if (other != SPECIAL_RADUGA) out.push_back({s, k});
+            } else if (other != SPECIAL_NONE || s < k) {
+                // A special partner can only be the second click; two plain gifts are listed once.
+                out.push_back({s, k});
+            }
+        }
+    }
+    return out;
+}
+
 void Board::pushSnapshot() {
     swapPushedSnapshot_ = false;
     if (mode != MODE_PUZZLE || static_cast<int>(undoStack.size()) >= MAX_UNDO) return;

@@ -246,6 +246,11 @@ public:
 
     // move search
     Move findMove() const;
+    // Every move a player can make on the board at rest, as (first click, second click): a swap
+    // of neighbours (once per pair, the first click never on a special gift), a raduga gift taking
+    // a neighbour's kind, a teleport gift changing places with any gift. Locked gifts and empty or
+    // inactive cells take no part. A swap that matches nothing is still listed: it swaps back.
+    std::vector<Move> legalMoves() const;
     bool matchPresent() const;
     void rerollNewborns();
     // Removes initial matches and guarantees a move; false when no such board was reached.

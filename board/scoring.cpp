@@ -18,9 +18,6 @@ int comboForWave(int waveIndex) {
     }
 }
 
-// Collector capacity by level: the first level of each capacity step.
-const int CAPACITY_FROM[6] = {1, 6, 12, 18, 25, 33};
-
 } // namespace
 
 void ScoreKeeper::pushScoreEvent(int32_t value) {
@@ -92,11 +89,9 @@ void ScoreKeeper::advanceProgress(float target) {
     pendingProgress -= target / 300;
 }
 
-void ScoreKeeper::setCollectorCapacity(int level) {
+void ScoreKeeper::setCollectorCapacity(int capacity) {
     collectorFilled = 0;
-    collectorCapacity = 3;
-    for (int step = 0; step < 6; ++step)
-        if (level >= CAPACITY_FROM[step]) collectorCapacity = 3 + step;
+    collectorCapacity = capacity;
 }
 
 bool ScoreKeeper::addDiamond(BoardOwner& out) {

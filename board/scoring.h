@@ -39,7 +39,8 @@ public:
     // at 1/300 of the target per step.
     void advanceProgress(float target);
 
-    void setCollectorCapacity(int level);
+    // An empty collector of that many slots; the level's size comes from the game's level rules.
+    void setCollectorCapacity(int capacity);
     // True when this diamond filled the last slot.
     bool addDiamond(BoardOwner& out);
     void setCollectorFilled(int n);

@@ -223,7 +223,7 @@ bool GameSession::startLevel() {
     SavedGame record;
     readPlayerRecord(record);
     readTipsFlag(record);
-    keeper.setCollectorCapacity(level);
+    keeper.setCollectorCapacity(collectorCapacity(level));
     hideCombo();
     levelCompleteFlag = failed = false;
     board.winSignalled = 0;
@@ -560,7 +560,7 @@ bool GameSession::restoreFrom(const SavedGame& record) {
         if (mode == MODE_ACTION) wandCount = m.wandCount;
         keeper.progress = static_cast<float>(m.progress);
     }
-    keeper.setCollectorCapacity(level);
+    keeper.setCollectorCapacity(collectorCapacity(level));
     keeper.setCollectorFilled(m.diamonds);
 
     const std::string boardPath = profileBoardPath(currentPlayer().name, mode);

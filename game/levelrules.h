@@ -30,7 +30,8 @@ std::string levelText(int mode, int level);
 std::string levelFilePath(int mode, int level);
 
 // Diamond collector slots: 3 from level 1, one more at the start of each quest episode, 8 from
-// level 33 on (action and cube levels go on past 40 at 8).
+// level 33 on (action and cube levels go on past 40 at 8). The one rule for the collector's size:
+// a level start hands it to ScoreKeeper::setCollectorCapacity.
 int collectorCapacity(int level);
 
 // Progress needed to win an action or cube level.

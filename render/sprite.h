@@ -3,6 +3,7 @@
 // path, and every drawing operation (called on the destination sprite).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "render/graph.h"
 
@@ -101,6 +102,11 @@ Sprite* createSprite(int width, int height, const char* name);
 Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t fill);
 // Removes the sprite from the registry and deletes it; nothing when it is not registered.
 void releaseSprite(Sprite* sprite);
+// A sprite made for one owner (a caption, a word picture) that goes back when the owner is done.
+struct SpriteRelease {
+    void operator()(Sprite* sprite) const { releaseSprite(sprite); }
+};
+using OwnedSprite = std::unique_ptr<Sprite, SpriteRelease>;
 void lock(Sprite* sprite);
 void unlock(Sprite* sprite);
 

@@ -93,8 +93,7 @@ TEST_F(Award, WaveSoundsAndComboCaptions) {
 }
 
 TEST_F(Award, GemsDiamondsAndTheCollector) {
-    k.setCollectorCapacity(1);
-    ASSERT_EQ(k.collectorCapacity, 3);
+    k.setCollectorCapacity(3);
     b.kindCount[2] = 4;
     b.kindCentre[2] = 300 + 1000 * 200;
     b.kindCount[5] = 6; // an L of five cells counts its corner twice
@@ -151,18 +150,13 @@ TEST_F(Award, BonusLifeInQuestOnly) {
     EXPECT_EQ(k.lives, 6);
 }
 
-TEST(Collector, CapacityByLevelAndRestore) {
+// The size by level is the game's rule (levelrules): the keeper takes the size it is given.
+TEST(Collector, ANewSizeEmptiesItAndARestoreStaysInside) {
     ScoreKeeper k;
-    struct {
-        int level, capacity;
-    } cases[] = {{1, 3},  {5, 3},  {6, 4},  {11, 4}, {12, 5}, {17, 5},
-                 {18, 6}, {24, 6}, {25, 7}, {32, 7}, {33, 8}, {60, 8}};
-    for (const auto& c : cases) {
-        k.collectorFilled = 2;
-        k.setCollectorCapacity(c.level);
-        EXPECT_EQ(k.collectorCapacity, c.capacity) << c.level;
-        EXPECT_EQ(k.collectorFilled, 0);
-    }
+    k.collectorFilled = 2;
+    k.setCollectorCapacity(8);
+    EXPECT_EQ(k.collectorCapacity, 8);
+    EXPECT_EQ(k.collectorFilled, 0);
     k.setCollectorFilled(99);
     EXPECT_EQ(k.collectorFilled, 8);
     k.setCollectorFilled(-1);

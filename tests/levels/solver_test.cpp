@@ -1,6 +1,8 @@
-// The puzzle solver: shortest clearings found and proven with the board's own rules, boards
-// without a clearing told apart from a search that gave up, locked gifts never picked up.
+// The puzzle solver: shortest clearings found and proven with the board's own rules, special
+// gifts searched, proofs replayed as clicks, boards without a clearing told apart from a search
+// that gave up, locked gifts never picked up.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,84 @@ TEST(PuzzleSolver, ReplayRefusesWrongOrIncompleteSwaps) {
     EXPECT_FALSE(replayPuzzle(b, {{0, 1}})) << "a swap of two empty cells matches nothing";
 }
 
+// Only a special gift clears these; a search over line swaps alone finds nothing.
+// Raduga: "0 0 R 0": the swap with the last 0 leaves the raduga alone; taking either
+// neighbour's colour makes a run of four.
+const char* const RADUGA_ONLY = "00R0\n";
+// Teleport: the left part clears only when its teleport gift (kind 1) changes places with the 0
+// at its end, four cells away. The right part is an ordinary swap; played first, it would leave
+// the board without a line move, and the game would open the no-moves screen.
+const char* const TELEPORT_ONLY = "00b.110.223233\n";
+const char* const TELEPORT_PART = "00b.110\n";
+
+TEST(PuzzleSolver, FindsClearingsThatNeedASpecialGift) {
+    const std::pair<std::string, size_t> cases[] = {{RADUGA_ONLY, 1}, {TELEPORT_ONLY, 2}};
+    for (const auto& [gifts, length] : cases) {
+        Board b;
+        start(b, puzzle(gifts));
+        const PuzzleSolution s = solvePuzzle(b);
+        ASSERT_TRUE(s.solved) << gifts;
+        EXPECT_EQ(s.moves.size(), length) << gifts << describeMoves(b, s.moves);
+        EXPECT_EQ(s.specialMoves, 1) << gifts;
+        EXPECT_TRUE(replayPuzzle(b, s.moves)) << gifts;
+    }
+}
+
+TEST(PuzzleSolver, ABoardWithoutALineMoveIsStuckEvenWithASpecial) {
+    // The move search that keeps a puzzle going knows only line swaps: with none left the
+    // no-moves screen opens and takes the clicks, so the teleport can no longer be played.
+    Board b;
+    start(b, puzzle(TELEPORT_PART));
+    const PuzzleSolution s = solvePuzzle(b);
+    EXPECT_FALSE(s.solved);
+    EXPECT_FALSE(s.gaveUp);
+    EXPECT_FALSE(replayPuzzle(b, {{2, 6}}));
+    Board whole;
+    start(whole, puzzle(TELEPORT_ONLY));
+    EXPECT_FALSE(replayPuzzle(whole, {{10, 11}, {2, 6}})) << "the swap first leaves the teleport stuck";
+}
+
+TEST(PuzzleSolver, ReplayIsThePlayersClicks) {
+    Board b;
+    start(b, puzzle(TELEPORT_ONLY));
+    const std::vector<Move> proof = {{2, 6}, {10, 11}};
+    ASSERT_TRUE(replayPuzzle(b, proof));
+    EXPECT_EQ(b.giftCount(), 12) << "the replay plays on a copy";
+    struct Tampered {
+        const char* name;
+        std::vector<Move> moves;
+    };
+    const Tampered tampered[] = {
+        {"the teleport's clicks the other way round only select", {{6, 2}, {10, 11}}},
+        {"the teleport to the wrong gift", {{2, 5}, {10, 11}}},
+        {"a swap that matches nothing", {{2, 6}, {9, 10}, {10, 11}}},
+        {"two cells apart: the second click only selects", {{2, 6}, {10, 12}}},
+        {"a click on an empty cell", {{3, 4}, {2, 6}, {10, 11}}},
+        {"a move after the board is cleared", {{2, 6}, {10, 11}, {0, 1}}},
+        {"a move short", {{2, 6}}},
+        {"cells off the board", {{2, 6}, {10, 140}}},
+    };
+    for (const Tampered& t : tampered) EXPECT_FALSE(replayPuzzle(b, t.moves)) << t.name;
+
+    Board raduga;
+    start(raduga, puzzle(RADUGA_ONLY));
+    EXPECT_TRUE(replayPuzzle(raduga, {{2, 3}}));
+    EXPECT_FALSE(replayPuzzle(raduga, {{3, 2}})) << "the 0 clicked first swaps with the raduga instead";
+}
+
+TEST(PuzzleSolver, PlayClicksLeavesARefusedBoardAsItWas) {
+    Board b;
+    PuzzleGame game;
+    start(b, puzzle(TELEPORT_ONLY));
+    b.setOwner(&game);
+    EXPECT_FALSE(playClicks(b, game, {0, 4})) << "not neighbours";
+    EXPECT_EQ(b.selectedCell, -1);
+    EXPECT_FALSE(playClicks(b, game, {9, 10})) << "swapped back";
+    EXPECT_EQ(b.giftCount(), 12);
+    EXPECT_TRUE(playClicks(b, game, {10, 11}));
+    EXPECT_EQ(b.giftCount(), 6);
+}
+
 TEST(PuzzleSolver, LockedGiftsAreNeverPickedUp) {
     Board free, locked;
     start(free, puzzle(THREE_SWAPS));
@@ -98,7 +178,7 @@ TEST(PuzzleSolver, LockedGiftsAreNeverPickedUp) {
     // The first swap of the free board's clearing moves the gift that is now locked.
     EXPECT_TRUE(s.moves[0].first == 12 || s.moves[0].second == 12);
     EXPECT_FALSE(replayPuzzle(locked, s.moves));
-    for (const Move& m : matchingSwaps(locked)) {
+    for (const Move& m : locked.legalMoves()) {
         EXPECT_NE(m.first, 12);
         EXPECT_NE(m.second, 12);
     }

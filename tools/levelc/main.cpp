@@ -1,7 +1,7 @@
 // levelc: compiles level designs into ".map" files, proves puzzles, plays quest levels.
 //
 //   levelc compile DESIGN.lvl OUT.map      check a design and write its level file
-//   levelc solve DESIGN.lvl...             shortest swap sequence clearing each puzzle
+//   levelc solve DESIGN.lvl...             shortest move sequence clearing each puzzle
 //   levelc play RUNS DESIGN.lvl...         computer games of quest levels at a human pace
 //   levelc calibrate RUNS DESIGN.lvl...    the same with no time pressure: time a level needs
 //   levelc makepuzzles OUTDIR COUNT        puzzle designs of rising difficulty, each proven
@@ -68,11 +68,11 @@ int solve(int count, char** paths) {
         }
         const PuzzleSolution s = solvePuzzle(board);
         const bool proven = s.solved && replayPuzzle(board, s.moves);
-        std::printf("%s: %s, %zu moves, %d boards seen: %s\n", paths[i],
+        std::printf("%s: %s, %zu moves (%d with specials), %d boards seen: %s\n", paths[i],
                     proven     ? "solved"
                     : s.gaveUp ? "search gave up"
                                : "no solution",
-                    s.moves.size(), s.boardsSeen, describeMoves(board, s.moves).c_str());
+                    s.moves.size(), s.specialMoves, s.boardsSeen, describeMoves(board, s.moves).c_str());
         if (!proven) ++failed;
     }
     return failed ? 1 : 0;

@@ -1,10 +1,10 @@
 // Backward construction of puzzle boards on gravity-packed columns.
 #include "tools/levelc/puzzlegen.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "board/scoring.h"
 #include "core/gamerandom.h"
 #include "tools/levelc/solver.h"
 
@@ -128,15 +128,19 @@ double trapRate(const Board& start, int games, uint32_t seed) {
     rnd.state = seed;
     int stuck = 0;
     Board b;
-    HeadlessGame game;
+    PuzzleGame game;
     for (int n = 0; n < games; ++n) {
+        b.setOwner(&game);
         b.copyRulesFrom(start);
-        for (;;) {
-            const std::vector<Move> swaps = matchingSwaps(b);
-            if (swaps.empty()) break;
-            const Move m = swaps[static_cast<size_t>(rnd.below(static_cast<int>(swaps.size())))];
-            game.levelCompleteFlag = 0;
-            if (!game.playSwap(b, m.first, m.second)) break;
+        game.levelCompleteFlag = 0;
+        // Each move is drawn from those the board still offers; one that is swapped back leaves
+        // the board as it was, so the next draw is made on the same board.
+        for (std::vector<Move> moves = b.legalMoves(); !moves.empty();) {
+            const size_t pick = static_cast<size_t>(rnd.below(static_cast<int>(moves.size())));
+            if (playClicks(b, game, moves[pick]))
+                moves = b.legalMoves();
+            else
+                moves.erase(moves.begin() + static_cast<std::ptrdiff_t>(pick));
         }
         if (b.giftCount() > 0) ++stuck;
     }

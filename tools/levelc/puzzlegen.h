@@ -16,6 +16,6 @@ struct PuzzleRecipe {
 // False when the recipe cannot be built (too many runs for the board).
 bool makePuzzle(const PuzzleRecipe& recipe, LevelDesign& out);
 
-// Share (0..1) of random games, each swap picked at random among the matching ones, that end
-// stuck with gifts left: how easy the puzzle is to lose.
+// Share (0..1) of random games, each move picked at random among those that change the board,
+// that end stuck with gifts left: how easy the puzzle is to lose.
 double trapRate(const Board& start, int games, uint32_t seed);

@@ -1,11 +1,10 @@
-// Breadth-first puzzle search over compact board keys; every swap is played by the real rules.
+// Breadth-first puzzle search over compact board keys; every move is played as clicks by the real rules.
 #include "tools/levelc/solver.h"
 
 #include <deque>
 #include <unordered_map>
 
 #include "board/autoplay.h"
-#include "board/scoring.h"
 
 namespace {
 
@@ -49,10 +48,24 @@ void restore(Board& b, const Board& start, const Key& k) {
     }
 }
 
+// How a board was first reached: the board before and the move, and whether it clicked a special gift.
 struct Visit {
     Key parent;
     Move move;
+    bool special = false;
 };
+
+bool clicksSpecial(const Board& b, const Move& m) {
+    return b.cells[m.first].gift->special != SPECIAL_NONE || b.cells[m.second].gift->special != SPECIAL_NONE;
+}
+
+// A copy of the board as the player meets it: played by `game`, stepped until it rests.
+bool restingCopy(Board& b, const Board& start, PuzzleGame& game) {
+    b.setOwner(&game);
+    b.copyRulesFrom(start);
+    game.levelCompleteFlag = game.failedFlag = 0;
+    return game.settle(b);
+}
 
 } // namespace
 
@@ -63,48 +76,53 @@ bool startPuzzleBoard(Board& board, const std::vector<uint8_t>& mapBytes) {
     return game.startLevel(board);
 }
 
-std::vector<Move> matchingSwaps(const Board& b) {
-    std::vector<Move> out;
-    // The computer player's gain of a swap is the quick test; it only reads the board.
-    const AutoPlayer judge(const_cast<Board&>(b));
-    for (int a = 0; a < b.cellCount; ++a) {
-        if (!b.movable(a)) continue;
-        const int next[2] = {b.column(a) + 1 < b.width ? a + 1 : -1,
-                             b.row(a) + 1 < b.height ? a + b.width : -1};
-        for (int n : next) {
-            if (n < 0 || !b.movable(n)) continue;
-            if (b.cells[a].gift->special != SPECIAL_NONE && b.cells[n].gift->special != SPECIAL_NONE)
-                continue;
-            if (judge.swapGain(a, n) > 0) out.push_back({a, n});
-        }
+bool playClicks(Board& b, PuzzleGame& game, const Move& m) {
+    if (m.first < 0 || m.first >= b.cellCount || m.second < 0 || m.second >= b.cellCount) return false;
+    b.setOwner(&game);
+    const Key before = keyOf(b);
+    clickCell(b, m.first);
+    clickCell(b, m.second);
+    if (!b.busy && !b.cascadePending) {
+        // Refused: a right click drops the selection the first click may have left.
+        b.mouseButton(2, 0, 0);
+        return false;
     }
-    return out;
+    return game.settle(b) && keyOf(b) != before;
 }
 
 PuzzleSolution solvePuzzle(const Board& start, int maxBoards) {
     PuzzleSolution result;
+    PuzzleGame game;
+    Board origin, here, next;
+    here.setOwner(&game);
+    next.setOwner(&game);
+    if (!restingCopy(origin, start, game)) return result;
+    if (origin.giftCount() == 0) {
+        result.solved = true;
+        return result;
+    }
     std::unordered_map<Key, Visit> seen;
     std::deque<Key> queue;
-    const Key first = keyOf(start);
+    const Key first = keyOf(origin);
     seen.emplace(first, Visit{});
-    queue.push_back(first);
-    Board here, next;
-    HeadlessGame game;
+    // A board that rests without a move has the no-moves screen over it: the player is stuck.
+    if (!origin.noMovesScreen) queue.push_back(first);
     while (!queue.empty()) {
         const Key key = queue.front();
         queue.pop_front();
-        restore(here, start, key);
-        for (const Move& m : matchingSwaps(here)) {
+        restore(here, origin, key);
+        for (const Move& m : here.legalMoves()) {
             next.copyRulesFrom(here);
             game.levelCompleteFlag = game.failedFlag = 0;
-            if (!game.playSwap(next, m.first, m.second)) continue;
-            if (!game.settle(next)) continue;
+            if (!playClicks(next, game, m)) continue;
             const Key after = keyOf(next);
-            if (!seen.emplace(after, Visit{key, m}).second) continue;
+            if (!seen.emplace(after, Visit{key, m, clicksSpecial(here, m)}).second) continue;
             if (next.giftCount() == 0) {
                 result.solved = true;
-                for (Key at = after; at != first; at = seen[at].parent)
+                for (Key at = after; at != first; at = seen[at].parent) {
                     result.moves.insert(result.moves.begin(), seen[at].move);
+                    result.specialMoves += seen[at].special;
+                }
                 result.boardsSeen = static_cast<int>(seen.size());
                 return result;
             }
@@ -113,7 +131,7 @@ PuzzleSolution solvePuzzle(const Board& start, int maxBoards) {
                 result.boardsSeen = static_cast<int>(seen.size());
                 return result;
             }
-            queue.push_back(after);
+            if (!next.noMovesScreen) queue.push_back(after);
         }
     }
     result.boardsSeen = static_cast<int>(seen.size());
@@ -121,13 +139,12 @@ PuzzleSolution solvePuzzle(const Board& start, int maxBoards) {
 }
 
 bool replayPuzzle(const Board& start, const std::vector<Move>& moves) {
+    PuzzleGame game;
     Board b;
-    b.copyRulesFrom(start);
-    HeadlessGame game;
+    if (!restingCopy(b, start, game)) return false;
     for (const Move& m : moves)
-        if (!b.movable(m.first) || !b.movable(m.second) || !game.playSwap(b, m.first, m.second)) return false;
-    game.settle(b);
-    return b.giftCount() == 0;
+        if (!playClicks(b, game, m)) return false;
+    return b.giftCount() == 0 && game.levelCompleteFlag;
 }
 
 std::string describeMoves(const Board& b, const std::vector<Move>& moves) {
