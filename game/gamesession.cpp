@@ -71,6 +71,8 @@ void GameSession::beginMode(int newMode, const SavedGame& record) {
     fadeTime = -kFadeInMs;
     active = false;
     magic = false;
+    // A new game does not load on from a level before it.
+    levelLoading = false;
     pendingEnd_ = LevelEnd::None;
     // The highest level is the current player's: another player's must not unlock episodes.
     maxQuestLevel = std::max(1, record.quest.highestLevel);

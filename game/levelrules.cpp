@@ -76,6 +76,11 @@ int episodeOfLevel(int level) {
     return episodeIndex(level) + 1;
 }
 
+int placeInEpisode(int level) {
+    const int episode = episodeOfLevel(level);
+    return episode == 0 ? 0 : level - kEpisodes[episode - 1].firstLevel + 1;
+}
+
 bool startsNewEpisode(int level) {
     const int episode = episodeOfLevel(level);
     return episode > 1 && kEpisodes[episode - 1].firstLevel == level;
@@ -85,7 +90,7 @@ std::string questLevelName(int level) {
     const int episode = episodeOfLevel(level);
     if (episode == 0) return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%d-%d", episode, level - kEpisodes[episode - 1].firstLevel + 1);
+    std::snprintf(text, sizeof text, "%d-%d", episode, placeInEpisode(level));
     return text;
 }
 

@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/playerdata.h"
 #include "fx/particles.h"
+#include "game/gamescreen.h"
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 #include "platform/audio_device.h"
@@ -211,6 +212,7 @@ void Shell::appInit() {
     manager_->setPointerHost(this);
     startParticleSystem();
     registerStartScreens();
+    registerGameScreen();
     manager_->open("splash", 1);
 }
 
