@@ -27,6 +27,7 @@
 #include "render/font.h"
 #include "render/graph.h"
 #include "render/sprite.h"
+#include "screens/levelintro.h"
 #include "screens/startscreens.h"
 #include "shell/mainloop.h"
 #include "shell/script.h"
@@ -213,6 +214,7 @@ void Shell::appInit() {
     startParticleSystem();
     registerStartScreens();
     registerGameScreen();
+    registerLevelIntro();
     manager_->open("splash", 1);
 }
 
