@@ -29,6 +29,7 @@
 #include "render/sprite.h"
 #include "screens/levelintro.h"
 #include "screens/startscreens.h"
+#include "shell/gamecommands.h"
 #include "shell/mainloop.h"
 #include "shell/script.h"
 
@@ -109,6 +110,9 @@ public:
     void queueEvent(const platform::Event& event) override { headless_->queueEvent(event); }
     std::string currentScreen() override;
     bool dumpFrame(const std::string& path) override { return headless_->writeLastFramePng(path); }
+    bool selectPlayer(const std::string& name) override { return scriptSelectPlayer(name); }
+    bool startGame(int mode, int level) override { return scriptStartGame(mode, level); }
+    int computerClicks(int xy[4]) override { return scriptComputerClicks(xy); }
 
 private:
     void appInit();
@@ -287,6 +291,7 @@ constexpr OptionSyntax kOptions[] = {
     {"--seed", "N", "seed the game's random generator with N instead of the clock"},
     {"--script", "FILE", "play a script of input and checks (implies --headless)"},
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
+    {"--help", nullptr, "print this and the script commands"},
 };
 
 bool parseUnsigned(const char* text, uint32_t& out, uint32_t max) {
@@ -309,7 +314,7 @@ std::string commandLineHelp() {
                       option.argument ? option.argument : "", option.help);
         help += line;
     }
-    return help + "A headless run without a script starts up, shows one frame and quits.\n";
+    return help + "A headless run without a script starts up, shows one frame and quits.\n" + scriptHelp();
 }
 
 bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error) {
@@ -332,7 +337,9 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
             value = argv[++i];
         }
         uint32_t number = 0;
-        if (arg == "--headless") {
+        if (arg == "--help") {
+            out.help = true;
+        } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--seed") {
             if (!parseUnsigned(value, number, UINT32_MAX)) {

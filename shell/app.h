@@ -13,6 +13,7 @@ struct ShellOptions {
     uint32_t seed = 0;
     std::string scriptPath; // headless: the script to play (none: start up and quit)
     int frameMs = 20;       // headless: virtual time per frame
+    bool help = false;      // print the usage and the script commands, and exit
 };
 
 // False with a message in `error` for anything it does not know.

@@ -10,5 +10,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "giftfall: %s\n%s", error.c_str(), commandLineHelp().c_str());
         return EXIT_BAD_ARGUMENTS;
     }
+    if (options.help) {
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
     return runGame(options);
 }

@@ -32,10 +32,22 @@ struct CommandSyntax {
 };
 
 constexpr CommandSyntax kSyntax[] = {
-    {"click", Kind::Click, 2, 2}, {"drag", Kind::Drag, 4, 4},       {"key", Kind::Key, -1, -1},
-    {"type", Kind::Type, -1, -1}, {"wait", Kind::Wait, 1, 1},       {"waitscreen", Kind::WaitScreen, -1, -1},
-    {"dump", Kind::Dump, -1, -1}, {"expect", Kind::Expect, -1, -1}, {"quit", Kind::Quit, 0, 0},
+    {"click", Kind::Click, 2, 2},   {"drag", Kind::Drag, 4, 4},
+    {"key", Kind::Key, -1, -1},     {"type", Kind::Type, -1, -1},
+    {"wait", Kind::Wait, 1, 1},     {"waitscreen", Kind::WaitScreen, -1, -1},
+    {"dump", Kind::Dump, -1, -1},   {"expect", Kind::Expect, -1, -1},
+    {"quit", Kind::Quit, 0, 0},     {"player", Kind::Player, -1, -1},
+    {"start", Kind::Start, -1, -1}, {"autoplay", Kind::Autoplay, -1, -1},
 };
+
+struct ModeName {
+    const char* word;
+    int mode; // the game's mode code
+};
+constexpr ModeName kModeNames[] = {{"quest", 0}, {"puzzle", 1}, {"action", 2}, {"cube", 4}};
+constexpr int kQuestMode = 0;
+constexpr int kMaxPlayerName = 63;
+constexpr int kMaxAutoplayMoves = 100000;
 
 constexpr int kMaxWaitMs = 24 * 3600 * 1000;
 
@@ -95,6 +107,41 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
             return false;
         }
         return true;
+    case Kind::Player:
+        command.text = trim(rest);
+        if (command.text.empty() || command.text.size() > kMaxPlayerName) {
+            reason = "player needs a name of 1 to 63 characters";
+            return false;
+        }
+        return true;
+    case Kind::Start: {
+        const ModeName* mode = nullptr;
+        for (const ModeName& m : kModeNames)
+            if (!list.empty() && strcasecmp(m.word, list[0].c_str()) == 0) mode = &m;
+        if (!mode || list.size() > 2) {
+            reason = "start needs quest, puzzle, action or cube";
+            return false;
+        }
+        command.args[0] = mode->mode;
+        if (list.size() == 2 &&
+            (mode->mode != kQuestMode || !parseNumber(list[1], 1, 255, command.args[1]))) {
+            reason = "a level is a quest level 1 to 255";
+            return false;
+        }
+        return true;
+    }
+    case Kind::Autoplay:
+        if (list.empty() || list.size() > 2) {
+            reason = "autoplay needs a number of moves or a screen name";
+            return false;
+        }
+        if (!parseNumber(list[0], 1, kMaxAutoplayMoves, command.args[0])) command.text = list[0];
+        command.args[1] = kScriptDefaultTimeoutMs;
+        if (list.size() == 2 && !parseNumber(list[1], 0, kMaxWaitMs, command.args[1])) {
+            reason = "bad timeout '" + list[1] + "'";
+            return false;
+        }
+        return true;
     case Kind::Expect:
     case Kind::WaitScreen:
         if (list.empty() || list.size() > (syntax.kind == Kind::Expect ? 1u : 2u)) {
@@ -147,6 +194,15 @@ Event keyEvent(Event::Type type, int code, bool alt) {
 }
 
 } // namespace
+
+std::string scriptHelp() {
+    return "Script commands, one a line (# starts a comment):\n"
+           "  click X Y | drag X1 Y1 X2 Y2 | key [alt+]KEY | type TEXT | wait MS\n"
+           "  waitscreen NAME [TIMEOUT_MS] | expect NAME | dump FILE.png | quit\n"
+           "  player NAME                      make NAME the player (added when new)\n"
+           "  start quest|puzzle|action|cube [LEVEL]   the mode, as the menus start it\n"
+           "  autoplay MOVES|NAME [TIMEOUT_MS] the computer player plays through the input\n";
+}
 
 int scriptKeyCode(const std::string& word) {
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
@@ -265,8 +321,47 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
         if (!target_.dumpFrame(c.text)) fail(c, "cannot write '" + c.text + "'");
         return true;
     case Kind::Quit: state_ = State::Done; return true;
+    case Kind::Player:
+        if (!target_.selectPlayer(c.text)) fail(c, "cannot make '" + c.text + "' the player");
+        return true;
+    case Kind::Start:
+        if (!target_.startGame(c.args[0], c.args[1])) fail(c, "no level started");
+        return true;
+    case Kind::Autoplay: return autoplay(c, now);
     }
     return true;
+}
+
+bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
+    const bool untilScreen = !c.text.empty();
+    if (untilScreen ? strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) == 0
+                    : movesMade_ >= c.args[0]) {
+        waitStartMs_ = -1;
+        movesMade_ = 0;
+        return true;
+    }
+    if (waitStartMs_ < 0) waitStartMs_ = now;
+    if (now - waitStartMs_ >= c.args[1]) {
+        fail(c, (untilScreen ? "screen '" + c.text + "'" : std::to_string(c.args[0]) + " moves") +
+                    " not reached in " + std::to_string(c.args[1]) + " ms (current: '" +
+                    target_.currentScreen() + "', " + std::to_string(movesMade_) + " moves made)");
+        return false;
+    }
+    int xy[4];
+    const int clicks = target_.computerClicks(xy);
+    const int gap = kScriptInputGapMs;
+    for (int i = 0; i < clicks && i < 2; ++i) {
+        using Type = Event::Type;
+        const int x = xy[2 * i], y = xy[2 * i + 1];
+        schedule(now + 2 * gap * i, {mouseEvent(Type::MouseMove, x, y), mouseEvent(Type::MouseDown, x, y)});
+        schedule(now + 2 * gap * i + gap, {mouseEvent(Type::MouseUp, x, y)});
+    }
+    if (clicks == 2) ++movesMade_;
+    // The press goes out now, as a click's does; the game takes the clicks at its next frames,
+    // so ask again only once it has.
+    deliver(now);
+    resumeMs_ = now + 2 * gap * (clicks + 1);
+    return false;
 }
 
 void ScriptRunner::deliver(int64_t nowMs) {

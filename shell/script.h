@@ -1,15 +1,25 @@
 // Scripted runs: a small line-based language of timed input (clicks, drags, keys, typed text),
-// waits, checks of the current screen, frame dumps and quit, and the runner that plays it
-// against the game one frame at a time on a virtual clock.
+// waits, checks of the current screen, frame dumps and quit, the game's own commands (the
+// player, a mode start, the computer player), and the runner that plays it against the game one
+// frame at a time on a virtual clock.
 //
 //   # comment                    wait MS
 //   click X Y                    waitscreen NAME [TIMEOUT_MS]
 //   drag X1 Y1 X2 Y2             expect NAME
 //   key VK                       dump FILE.png
 //   type TEXT                    quit
+//   player NAME                  start quest|puzzle|action|cube [LEVEL]
+//   autoplay MOVES|NAME [TIMEOUT_MS]
 //
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+".
+//
+// player: makes NAME the current player, adding it to "profiles.ini" as a new player (tips on)
+// when it is not listed. start: opens the game screen and starts the mode as the menus do: the
+// player's saved game of the mode, or a new one (quest with LEVEL: a new game at that level).
+// autoplay: the computer player plays through the game's input (pointer moves, presses and
+// releases at cell centres; a click also moves the intro on and dismisses a tutorial note)
+// until it has made MOVES swaps, or until the screen NAME is current (default timeout 10 s).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,17 +30,23 @@ struct Event;
 }
 
 struct ScriptCommand {
-    enum class Kind { Click, Drag, Key, Type, Wait, WaitScreen, Dump, Expect, Quit };
+    enum class Kind { Click, Drag, Key, Type, Wait, WaitScreen, Dump, Expect, Quit, Player, Start, Autoplay };
     Kind kind = Kind::Quit;
-    int line = 0;     // 1-based line in the script text
-    int args[4] = {}; // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms
+    int line = 0; // 1-based line in the script text
+    // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms / start mode level /
+    // autoplay moves timeout
+    int args[4] = {};
     bool alt = false; // key: Alt held
-    std::string text; // type: the text; waitscreen / expect: screen name; dump: file
+    // type: the text; waitscreen / expect / autoplay: screen name; dump: file; player: name
+    std::string text;
 };
 
 constexpr int kScriptDefaultTimeoutMs = 10000;
 // Time between the parts of one gesture (press and release, steps of a drag, typed letters).
 constexpr int kScriptInputGapMs = 20;
+
+// The commands, one syntax line each, for --help.
+std::string scriptHelp();
 
 // The key code of a key word, or -1.
 int scriptKeyCode(const std::string& word);
@@ -46,6 +62,14 @@ public:
     virtual std::string currentScreen() = 0;
     // Writes the last presented frame; false when it could not.
     virtual bool dumpFrame(const std::string& path) = 0;
+    // The game's own commands; a target without a game refuses them.
+    virtual bool selectPlayer(const std::string& /*name*/) { return false; }
+    // mode: 0 quest, 1 puzzle, 2 action, 4 cube; level 0: the saved game (or a new one).
+    virtual bool startGame(int /*mode*/, int /*level*/) { return false; }
+    // Where the computer player clicks now, as x, y pairs: none while it waits (the game is
+    // busy or not on screen), one to go on (the intro, a tutorial note, a lone selection), two
+    // for its swap.
+    virtual int computerClicks(int /*xy*/[4]) { return 0; }
 };
 
 class ScriptRunner {
@@ -67,6 +91,8 @@ private:
     };
     // Starts one command; false while it has to be tried again at a later frame.
     bool start(const ScriptCommand& command, int64_t nowMs);
+    // One look at the game for the computer player: its clicks scheduled when it has any.
+    bool autoplay(const ScriptCommand& command, int64_t nowMs);
     void schedule(int64_t dueMs, std::vector<platform::Event> events);
     void deliver(int64_t nowMs);
     void fail(const ScriptCommand& command, const std::string& reason);
@@ -75,7 +101,8 @@ private:
     ScriptTarget& target_;
     size_t next_ = 0;
     int64_t resumeMs_ = 0;
-    int64_t waitStartMs_ = -1; // waitscreen: when the wait began
+    int64_t waitStartMs_ = -1; // waitscreen, autoplay: when the wait began
+    int movesMade_ = 0;        // autoplay: swaps so far
     std::vector<Timed> pending_;
     State state_ = State::Running;
     std::string failure_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"expect game", Kind::Expect, {}, false, "game"},
         {"dump out/frame 1.png", Kind::Dump, {}, false, "out/frame 1.png"},
         {"quit", Kind::Quit, {}, false, ""},
+        {"player  Anna Lee ", Kind::Player, {}, false, "Anna Lee"},
+        {"start quest", Kind::Start, {0, 0}, false, ""},
+        {"start Quest 33", Kind::Start, {0, 33}, false, ""},
+        {"start puzzle", Kind::Start, {1, 0}, false, ""},
+        {"start action", Kind::Start, {2, 0}, false, ""},
+        {"start cube", Kind::Start, {4, 0}, false, ""},
+        {"autoplay 5", Kind::Autoplay, {5, kScriptDefaultTimeoutMs}, false, ""},
+        {"autoplay levelcomplete 600000", Kind::Autoplay, {0, 600000}, false, "levelcomplete"},
     };
     for (const Case& c : cases) {
         const auto commands = parsed(c.line);
@@ -71,10 +80,31 @@ TEST(ScriptParser, RejectsBadLinesNamingTheLine) {
         "click 400",    // too few numbers
         "click 1 2 3",  // too many
         "click 800 10", // outside the picture
-        "click 10 -1",  "click 1x 2",    "drag 1 2 3", "wait",       "wait -5",
-        "key",          "key nosuchkey", "key F13",    "key 256",    "type",
-        "dump",         "expect",        "expect a b", "waitscreen", "waitscreen logo soon",
+        "click 10 -1",
+        "click 1x 2",
+        "drag 1 2 3",
+        "wait",
+        "wait -5",
+        "key",
+        "key nosuchkey",
+        "key F13",
+        "key 256",
+        "type",
+        "dump",
+        "expect",
+        "expect a b",
+        "waitscreen",
+        "waitscreen logo soon",
         "quit now",
+        "player",
+        "start",
+        "start chess",
+        "start cube 3",
+        "start quest 0",
+        "start quest 256",
+        "autoplay",
+        "autoplay 3 soon",
+        "autoplay 1 2 3",
     };
     for (const char* line : bad) {
         std::vector<ScriptCommand> out(1);
@@ -177,6 +207,68 @@ TEST(ScriptRunner, WaitsAndScreenChecks) {
         EXPECT_EQ(runner.state(), c.end) << c.script;
         EXPECT_EQ(runner.failure().rfind(c.failureStart, 0), 0u) << c.script << " -> " << runner.failure();
     }
+}
+
+// A game whose computer player always has a swap of two cells ready and whose screen changes
+// after a given number of swaps.
+class PlayingGame : public FakeGame {
+public:
+    int computerClicks(int xy[4]) override {
+        if (screen != "game") return 0;
+        const int points[4] = {274, 94, 322, 94};
+        std::copy(points, points + 4, xy);
+        if (++swaps == endAfter) screen = "levelcomplete";
+        return 2;
+    }
+    bool startGame(int mode, int level) override {
+        started.push_back(mode * 1000 + level);
+        screen = "game";
+        return mode != 1;
+    }
+    bool selectPlayer(const std::string& name) override { return name == "anna"; }
+    int swaps = 0;
+    int endAfter = 1000;
+    std::vector<int> started;
+};
+
+TEST(ScriptRunner, TheComputerPlayerClicksItsSwapsThroughTheInput) {
+    PlayingGame game;
+    ScriptRunner runner(parsed("player anna\nstart quest 7\nautoplay 2\nquit\n"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done);
+    EXPECT_EQ(game.started, std::vector<int>{7});
+    ASSERT_EQ(game.events.size(), 12u) << "two swaps of two clicks: move, press, release each";
+    const Type order[6] = {Type::MouseMove, Type::MouseDown, Type::MouseUp,
+                           Type::MouseMove, Type::MouseDown, Type::MouseUp};
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(game.events[i].event.type, order[i % 6]) << i;
+        EXPECT_EQ(game.events[i].event.x, i % 6 < 3 ? 274 : 322) << i;
+        EXPECT_EQ(game.events[i].event.y, 94) << i;
+    }
+    EXPECT_LT(game.events[0].atMs, game.events[2].atMs) << "the release follows the press";
+    EXPECT_LT(game.events[5].atMs, game.events[6].atMs) << "the next swap after the last release";
+}
+
+TEST(ScriptRunner, GameCommandsFailTheScriptWhenTheyCannotAct) {
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"player bob", "line 1: cannot make 'bob' the player"},
+        {"start puzzle", "line 1: no level started"},
+        {"start cube\nautoplay levelcomplete 1000", "line 2: screen 'levelcomplete' not reached in 1000 ms"},
+        {"autoplay 3 500", "line 1: 3 moves not reached in 500 ms (current: 'splash', 0 moves made)"},
+    };
+    for (const auto& c : cases) {
+        PlayingGame game;
+        ScriptRunner runner(parsed(c.script), game);
+        EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed) << c.script;
+        EXPECT_EQ(runner.failure().rfind(c.failure, 0), 0u) << runner.failure();
+    }
+    PlayingGame game;
+    game.endAfter = 3;
+    ScriptRunner runner(parsed("start action\nautoplay levelcomplete 5000\nexpect levelcomplete"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done) << runner.failure();
+    EXPECT_EQ(game.swaps, 3);
 }
 
 TEST(ScriptRunner, TimeoutCountsFromTheStartOfTheWait) {

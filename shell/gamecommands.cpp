@@ -1,0 +1,111 @@
+#include "shell/gamecommands.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/autoplay.h"
+#include "config/ini.h"
+#include "core/playerdata.h"
+#include "game/gamescreen.h"
+#include "game/profilefiles.h"
+#include "gui/element.h"
+#include "gui/screenmanager.h"
+
+namespace {
+
+constexpr const char* kProfiles = "profiles.ini";
+
+std::vector<std::string> listedPlayers() {
+    std::vector<std::string> names;
+    for (int i = 0;; ++i) {
+        const std::string name = iniGetString(kProfiles, "users", std::to_string(i).c_str());
+        if (name.empty()) return names;
+        names.push_back(name);
+    }
+}
+
+// The list written again as the player list screen writes it: the file emptied, "current" as
+// it was, then the names in order.
+bool writePlayers(const std::vector<std::string>& names) {
+    const std::string current = iniGetString(kProfiles, "main", "current");
+    if (iniClearFile(kProfiles) != 0) return false;
+    int failed = iniSetString(kProfiles, "main", "current", current.empty() ? "-1" : current.c_str());
+    for (size_t i = 0; i < names.size(); ++i)
+        failed |= iniSetString(kProfiles, "users", std::to_string(i).c_str(), names[i].c_str());
+    return failed == 0;
+}
+
+std::string screenName() {
+    ScreenManager* manager = screenManager();
+    Dialog* screen = manager ? manager->current() : nullptr;
+    return screen ? screen->name : "";
+}
+
+void centreOf(const Board& board, int cell, int* xy) {
+    xy[0] = board.cells[cell].centreX();
+    xy[1] = board.cells[cell].centreY();
+}
+
+} // namespace
+
+bool scriptSelectPlayer(const std::string& name) {
+    std::vector<std::string> names = listedPlayers();
+    size_t index = 0;
+    while (index < names.size() && !samePlayerName(names[index].c_str(), name.c_str())) ++index;
+    CurrentPlayer& player = currentPlayer();
+    if (index == names.size()) {
+        names.push_back(name);
+        if (!writePlayers(names)) return false;
+        player.tipsEnabled = 1;
+    }
+    player.index = static_cast<int32_t>(index);
+    std::snprintf(player.name, sizeof player.name, "%s", names[index].c_str());
+    return iniSetInt(kProfiles, "main", "current", player.index) == 0;
+}
+
+bool scriptStartGame(int mode, int level) {
+    ScreenManager* manager = screenManager();
+    GameScreen* game = gameScreen();
+    if (!manager || !game) return false;
+    manager->open("game", 1);
+    switch (mode) {
+    case MODE_QUEST: return level > 0 ? game->startQuest(level) : game->continueQuest();
+    case MODE_PUZZLE: return game->startPuzzle();
+    case MODE_ACTION: return game->startAction();
+    case MODE_CUBE: return game->startCube();
+    default: return false;
+    }
+}
+
+int scriptComputerClicks(int xy[4]) {
+    GameScreen* game = gameScreen();
+    if (!game) return 0;
+    const std::string screen = screenName();
+    // A click moves the intro on: first to "go", then into play.
+    if (strcasecmp(screen.c_str(), "readyintro") == 0) {
+        xy[0] = 400;
+        xy[1] = 300;
+        return 1;
+    }
+    if (strcasecmp(screen.c_str(), "game") != 0) return 0;
+    const Board& board = game->board;
+    if (game->tutorialVisible) {
+        xy[0] = game->tutorial.x;
+        xy[1] = game->tutorial.y;
+        return 1;
+    }
+    if (!game->boardRunning() || board.busy || board.cascadePending || board.noMovesScreen) return 0;
+    // A gift left selected would swap with the first click: a click on it lets it go.
+    if (board.selectedCell >= 0) {
+        centreOf(board, board.selectedCell, xy);
+        return 1;
+    }
+    const Move move = AutoPlayer(game->board).chooseMove();
+    if (!move.found()) return 0;
+    centreOf(board, move.first, xy);
+    centreOf(board, move.second, xy + 2);
+    return 2;
+}
