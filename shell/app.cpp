@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 #include "platform/audio_device.h"
+#include "platform/pngwriter.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "render/font.h"
@@ -107,9 +109,9 @@ public:
     bool pointerInClient() override { return pointerSeen_ && window_ && window_->pointerInside(); }
     void showSystemCursor(int show) override;
     // ScriptTarget
-    void queueEvent(const platform::Event& event) override { headless_->queueEvent(event); }
+    void queueEvent(const platform::Event& event) override;
     std::string currentScreen() override;
-    bool dumpFrame(const std::string& path) override { return headless_->writeLastFramePng(path); }
+    bool dumpFrame(const std::string& path) override;
     bool selectPlayer(const std::string& name) override { return scriptSelectPlayer(name); }
     bool startGame(int mode, int level) override { return scriptStartGame(mode, level); }
     int computerClicks(int xy[4]) override { return scriptComputerClicks(xy); }
@@ -128,6 +130,7 @@ private:
     platform::SingleInstance instance_;
     std::unique_ptr<ScreenManager> manager_;
     std::unique_ptr<ScriptRunner> script_;
+    MainLoop* loop_ = nullptr;
     bool cursorShown_ = true;
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
@@ -151,11 +154,11 @@ void Shell::beforePass() {
 }
 
 void Shell::afterFrame() {
-    if (!headless_) return;
     // The loop's sleep already let 1 ms pass: every frame is exactly frameMs of virtual time.
-    headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
+    if (headless_) headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
-    const ScriptRunner::State state = script_->step(headless_->ticks() / 1000);
+    const int64_t nowMs = window_->ticks() * 1000 / std::max<int64_t>(window_->ticksPerSecond(), 1);
+    const ScriptRunner::State state = script_->step(nowMs);
     if (state == ScriptRunner::State::Running) return;
     if (state == ScriptRunner::State::Failed) {
         std::fprintf(stderr, "giftfall: script %s\n", script_->failure().c_str());
@@ -163,7 +166,25 @@ void Shell::afterFrame() {
     }
     platform::Event close;
     close.type = platform::Event::Type::Close;
-    headless_->queueEvent(close);
+    queueEvent(close);
+}
+
+void Shell::queueEvent(const platform::Event& event) {
+    if (headless_) {
+        headless_->queueEvent(event);
+        return;
+    }
+    // A real window's own queue belongs to the desktop: a script's input goes straight on.
+    GuiMessage message;
+    if (toGuiMessage(event, message)) forwardMessage(message);
+    if (event.type == platform::Event::Type::Close && loop_) loop_->stop();
+}
+
+bool Shell::dumpFrame(const std::string& path) {
+    if (headless_) return headless_->writeLastFramePng(path);
+    return BackBuffer && BackBuffer->pixels &&
+           platform::writePngRgb565(path, BackBuffer->pixels, BackBuffer->width, BackBuffer->height,
+                                    BackBuffer->pitch);
 }
 
 void Shell::showSystemCursor(int show) {
@@ -189,7 +210,7 @@ void Shell::loadGameCursor() {
 
 void Shell::launchFile(const char* gamePath) {
     // A scripted run never starts desktop programs.
-    if (headless_) return;
+    if (headless_ || script_) return;
     std::string realPath;
     if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath)) return;
     GF_LOG_CHECK(!platform::launchFile(realPath), 1,
@@ -261,17 +282,19 @@ int Shell::run(std::vector<ScriptCommand> script) {
                  "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, "
                  "dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");
     if (!window_) return 0;
-    // Without a display the run is a scripted one whatever asked for it: time is virtual.
+    // Without a display the run is a scripted one whatever asked for it: time is virtual. A
+    // script in a real window runs on the real clock.
     headless_ = dynamic_cast<platform::HeadlessWindow*>(window_.get());
-    if (headless_) {
+    if (headless_ || !options_.scriptPath.empty())
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
-    }
 
     appInit();
     loadGameCursor();
     GameFrameTarget target;
     MainLoop loop(*window_, target, *this, startCounter_);
+    loop_ = &loop;
     loop.run();
+    loop_ = nullptr;
 
     saveSettings();
     appShutdown();
@@ -291,6 +314,7 @@ constexpr OptionSyntax kOptions[] = {
     {"--seed", "N", "seed the game's random generator with N instead of the clock"},
     {"--script", "FILE", "play a script of input and checks (implies --headless)"},
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
+    {"--window", nullptr, "with --script: play it in a real window on the real clock"},
     {"--help", nullptr, "print this and the script commands"},
 };
 
@@ -339,6 +363,8 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
         uint32_t number = 0;
         if (arg == "--help") {
             out.help = true;
+        } else if (arg == "--window") {
+            out.window = true;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--seed") {
@@ -359,6 +385,8 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
             out.frameMs = static_cast<int>(number);
         }
     }
+    // A script alone means a headless run; with --window it plays in a real window.
+    if (out.window) out.headless = false;
     return true;
 }
 

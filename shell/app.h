@@ -13,6 +13,7 @@ struct ShellOptions {
     uint32_t seed = 0;
     std::string scriptPath; // headless: the script to play (none: start up and quit)
     int frameMs = 20;       // headless: virtual time per frame
+    bool window = false;    // a script played in a real window on the real clock
     bool help = false;      // print the usage and the script commands, and exit
 };
 
