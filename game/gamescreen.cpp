@@ -369,10 +369,8 @@ bool GameScreen::showTutorial(int x, int y, int type) {
 void GameScreen::timeUp() { playSoundGroup(timeupSound_, 10, 10, 10, 10); }
 
 void GameScreen::contentBroken(const char* path) {
-    char text[300];
-    std::snprintf(text, sizeof text, "%s cannot be read: the game's files are damaged. Please reinstall.",
-                  path);
-    platform::messageBox(text, "file is bad");
+    // Captioned as a picture that cannot be read is: the install is damaged.
+    platform::messageBox(path, fileExists(path) ? "unknown file format" : "file not found");
 }
 
 void GameScreen::buildBackground() {

@@ -84,7 +84,7 @@ void GameSession::resetTutorials(bool continued) {
         if (level > seen.pastLevel || (continued && seen.pastLevel == 1)) tutorialShown[seen.type] = true;
 }
 
-bool GameSession::startQuest(int questLevel) {
+void GameSession::beginNewQuest(int questLevel) {
     SavedGame record;
     readPlayerRecord(record);
     beginMode(MODE_QUEST, record);
@@ -93,6 +93,10 @@ bool GameSession::startQuest(int questLevel) {
     wandCount = kNewWands;
     score = 0;
     level = questLevel;
+}
+
+bool GameSession::startQuest(int questLevel) {
+    beginNewQuest(questLevel);
     const bool started = loadCurrentLevel();
     levelPoints = 0;
     gems = 0;
@@ -123,10 +127,13 @@ bool GameSession::startPuzzle() {
     return started;
 }
 
-bool GameSession::startAction() {
+bool GameSession::startAction() { return startEndless(MODE_ACTION); }
+bool GameSession::startCube() { return startEndless(MODE_CUBE); }
+
+bool GameSession::startEndless(int endlessMode) {
     SavedGame record;
-    const bool continued = readPlayerRecord(record) && record.action.stored;
-    beginMode(MODE_ACTION, record);
+    const bool continued = readPlayerRecord(record) && modeProgress(record, endlessMode).stored;
+    beginMode(endlessMode, record);
     if (continued) {
         const bool started = restoreFrom(record);
         resetTutorials(true);
@@ -144,35 +151,9 @@ bool GameSession::startAction() {
     return started;
 }
 
-bool GameSession::startCube() {
-    SavedGame record;
-    const bool continued = readPlayerRecord(record) && record.cube.stored;
-    beginMode(MODE_CUBE, record);
-    if (continued) {
-        const bool started = restoreFrom(record);
-        resetTutorials(true);
-        return started;
-    }
-    score = 0;
-    level = 1;
-    const bool started = loadCurrentLevel();
-    levelPoints = 0;
-    gems = 0;
-    fadeTime = 0;
-    resetTutorials(false);
-    updateHud();
-    return started;
-}
-
 bool GameSession::startQuestBoard(const uint8_t* bytes, size_t size, int questLevel) {
-    SavedGame record;
-    readPlayerRecord(record);
-    beginMode(MODE_QUEST, record);
-    keeper.bonusLivesGiven = 0;
-    lives = kNewLives;
-    wandCount = kNewWands;
-    score = levelPoints = gems = 0;
-    level = questLevel;
+    beginNewQuest(questLevel);
+    levelPoints = gems = 0;
     levelReady_ = board.loadLevelBytes(bytes, size);
     board.mode = mode;
     if (!levelReady_) return false;
@@ -247,8 +228,7 @@ bool GameSession::startLevel() {
     return prepared;
 }
 
-bool GameSession::restartLevel() {
-    introShown = false;
+bool GameSession::loadLevelFresh() {
     if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
     startLevel();
     levelPoints = 0;
@@ -257,6 +237,11 @@ bool GameSession::restartLevel() {
     fadeTime = -kFadeInMs;
     active = false;
     return true;
+}
+
+bool GameSession::restartLevel() {
+    introShown = false;
+    return loadLevelFresh();
 }
 
 bool GameSession::nextLevel() {
@@ -270,20 +255,12 @@ bool GameSession::nextLevel() {
     }
     levelLoading = true;
     if (progressMode(mode)) keeper.pendingProgress = 0;
-    const std::string path = levelFilePath(mode, level);
-    if (!progressMode(mode) && !fileExists(path.c_str())) {
+    if (!progressMode(mode) && !fileExists(levelFilePath(mode, level).c_str())) {
         stopLevel();
         openScreen(mode == MODE_PUZZLE ? "winpuzzle" : "mainmenu", false);
         return false;
     }
-    if (!loadBoardFile(path, progressMode(mode))) return false;
-    startLevel();
-    levelPoints = 0;
-    gems = 0;
-    board.playTime = 0;
-    fadeTime = -kFadeInMs;
-    active = false;
-    return true;
+    return loadLevelFresh();
 }
 
 // ---------------------------------------------------------------- the step

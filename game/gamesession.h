@@ -198,9 +198,15 @@ protected:
 private:
     // Every mode start: the mode, the fade-in, the highest quest level of the current player.
     void beginMode(int newMode, const SavedGame& record);
+    // A new quest game's lives, wands and score, at a level.
+    void beginNewQuest(int questLevel);
+    // Action or cube: the saved game of the mode, or a new one at level 1.
+    bool startEndless(int endlessMode);
     // Loads a board file of the mode; on failure it leaves for the main menu (a base board of
     // action or cube that is missing or refused is also reported as broken content).
     bool loadBoardFile(const std::string& path, bool content);
+    // The level's file loaded and started with empty counters, fading in.
+    bool loadLevelFresh();
     bool restoreFrom(const SavedGame& record);
     void readTipsFlag(const SavedGame& record);
     // Sets up an action or cube level: target, progress, gift kinds.
