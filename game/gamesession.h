@@ -52,8 +52,9 @@ public:
     // loaded (the session has then left for the main menu).
     bool loadCurrentLevel();
     // The level start on a loaded board: counters, the mode's level setup, the board prepared, the
-    // HUD. False when the board could not be prepared; the level then counts as won at once, as
-    // a board without a move after its re-rolls does (never an unplayable or self-playing start).
+    // HUD. False when the board could not be prepared; the level then counts as won after its
+    // intro, as a board without a move after its re-rolls does (never an unplayable or
+    // self-playing start).
     bool startLevel();
     // The current level again from its file ("reset", and the "timeup" and "gameover" choices).
     bool restartLevel();
@@ -77,9 +78,10 @@ public:
     bool levelReady() const { return levelReady_; }
 
     // --- The end of a level: what the pop-ups do when they open (each also saves).
-    // "levelcomplete": the time bonus into the score, the level raised (and the highest quest
-    // level), the stored board of the mode deleted. True when the new level starts an episode
-    // (the quest map is shown instead of the next level).
+    // "levelcomplete": the time bonus into the score (with the bonus-life rule; the pop-up shows
+    // timeBonus() and does not add it again), the level raised (and the highest quest level), the
+    // stored board of the mode deleted. True when the new level starts an episode (the quest map
+    // is shown instead of the next level).
     bool completeLevel();
     // "puzzlesolved": the level raised.
     void solvePuzzle();

@@ -27,17 +27,6 @@ std::vector<std::string> listedPlayers() {
     }
 }
 
-// The list written again as the player list screen writes it: the file emptied, "current" as
-// it was, then the names in order.
-bool writePlayers(const std::vector<std::string>& names) {
-    const std::string current = iniGetString(kProfiles, "main", "current");
-    if (iniClearFile(kProfiles) != 0) return false;
-    int failed = iniSetString(kProfiles, "main", "current", current.empty() ? "-1" : current.c_str());
-    for (size_t i = 0; i < names.size(); ++i)
-        failed |= iniSetString(kProfiles, "users", std::to_string(i).c_str(), names[i].c_str());
-    return failed == 0;
-}
-
 std::string screenName() {
     ScreenManager* manager = screenManager();
     Dialog* screen = manager ? manager->current() : nullptr;
@@ -57,8 +46,9 @@ bool scriptSelectPlayer(const std::string& name) {
     while (index < names.size() && !samePlayerName(names[index].c_str(), name.c_str())) ++index;
     CurrentPlayer& player = currentPlayer();
     if (index == names.size()) {
+        // The new name goes to the end of the list in one write of the file.
         names.push_back(name);
-        if (!writePlayers(names)) return false;
+        if (iniSetString(kProfiles, "users", std::to_string(index).c_str(), name.c_str()) != 0) return false;
         player.tipsEnabled = 1;
     }
     player.index = static_cast<int32_t>(index);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/sound.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
@@ -55,6 +56,8 @@ protected:
     void TearDown() override {
         manager.reset();
         stopParticleSystem();
+        // The sounds the screens made (the board's birth sound) go with them, as at shutdown.
+        deleteAllSounds();
         releaseDisplay();
         iniRelease();
         logClose();
