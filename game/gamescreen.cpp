@@ -137,13 +137,13 @@ GameScreen::~GameScreen() {
 
 void GameScreen::load(const char* file, const char* section) {
     Dialog::load(file, section);
-    scoreText_ = child("score");
-    livesText_ = child("lifes");
-    levelText_ = child("level");
-    wandText_ = child("mw");
-    timeBar_ = dynamic_cast<GuiProgress*>(child("timebar"));
-    magicBox_ = dynamic_cast<GuiCheckBox*>(child("magic"));
-    back_ = child("back");
+    scoreText_ = find("score");
+    livesText_ = find("lifes");
+    levelText_ = find("level");
+    wandText_ = find("mw");
+    timeBar_ = dynamic_cast<GuiProgress*>(find("timebar"));
+    magicBox_ = dynamic_cast<GuiCheckBox*>(find("magic"));
+    back_ = find("back");
     timeupSound_ = getSoundGroup(SOUND_INI, "timeup");
     bonuslifeSound_ = getSoundGroup(SOUND_INI, "bonuslife");
     view.load(board);
@@ -323,7 +323,7 @@ OwnedSprite GameScreen::makeLetterImage(const char* text) { return ::makeLetterI
 
 void GameScreen::updateHud() {
     for (const char* name : kModeDependent)
-        if (GuiElement* widget = child(name)) widget->visible = shownInMode(mode, name) ? 1 : 0;
+        if (GuiElement* widget = find(name)) widget->visible = shownInMode(mode, name) ? 1 : 0;
     if (levelText_) levelText_->setText(levelText(mode, level).c_str());
     setNumberText(scoreText_, score);
     setNumberText(livesText_, lives);

@@ -128,7 +128,6 @@ public:
     int32_t mouseX = 0, mouseY = 0;
 
 private:
-    GuiElement* child(const char* childName) const { return find(childName); }
     void setCursor(int index) const;
     void drawOverlays(Sprite* target) const;
 
