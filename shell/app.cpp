@@ -30,6 +30,7 @@
 #include "render/graph.h"
 #include "render/sprite.h"
 #include "screens/levelintro.h"
+#include "screens/resultpopups.h"
 #include "screens/startscreens.h"
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
@@ -240,6 +241,7 @@ void Shell::appInit() {
     registerStartScreens();
     registerGameScreen();
     registerLevelIntro();
+    registerResultPopups();
     manager_->open("splash", 1);
 }
 
