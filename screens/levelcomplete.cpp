@@ -61,6 +61,8 @@ void LevelComplete::load(const char* file, const char* section) {
 
 void LevelComplete::onActivate() {
     Dialog::onActivate();
+    // The buttons take the pointer only once the panel has come down: none holds it from before.
+    setFocus(nullptr);
     if (GuiElement* menu = find("mainmenu")) menu->visible = 1;
     menuChosen = false;
     popups::playCentred(completeSound);

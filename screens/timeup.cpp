@@ -19,6 +19,8 @@ void TimeUpPopup::load(const char* file, const char* section) {
 
 void TimeUpPopup::onActivate() {
     Dialog::onActivate();
+    // The buttons take the pointer only once the panel has come down: none holds it from before.
+    setFocus(nullptr);
     panelY = popups::kPanelStart;
     holdTime = kHoldMs;
     wordWidth = 0;

@@ -116,6 +116,8 @@ public:
     bool selectPlayer(const std::string& name) override { return scriptSelectPlayer(name); }
     bool startGame(int mode, int level) override { return scriptStartGame(mode, level); }
     int computerClicks(int xy[4]) override { return scriptComputerClicks(xy); }
+    bool widgetCentre(const std::string& name, int xy[2]) override { return scriptWidgetCentre(name, xy); }
+    bool widgetFocused(const std::string& name) override { return scriptWidgetFocused(name); }
 
 private:
     void appInit();

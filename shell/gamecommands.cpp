@@ -33,6 +33,14 @@ std::string screenName() {
     return screen ? screen->name : "";
 }
 
+// The current screen's shown widget of that name, or null.
+GuiElement* shownWidget(const std::string& name) {
+    ScreenManager* manager = screenManager();
+    Dialog* screen = manager ? manager->current() : nullptr;
+    GuiElement* widget = screen ? screen->find(name.c_str()) : nullptr;
+    return widget && widget->visible ? widget : nullptr;
+}
+
 void centreOf(const Board& board, int cell, int* xy) {
     xy[0] = board.cells[cell].centreX();
     xy[1] = board.cells[cell].centreY();
@@ -98,4 +106,17 @@ int scriptComputerClicks(int xy[4]) {
     centreOf(board, move.first, xy);
     centreOf(board, move.second, xy + 2);
     return 2;
+}
+
+bool scriptWidgetCentre(const std::string& name, int xy[2]) {
+    const GuiElement* widget = shownWidget(name);
+    if (!widget) return false;
+    xy[0] = widget->x + widget->xs / 2;
+    xy[1] = widget->y + widget->ys / 2;
+    return true;
+}
+
+bool scriptWidgetFocused(const std::string& name) {
+    const GuiElement* widget = shownWidget(name);
+    return widget && widget->parent && widget->parent->focus == widget;
 }

@@ -10,3 +10,6 @@ bool scriptSelectPlayer(const std::string& name);
 bool scriptStartGame(int mode, int level);
 // The computer player's next clicks as x, y pairs (see ScriptTarget::computerClicks).
 int scriptComputerClicks(int xy[4]);
+// The current screen's widgets for the script's press (see ScriptTarget::widgetCentre).
+bool scriptWidgetCentre(const std::string& name, int xy[2]);
+bool scriptWidgetFocused(const std::string& name);

@@ -38,6 +38,7 @@ constexpr CommandSyntax kSyntax[] = {
     {"dump", Kind::Dump, -1, -1},   {"expect", Kind::Expect, -1, -1},
     {"quit", Kind::Quit, 0, 0},     {"player", Kind::Player, -1, -1},
     {"start", Kind::Start, -1, -1}, {"autoplay", Kind::Autoplay, -1, -1},
+    {"press", Kind::Press, -1, -1},
 };
 
 struct ModeName {
@@ -144,8 +145,9 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
         return true;
     case Kind::Expect:
     case Kind::WaitScreen:
+    case Kind::Press:
         if (list.empty() || list.size() > (syntax.kind == Kind::Expect ? 1u : 2u)) {
-            reason = "expects a screen name";
+            reason = syntax.kind == Kind::Press ? "press needs a widget name" : "expects a screen name";
             return false;
         }
         command.text = list[0];
@@ -201,7 +203,8 @@ std::string scriptHelp() {
            "  waitscreen NAME [TIMEOUT_MS] | expect NAME | dump FILE.png | quit\n"
            "  player NAME                      make NAME the player (added when new)\n"
            "  start quest|puzzle|action|cube [LEVEL]   the mode, as the menus start it\n"
-           "  autoplay MOVES|NAME [TIMEOUT_MS] the computer player plays through the input\n";
+           "  autoplay MOVES|NAME [TIMEOUT_MS] the computer player plays through the input\n"
+           "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n";
 }
 
 int scriptKeyCode(const std::string& word) {
@@ -308,10 +311,7 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
             waitStartMs_ = -1;
             return true;
         }
-        if (waitStartMs_ < 0) waitStartMs_ = now;
-        if (now - waitStartMs_ >= c.args[0])
-            fail(c, "screen '" + c.text + "' not reached in " + std::to_string(c.args[0]) +
-                        " ms (current: '" + target_.currentScreen() + "')");
+        waitedTooLong(c, now, c.args[0], "screen '" + c.text + "'");
         return false;
     case Kind::Expect:
         if (strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) != 0)
@@ -328,8 +328,38 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
         if (!target_.startGame(c.args[0], c.args[1])) fail(c, "no level started");
         return true;
     case Kind::Autoplay: return autoplay(c, now);
+    case Kind::Press: return press(c, now);
     }
     return true;
+}
+
+bool ScriptRunner::waitedTooLong(const ScriptCommand& c, int64_t now, int timeoutMs, const std::string& what,
+                                 const std::string& more) {
+    if (waitStartMs_ < 0) waitStartMs_ = now;
+    if (now - waitStartMs_ < timeoutMs) return false;
+    fail(c, what + " not reached in " + std::to_string(timeoutMs) + " ms (current: '" +
+                target_.currentScreen() + "'" + more + ")");
+    return true;
+}
+
+bool ScriptRunner::press(const ScriptCommand& c, int64_t now) {
+    using Type = Event::Type;
+    const int gap = kScriptInputGapMs;
+    int xy[2];
+    const bool shown = target_.widgetCentre(c.text, xy);
+    if (shown && target_.widgetFocused(c.text)) {
+        waitStartMs_ = -1;
+        schedule(now, {mouseEvent(Type::MouseDown, xy[0], xy[1])});
+        schedule(now + gap, {mouseEvent(Type::MouseUp, xy[0], xy[1])});
+        resumeMs_ = now + 2 * gap;
+        return true;
+    }
+    if (waitedTooLong(c, now, c.args[0], "widget '" + c.text + "' taking the pointer")) return false;
+    // The pointer goes onto the widget; the screen has taken it (or not) by the next look.
+    if (shown) schedule(now, {mouseEvent(Type::MouseMove, xy[0], xy[1])});
+    deliver(now);
+    resumeMs_ = now + gap;
+    return false;
 }
 
 bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
@@ -340,13 +370,10 @@ bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
         movesMade_ = 0;
         return true;
     }
-    if (waitStartMs_ < 0) waitStartMs_ = now;
-    if (now - waitStartMs_ >= c.args[1]) {
-        fail(c, (untilScreen ? "screen '" + c.text + "'" : std::to_string(c.args[0]) + " moves") +
-                    " not reached in " + std::to_string(c.args[1]) + " ms (current: '" +
-                    target_.currentScreen() + "', " + std::to_string(movesMade_) + " moves made)");
+    if (waitedTooLong(c, now, c.args[1],
+                      untilScreen ? "screen '" + c.text + "'" : std::to_string(c.args[0]) + " moves",
+                      ", " + std::to_string(movesMade_) + " moves made"))
         return false;
-    }
     int xy[4];
     const int clicks = target_.computerClicks(xy);
     const int gap = kScriptInputGapMs;

@@ -9,7 +9,7 @@
 //   key VK                       dump FILE.png
 //   type TEXT                    quit
 //   player NAME                  start quest|puzzle|action|cube [LEVEL]
-//   autoplay MOVES|NAME [TIMEOUT_MS]
+//   autoplay MOVES|NAME [TIMEOUT_MS]    press WIDGET [TIMEOUT_MS]
 //
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+".
@@ -20,6 +20,9 @@
 // autoplay: the computer player plays through the game's input (pointer moves, presses and
 // releases at cell centres; a click also moves the intro on and dismisses a tutorial note)
 // until it has made MOVES swaps, or until the screen NAME is current (default timeout 10 s).
+// press: moves the pointer onto the middle of the current screen's widget WIDGET until the screen
+// gives it the focus (a pop-up takes the pointer only once its panel has come to rest), then
+// clicks it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,14 +33,29 @@ struct Event;
 }
 
 struct ScriptCommand {
-    enum class Kind { Click, Drag, Key, Type, Wait, WaitScreen, Dump, Expect, Quit, Player, Start, Autoplay };
+    enum class Kind {
+        Click,
+        Drag,
+        Key,
+        Type,
+        Wait,
+        WaitScreen,
+        Dump,
+        Expect,
+        Quit,
+        Player,
+        Start,
+        Autoplay,
+        Press
+    };
     Kind kind = Kind::Quit;
     int line = 0; // 1-based line in the script text
     // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms / start mode level /
-    // autoplay moves timeout
+    // autoplay moves timeout / press timeout
     int args[4] = {};
     bool alt = false; // key: Alt held
-    // type: the text; waitscreen / expect / autoplay: screen name; dump: file; player: name
+    // type: the text; waitscreen / expect / autoplay: screen name; dump: file; player: name;
+    // press: widget name
     std::string text;
 };
 
@@ -70,6 +88,10 @@ public:
     // busy or not on screen), one to go on (the intro, a tutorial note, a lone selection), two
     // for its swap.
     virtual int computerClicks(int /*xy*/[4]) { return 0; }
+    // The middle of the current screen's shown widget of that name; false when there is none.
+    virtual bool widgetCentre(const std::string& /*name*/, int /*xy*/[2]) { return false; }
+    // The current screen has given that widget the focus (the pointer is on it and taken).
+    virtual bool widgetFocused(const std::string& /*name*/) { return false; }
 };
 
 class ScriptRunner {
@@ -93,6 +115,12 @@ private:
     bool start(const ScriptCommand& command, int64_t nowMs);
     // One look at the game for the computer player: its clicks scheduled when it has any.
     bool autoplay(const ScriptCommand& command, int64_t nowMs);
+    // One look at the widget for press: the click scheduled once the screen takes it.
+    bool press(const ScriptCommand& command, int64_t nowMs);
+    // Starts the wait of waitscreen, autoplay or press; true (after a failure) once it is over.
+    // `more` goes inside the parentheses after the current screen.
+    bool waitedTooLong(const ScriptCommand& command, int64_t nowMs, int timeoutMs, const std::string& what,
+                       const std::string& more = "");
     void schedule(int64_t dueMs, std::vector<platform::Event> events);
     void deliver(int64_t nowMs);
     void fail(const ScriptCommand& command, const std::string& reason);
@@ -101,7 +129,7 @@ private:
     ScriptTarget& target_;
     size_t next_ = 0;
     int64_t resumeMs_ = 0;
-    int64_t waitStartMs_ = -1; // waitscreen, autoplay: when the wait began
+    int64_t waitStartMs_ = -1; // waitscreen, autoplay, press: when the wait began
     int movesMade_ = 0;        // autoplay: swaps so far
     std::vector<Timed> pending_;
     State state_ = State::Running;

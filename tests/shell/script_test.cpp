@@ -54,6 +54,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"start cube", Kind::Start, {4, 0}, false, ""},
         {"autoplay 5", Kind::Autoplay, {5, kScriptDefaultTimeoutMs}, false, ""},
         {"autoplay levelcomplete 600000", Kind::Autoplay, {0, 600000}, false, "levelcomplete"},
+        {"press next", Kind::Press, {kScriptDefaultTimeoutMs}, false, "next"},
+        {"press yes 3000", Kind::Press, {3000}, false, "yes"},
     };
     for (const Case& c : cases) {
         const auto commands = parsed(c.line);
@@ -105,6 +107,9 @@ TEST(ScriptParser, RejectsBadLinesNamingTheLine) {
         "autoplay",
         "autoplay 3 soon",
         "autoplay 1 2 3",
+        "press",
+        "press next soon",
+        "press next 1 2",
     };
     for (const char* line : bad) {
         std::vector<ScriptCommand> out(1);
@@ -269,6 +274,52 @@ TEST(ScriptRunner, GameCommandsFailTheScriptWhenTheyCannotAct) {
     ScriptRunner runner(parsed("start action\nautoplay levelcomplete 5000\nexpect levelcomplete"), game);
     EXPECT_EQ(play(runner, game), ScriptRunner::State::Done) << runner.failure();
     EXPECT_EQ(game.swaps, 3);
+}
+
+// A pop-up whose button shows at once but takes the pointer only from 200 ms on.
+class SlidingPanelGame : public FakeGame {
+public:
+    bool widgetCentre(const std::string& name, int xy[2]) override {
+        if (name != "next") return false;
+        xy[0] = 250, xy[1] = 430;
+        return true;
+    }
+    bool widgetFocused(const std::string& name) override {
+        for (const Delivered& d : events)
+            if (d.atMs >= 200 && d.event.type == Type::MouseMove && d.event.x == 250 && d.event.y == 430)
+                return name == "next";
+        return false;
+    }
+};
+
+TEST(ScriptRunner, PressWaitsUntilTheScreenTakesThePointerThenClicks) {
+    SlidingPanelGame game;
+    ScriptRunner runner(parsed("press next 1000\nquit"), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done) << runner.failure();
+    ASSERT_GE(game.events.size(), 3u);
+    const size_t n = game.events.size();
+    EXPECT_EQ(game.events[n - 2].event.type, Type::MouseDown);
+    EXPECT_EQ(game.events[n - 1].event.type, Type::MouseUp);
+    EXPECT_GE(game.events[n - 2].atMs, 200) << "no press before the screen took the pointer";
+    for (size_t i = 0; i + 2 < n; ++i) {
+        EXPECT_EQ(game.events[i].event.type, Type::MouseMove) << i;
+        EXPECT_EQ(game.events[i].event.x, 250) << i;
+    }
+    EXPECT_EQ(game.events[n - 1].event.x, 250);
+    EXPECT_EQ(game.events[n - 1].event.y, 430);
+
+    const struct {
+        const char* script;
+        const char* failure;
+    } failing[] = {{"press next 100", "line 1: widget 'next' taking the pointer not reached in 100 ms"},
+                   {"press back 100", "line 1: widget 'back' taking the pointer not reached in 100 ms"}};
+    for (const auto& c : failing) {
+        SlidingPanelGame later;
+        ScriptRunner timed(parsed(c.script), later);
+        EXPECT_EQ(play(timed, later), ScriptRunner::State::Failed) << c.script;
+        EXPECT_EQ(timed.failure().rfind(c.failure, 0), 0u) << timed.failure();
+        for (const auto& d : later.events) EXPECT_NE(d.event.type, Type::MouseDown) << c.script;
+    }
 }
 
 TEST(ScriptRunner, TimeoutCountsFromTheStartOfTheWait) {
