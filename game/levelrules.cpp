@@ -76,6 +76,10 @@ int episodeOfLevel(int level) {
     return episodeIndex(level) + 1;
 }
 
+int episodeFirstLevel(int episode) {
+    return episode >= 1 && episode <= kEpisodeCount ? kEpisodes[episode - 1].firstLevel : 0;
+}
+
 bool startsNewEpisode(int level) {
     const int episode = episodeOfLevel(level);
     return episode > 1 && kEpisodes[episode - 1].firstLevel == level;

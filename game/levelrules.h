@@ -17,6 +17,8 @@ constexpr int kEpisodeCount = 6;
 
 // Episode 1 ... 6 of a quest level 1 ... 40; 0 for any other number.
 int episodeOfLevel(int level);
+// The first level of episode 1 ... 6 (1, 6, 12, 18, 25, 33); 0 for any other number.
+int episodeFirstLevel(int episode);
 // True for the first level of episodes 2 to 6 (6, 12, 18, 25, 33): reaching it shows the quest map.
 bool startsNewEpisode(int level);
 // "2-3": the episode and the place in it. Empty for numbers outside 1 ... 40 (level 41 means the
