@@ -26,7 +26,7 @@
 #include "render/font.h"
 #include "render/graph.h"
 #include "render/sprite.h"
-#include "screens/startscreens.h"
+#include "screens/screens.h"
 #include "shell/mainloop.h"
 #include "shell/script.h"
 
@@ -210,7 +210,7 @@ void Shell::appInit() {
     manager_->load("", "");
     manager_->setPointerHost(this);
     startParticleSystem();
-    registerStartScreens();
+    registerMenuScreens();
     manager_->open("splash", 1);
 }
 

@@ -1,0 +1,7 @@
+#include "screens/screens.h"
+
+#include "screens/startscreens.h"
+
+void registerMenuScreens() {
+    registerStartScreens();
+}
