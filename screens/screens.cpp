@@ -4,6 +4,7 @@
 #include "screens/mainmenu.h"
 #include "screens/options.h"
 #include "screens/profiles.h"
+#include "screens/questmap.h"
 #include "screens/startscreens.h"
 
 void registerMenuScreens() {
@@ -12,4 +13,5 @@ void registerMenuScreens() {
     registerProfileScreens();
     registerOptionsScreens();
     registerHighScoresScreen();
+    registerQuestMapScreens();
 }
