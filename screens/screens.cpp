@@ -1,5 +1,6 @@
 #include "screens/screens.h"
 
+#include "screens/help.h"
 #include "screens/highscores.h"
 #include "screens/mainmenu.h"
 #include "screens/options.h"
@@ -14,4 +15,5 @@ void registerMenuScreens() {
     registerOptionsScreens();
     registerHighScoresScreen();
     registerQuestMapScreens();
+    registerHelpScreens();
 }
