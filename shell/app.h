@@ -13,6 +13,8 @@ struct ShellOptions {
     uint32_t seed = 0;
     std::string scriptPath; // headless: the script to play (none: start up and quit)
     int frameMs = 20;       // headless: virtual time per frame
+    // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
+    std::string recordPath;
 };
 
 // False with a message in `error` for anything it does not know.

@@ -1,71 +1,7 @@
 // The real giftfall executable, started headless with a script, from start-up to the main menu.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "program_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* base = std::getenv("GIFTFALL_HOME");
-        home = fs::path(base && *base ? base : GIFTFALL_BUILD_DIR "/test-home/program") /
-               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home);
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    // Runs the game with these arguments; the exit code, or -1 when it did not exit normally.
-    int start(const std::vector<std::string>& arguments) {
-        const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("GIFTFALL_HOME", home.c_str(), 1);
-            setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 1);
-            unsetenv("GIFTFALL_HEADLESS");
-            std::vector<char*> argv{const_cast<char*>(executable.c_str())};
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(executable.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
-    int runScript(const std::string& script) {
-        const fs::path path = home / "test.script";
-        std::ofstream(path) << script;
-        return start({"--headless", "--seed", "1", "--script", path.string()});
-    }
-    std::map<std::string, std::string> iniSection(const std::string& name) {
-        std::ifstream in(home / "game.ini");
-        std::map<std::string, std::string> values;
-        bool inside = false;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line[0] == '[')
-                inside = line == "[" + name + "]";
-            else if (inside && line.find('=') != std::string::npos)
-                values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-        }
-        return values;
-    }
-
-    fs::path home;
-};
 
 TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit) {
     // A player exists, so the menu comes to rest instead of asking for a name.
