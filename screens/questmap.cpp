@@ -227,10 +227,9 @@ void QuestMap::playEpisodeAnimation(int episode) {
         newY = button->y;
         releaseSprite(cover);
         cover = createSpriteWithAlpha(button->xs, button->ys, "", 255);
-        const GuiElement* map = widget(this, "background");
-        if (cover && map && map->image)
-            cover->blitPart(0, 0, button->xs, button->ys, map->image, newX - map->x, newY - map->y, OP_ALPHA,
-                            0);
+        // What the map shows there without the button: the map picture and the locked plate.
+        for (GuiElement* child = lastChild; cover && child; child = child->prev)
+            if (!dynamic_cast<GuiButton*>(child)) child->draw(-newX, -newY, cover);
     }
     if (previousEpisode >= 1) {
         if (auto* button = widget<GuiButton>(this, episodeButton(previousEpisode, false).c_str())) {

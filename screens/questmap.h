@@ -51,7 +51,7 @@ public:
     int32_t newEpisode = 0, previousEpisode = 0;
     float radius = 0.0f, angle = 0.0f;
     int32_t newX = 0, newY = 0;
-    Sprite* cover = nullptr; // the map under the new episode's button
+    Sprite* cover = nullptr; // the map (picture and locked plate) under the new episode's button
     int32_t previousX = 0, previousY = 0;
     Sprite* previousLook = nullptr; // the top of the previous episode's unfinished look
     int32_t animTime = 0;

@@ -196,13 +196,16 @@ TEST_F(QuestMapTest, ANewEpisodeOpensInTwoPhasesWithThePointerIgnored) {
     ASSERT_NE(map->previousLook, nullptr);
     EXPECT_EQ(map->previousLook->height, previousButton->ys - 50);
 
-    // The cover hides the new episode: it shows the map picture that lies under the button.
+    // The cover hides the new episode: the map shows there what it showed while the episode
+    // was locked.
     Sprite* frame = createSprite(800, 600, "");
     Sprite* bare = createSprite(800, 600, "");
     const int cx = newButton->x + 86, cy = newButton->y + 60;
     map->draw(0, 0, frame);
-    bare->blit(0, 0, map->find("background")->image, OP_ALPHA, 0);
+    for (const char* name : {"background", "locked3"}) map->find(name)->draw(0, 0, bare);
     EXPECT_EQ(pixelAt(frame, cx, cy), pixelAt(bare, cx, cy));
+    EXPECT_EQ(pixelAt(frame, newButton->x + 20, newButton->y + 140),
+              pixelAt(bare, newButton->x + 20, newButton->y + 140));
 
     click(cx, cy);
     EXPECT_EQ(map->chosen, 0) << "the pointer is ignored while the episode opens";
