@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
 
     font->applyMetrics(data, size);
-    if (font->cellHeight <= 0 || font->spaceWidth != font->cellHeight / 2) __builtin_trap();
+    // A blank is the file's own (1 up to a cell) or half a cell.
+    const bool halfCell = font->spaceWidth == font->cellHeight / 2;
+    const bool ownBlank = font->spaceWidth >= 1 && font->spaceWidth <= font->cellHeight;
+    if (font->cellHeight <= 0 || !(halfCell || ownBlank)) __builtin_trap();
 
     // The text is every byte value once, and the input's own tail.
     char text[300];

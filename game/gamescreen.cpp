@@ -15,6 +15,7 @@
 #include "game/cheats.h"
 #include "game/letterimage.h"
 #include "game/levelrules.h"
+#include "gui/helppages.h"
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
@@ -262,10 +263,7 @@ int GameScreen::onCommand(GuiElement* source) {
         openScreen("resumemenu", true);
     } else if (strcasecmp(command, "help") == 0) {
         rebuildStatic(false);
-        ScreenManager* manager = screenManager();
-        Dialog* help = manager ? manager->openModal("helpmenu") : nullptr;
-        const int page = helpOf(mode).helpPage;
-        if (auto* paged = dynamic_cast<PagedScreen*>(help); paged && page >= 0) paged->showPage(page);
+        openHelpPage(helpOf(mode).helpPage);
     } else if (strcasecmp(command, "undo") == 0) {
         board.undo();
     } else if (strcasecmp(command, "reset") == 0) {

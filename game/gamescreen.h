@@ -24,13 +24,6 @@ class GuiProgress;
 class GuiCheckBox;
 struct SoundGroup;
 
-// A screen that pages (the rules screen "helpmenu"): the game opens it at the page of its mode.
-class PagedScreen {
-public:
-    virtual ~PagedScreen() = default;
-    virtual void showPage(int page) = 0;
-};
-
 struct ScreenPoint {
     int x = 0, y = 0;
 };

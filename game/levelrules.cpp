@@ -81,6 +81,10 @@ int placeInEpisode(int level) {
     return episode == 0 ? 0 : level - kEpisodes[episode - 1].firstLevel + 1;
 }
 
+int episodeFirstLevel(int episode) {
+    return episode >= 1 && episode <= kEpisodeCount ? kEpisodes[episode - 1].firstLevel : 0;
+}
+
 bool startsNewEpisode(int level) {
     const int episode = episodeOfLevel(level);
     return episode > 1 && kEpisodes[episode - 1].firstLevel == level;

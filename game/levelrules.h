@@ -20,6 +20,8 @@ int episodeOfLevel(int level);
 // The place of a quest level in its episode, 1 for the episode's first level; 0 for any other
 // number.
 int placeInEpisode(int level);
+// The first level of episode 1 ... 6 (1, 6, 12, 18, 25, 33); 0 for any other number.
+int episodeFirstLevel(int episode);
 // True for the first level of episodes 2 to 6 (6, 12, 18, 25, 33): reaching it shows the quest map.
 bool startsNewEpisode(int level);
 // "2-3": the episode and the place in it. Empty for numbers outside 1 ... 40 (level 41 means the

@@ -74,19 +74,22 @@ void Font::applyMetrics(const uint8_t* text, size_t size) {
     if (!scan.next(unused) || !scan.next(cell) || cell <= 0 || cell > 32767) cell = fallbackCellHeight(*this);
     cellHeight = static_cast<int16_t>(cell);
     variants = height / cellHeight;
-    if (scan.next(count))
-        for (int i = 0; i < count; ++i) {
-            int r[6];
-            int got = 0;
-            while (got < 6 && scan.next(r[got])) ++got;
-            if (got < 6) break;
-            // Records for codes outside 0..255 have no glyph to describe.
-            if (r[0] < 0 || r[0] > 255) continue;
-            glyphPositions[r[0]] = {static_cast<int16_t>(r[1]), static_cast<int16_t>(r[2])};
-            glyphWidths[r[0]] = {static_cast<int8_t>(r[3]), static_cast<int8_t>(r[4]),
-                                 static_cast<int8_t>(r[5])};
-        }
-    spaceWidth = static_cast<int16_t>(cellHeight / 2);
+    bool whole = scan.next(count);
+    for (int i = 0; whole && i < count; ++i) {
+        int r[6];
+        int got = 0;
+        while (got < 6 && scan.next(r[got])) ++got;
+        whole = got == 6;
+        // Records for codes outside 0..255 have no glyph to describe.
+        if (!whole || r[0] < 0 || r[0] > 255) continue;
+        glyphPositions[r[0]] = {static_cast<int16_t>(r[1]), static_cast<int16_t>(r[2])};
+        glyphWidths[r[0]] = {static_cast<int8_t>(r[3]), static_cast<int8_t>(r[4]), static_cast<int8_t>(r[5])};
+    }
+    // A number after the records is the typeface's own blank; without one (or with one that
+    // could not be a blank of this cell) a blank is half a cell, as it always was.
+    int blank = 0;
+    const bool ownBlank = whole && scan.next(blank) && blank >= 1 && blank <= cellHeight;
+    spaceWidth = static_cast<int16_t>(ownBlank ? blank : cellHeight / 2);
 }
 
 void Font::load() {

@@ -25,7 +25,8 @@ struct Font : Sprite {
     virtual void load();
     // Every glyph back to its default: position (0, code x picture height), the picture's width.
     void resetGlyphs();
-    // Takes the numbers of a metrics file image (see the scanner in font.cpp).
+    // Takes the numbers of a metrics file image (see the scanner in font.cpp): an unused one,
+    // the cell height, the record count, the records, and optionally the blank's advance.
     void applyMetrics(const uint8_t* text, size_t size);
 
     // Pixel width of at most `maxChars` characters of the text.

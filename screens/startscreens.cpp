@@ -6,6 +6,7 @@
 #include <new>
 
 #include "audio/gsound.h"
+#include "fx/particles.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
 #include "render/graph.h"
@@ -52,15 +53,22 @@ ScreenResult SplashScreen::update(int dt) {
         return ScreenResult::Continue;
     }
     ++steps;
+    if (ParticleSystem* particles = currentParticleSystem()) particles->update(dt);
     return Dialog::update(dt);
 }
 
 void SplashScreen::draw(int ox, int oy, Sprite* target) {
     Dialog::draw(ox, oy, target);
+    if (ParticleSystem* particles = currentParticleSystem(); particles && target) particles->drawAll(target);
     if (steps > kFadeStart && target) {
         const int amount = steps <= kLastStep ? (steps - kFadeStart) * 255 / (kLastStep - kFadeStart) : 255;
         target->darkenRect(0, 0, 800, 600, amount);
     }
+}
+
+void SplashScreen::onDeactivate() {
+    // Whatever the splash's delayed widgets set off ends with it, not over the next screen.
+    if (ParticleSystem* particles = currentParticleSystem()) particles->clear();
 }
 
 int StartScreen::onCommand(GuiElement* source) {

@@ -8,10 +8,14 @@
 
 class SplashScreen : public Dialog {
 public:
-    // Counts logic steps; the step after the 151st builds the other screens.
+    // Counts logic steps and moves the sparks its delayed widgets set off; the step after the
+    // 151st builds the other screens.
     ScreenResult update(int dt) override;
-    // Darkens over the last 50 steps: (steps - 100) x 255 / 50, black after 150.
+    // The sparks over the pictures; darkens over the last 50 steps: (steps - 100) x 255 / 50,
+    // black after 150.
     void draw(int ox, int oy, Sprite* target) override;
+    // Sparks still flying end with the splash.
+    void onDeactivate() override;
 
     static constexpr int kFadeStart = 100;
     static constexpr int kLastStep = 150;

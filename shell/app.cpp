@@ -23,6 +23,7 @@
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 #include "platform/audio_device.h"
+#include "platform/mixer.h"
 #include "platform/pngwriter.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -31,7 +32,7 @@
 #include "render/sprite.h"
 #include "screens/levelintro.h"
 #include "screens/resultpopups.h"
-#include "screens/startscreens.h"
+#include "screens/screens.h"
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
 #include "shell/script.h"
@@ -125,6 +126,9 @@ private:
     void loadGameCursor();
     void launchFile(const char* gamePath);
     void saveSettings();
+    // A recorded run hears the virtual clock: one frame's worth of sound mixed per frame, the
+    // audio service every 50 ms of it.
+    void recordFrame();
 
     const ShellOptions& options_;
     WindowSettings settings_;
@@ -138,6 +142,8 @@ private:
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
     int64_t startCounter_ = 0;
+    CaptureDevice* capture_ = nullptr; // the recording device, owned by the audio system
+    int serviceDueMs_ = 0;
 };
 
 void Shell::forwardMessage(const GuiMessage& message) {
@@ -156,7 +162,16 @@ void Shell::beforePass() {
     if (instance_.takeWakeRequest() && window_) window_->raise();
 }
 
+void Shell::recordFrame() {
+    if (!capture_) return;
+    capture_->render(Mixer::OUTPUT_RATE * options_.frameMs / 1000);
+    for (serviceDueMs_ += options_.frameMs; serviceDueMs_ >= SOUND_SERVICE_PERIOD;
+         serviceDueMs_ -= SOUND_SERVICE_PERIOD)
+        audioServicePass();
+}
+
 void Shell::afterFrame() {
+    if (headless_) recordFrame();
     // The loop's sleep already let 1 ms pass: every frame is exactly frameMs of virtual time.
     if (headless_) headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
@@ -225,9 +240,13 @@ void Shell::appInit() {
     ScreenManager::keyHistoryReset();
     setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
     present();
-    if (headless_)
+    if (headless_ && !options_.recordPath.empty()) {
+        auto device = std::make_unique<CaptureDevice>();
+        capture_ = device.get();
+        audioInitWithDevice(std::move(device), false);
+    } else if (headless_) {
         audioInitWithDevice(createNullAudioDevice(), true);
-    else
+    } else
         audioInit(window_.get());
     loadSoundLibrary("DATA\\SOUND\\sound.ini");
     loadCurrentPlayer();
@@ -240,7 +259,7 @@ void Shell::appInit() {
     manager_->load("", "");
     manager_->setPointerHost(this);
     startParticleSystem();
-    registerStartScreens();
+    registerMenuScreens();
     registerGameScreen();
     registerLevelIntro();
     registerResultPopups();
@@ -259,6 +278,9 @@ void Shell::appShutdown() {
     stopParticleSystem();
     if (!BackBuffer) return;
     saveHighScores();
+    if (capture_ && !capture_->writeWave(options_.recordPath))
+        std::fprintf(stderr, "giftfall: cannot write '%s'\n", options_.recordPath.c_str());
+    capture_ = nullptr;
     audioShutdown();
     releaseDisplay();
     iniRelease();
@@ -320,6 +342,7 @@ constexpr OptionSyntax kOptions[] = {
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
     {"--window", nullptr, "with --script: play it in a real window on the real clock"},
     {"--help", nullptr, "print this and the script commands"},
+    {"--record", "FILE", "write the sound of a headless run to a WAVE file"},
 };
 
 bool parseUnsigned(const char* text, uint32_t& out, uint32_t max) {
@@ -380,6 +403,9 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
             out.seed = number;
         } else if (arg == "--script") {
             out.scriptPath = value;
+            out.headless = true;
+        } else if (arg == "--record") {
+            out.recordPath = value;
             out.headless = true;
         } else if (arg == "--frame-ms") {
             if (!parseUnsigned(value, number, 1000) || number < 1) {

@@ -15,6 +15,8 @@ struct ShellOptions {
     int frameMs = 20;       // headless: virtual time per frame
     bool window = false;    // a script played in a real window on the real clock
     bool help = false;      // print the usage and the script commands, and exit
+    // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
+    std::string recordPath;
 };
 
 // False with a message in `error` for anything it does not know.

@@ -168,6 +168,7 @@ std::optional<Size> pictureSize(const std::string& gamePath) {
 
 struct FontMetrics {
     int cellHeight = 0;
+    int blank = 0; // the advance of a blank (and of every byte up to 32)
     bool known[256] = {};
     int advance[256] = {};
 
@@ -176,7 +177,7 @@ struct FontMetrics {
         int w = 0;
         for (unsigned char c : text) {
             if (c <= 32) {
-                w += cellHeight / 2;
+                w += blank;
             } else {
                 if (!known[c] && missing) missing->push_back(static_cast<char>(c));
                 w += advance[c];
@@ -209,6 +210,11 @@ std::optional<FontMetrics> loadFont(const std::string& picturePath) {
     FontMetrics font;
     font.cellHeight = numbers[1];
     const size_t records = static_cast<size_t>(std::max(0, numbers[2]));
+    // The typeface's own blank follows the records; older files leave it at half a cell.
+    const size_t blankAt = 3 + 6 * records;
+    const bool ownBlank =
+        blankAt < numbers.size() && numbers[blankAt] >= 1 && numbers[blankAt] <= font.cellHeight;
+    font.blank = ownBlank ? numbers[blankAt] : font.cellHeight / 2;
     for (size_t r = 0; r < records && 3 + 6 * r + 5 < numbers.size(); ++r) {
         const int* rec = &numbers[3 + 6 * r];
         if (rec[0] < 0 || rec[0] > 255) continue;
@@ -689,6 +695,7 @@ struct TextKey {
 // Every text the code looks up in "data\language.ini" [game].
 const std::vector<TextKey> kTextKeys = {
     {"createnewplayer", 255, Shown::Plain},
+    {"playerlistfull", 255, Shown::Plain},
     {"areyousure1", 200, Shown::Plain},
     {"start", 31, Shown::Plain},
     {"restart", 31, Shown::Plain},
@@ -846,6 +853,9 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
         expectFits(menu, key, text(key),
                    map.find("continue")->box.right - map.find("continue")->box.left - 48);
     expectFits(plain, "createnewplayer", text("createnewplayer"), 228);
+    const Widget* hint = loadLayout(menuFile("editname")).find("hint");
+    ASSERT_NE(hint, nullptr) << "the name entry says there why a name is refused";
+    expectFits(plain, "playerlistfull", text("playerlistfull"), hint->box.right - hint->box.left);
     expectFits(*fonts().dark, "pressanykey", text("pressanykey"), 760);
     for (const char* key : {"combo", "supercombo", "ultracombo", "unbelievable", "gembonus"})
         expectFits(*fonts().combo, key, text(key), 2 * (800 - 416) - 16);

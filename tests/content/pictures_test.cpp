@@ -233,7 +233,11 @@ TEST_F(PicturesTest, FontsHaveAGlyphForEveryByteInsideTheirSheet) {
         long cell = n[1], records = n[2];
         ASSERT_GT(cell, 0);
         EXPECT_EQ(sheet.height, cell * f.variants) << "one row of glyphs per variant";
-        ASSERT_EQ(n.size(), size_t(3 + records * 6));
+        // The records, then the typeface's own blank: narrower than the half cell the game
+        // would otherwise take.
+        ASSERT_EQ(n.size(), size_t(3 + records * 6 + 1));
+        const long blank = n.back();
+        EXPECT_TRUE(blank >= 1 && blank < cell / 2) << "blank " << blank << ", cell " << cell;
         std::set<long> codes;
         for (long r = 0; r < records; ++r) {
             const long* g = &n[size_t(3 + r * 6)];

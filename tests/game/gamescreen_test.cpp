@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "gui/helppages.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -143,9 +144,9 @@ TEST_F(GameScreenTest, TheLastWandLeavesTheMagicBoxUncheckedAndDisabled) {
     EXPECT_FALSE(game->magic) << "no wand left";
 }
 
-// The rules screen as the help helper will build it: pages by number.
+// A rules screen that records the pages it is asked for (-1: stay at the first page).
 std::vector<int> pagesShown;
-class PagedHelp : public Dialog, public PagedScreen {
+class PagedHelp : public Dialog, public HelpPages {
 public:
     void showPage(int page) override { pagesShown.push_back(page); }
 };
@@ -155,7 +156,7 @@ TEST_F(GameScreenTest, HelpOpensTheRulesAtTheModesPage) {
     const struct {
         int mode;
         std::vector<int> pages;
-    } cases[] = {{MODE_QUEST, {}}, {MODE_PUZZLE, {3}}, {MODE_ACTION, {4}}, {MODE_CUBE, {2}}};
+    } cases[] = {{MODE_QUEST, {-1}}, {MODE_PUZZLE, {3}}, {MODE_ACTION, {4}}, {MODE_CUBE, {2}}};
     for (const auto& c : cases) {
         pagesShown.clear();
         ASSERT_TRUE(startMode(c.mode));

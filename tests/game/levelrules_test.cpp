@@ -47,6 +47,14 @@ TEST(LevelRules, OnlyTheFirstLevelOfALaterEpisodeOpensTheQuestMap) {
     for (int level = -1; level <= 45; ++level)
         if (startsNewEpisode(level)) opening.push_back(level);
     EXPECT_EQ(opening, (std::vector<int>{6, 12, 18, 25, 33}));
+    // Each episode starts where episodeOfLevel says it does.
+    for (int episode = 1; episode <= kEpisodeCount; ++episode) {
+        EXPECT_EQ(episodeOfLevel(episodeFirstLevel(episode)), episode);
+        EXPECT_EQ(episodeOfLevel(episodeFirstLevel(episode) - 1), episode - 1);
+    }
+    EXPECT_EQ(episodeFirstLevel(1), 1);
+    EXPECT_EQ(episodeFirstLevel(0), 0);
+    EXPECT_EQ(episodeFirstLevel(7), 0);
 }
 
 TEST(LevelRules, OtherModesShowTheLevelNumber) {

@@ -1,5 +1,5 @@
-// The real giftfall executable started headless with a script, in a player's folder of the
-// test's own.
+// The whole-program tests' fixture: the real giftfall executable started in a player's folder
+// of each test's own, with arguments or a script, and the settings it leaves behind.
 #pragma once
 #include <unistd.h>
 

@@ -4,6 +4,8 @@
 namespace {
 
 TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit) {
+    // A player exists, so the menu comes to rest instead of asking for a name.
+    std::ofstream(home / "profiles.ini", std::ios::binary) << "[main]\r\ncurrent=0\r\n[users]\r\n0=Holly\r\n";
     const fs::path logoFrame = home / "logo.png";
     const fs::path menuFrame = home / "menu.png";
     ASSERT_EQ(runScript("waitscreen splash 100\n"

@@ -99,6 +99,30 @@ TEST_F(Fonts, TextWidthCountsBlanksAsHalfACell) {
     EXPECT_EQ(g->textWidth("A B"), f->textWidth("A B"));
 }
 
+TEST_F(Fonts, ANumberAfterTheRecordsIsTheTypefacesOwnBlank) {
+    struct Case {
+        const char* text;
+        int blank;
+    } cases[] = {
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\nspace 3\n", 3},
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\n1\n", 1},
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\n4\n", 4},
+        // None, or none a blank of this cell could be: half a cell.
+        {kMetrics, 2},
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\n0\n", 2},
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\n5\n", 2},
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0 -1 2 1\n-3\n", 2},
+        // A record cut short leaves no number to be the blank.
+        {"999 4 2\n65 0 0 1 3 1\n66 4 0\n", 2},
+    };
+    for (const Case& c : cases) {
+        Font* f = makeFont(1, c.text);
+        EXPECT_EQ(f->spaceWidth, c.blank) << c.text;
+        EXPECT_EQ(f->textWidth("A A"), 5 + c.blank + 5) << c.text;
+        EXPECT_EQ(f->glyphWidths['A'].width, 3) << c.text;
+    }
+}
+
 TEST_F(Fonts, Alignments) {
     Font* f = makeFont(1, kMetrics); // "AA" is 10 wide, cells 4 high
     struct Case {

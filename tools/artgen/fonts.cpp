@@ -29,6 +29,10 @@ struct FontDesign {
     int pad;         // room around the ink for outline and glow
     double extra;    // extra advance between letters
     double capShift; // lifts the glyphs above the lowest place their descenders allow
+    // Captions drawn this many pixels below their box's middle (button captions: 4) get a cell
+    // whose middle lies as far above the middle of the capitals, so that they sit centred on
+    // the box; -1 keeps the tightest cell.
+    int anchorDrop;
     std::vector<Style> variants;
     Format format;
     Rgb matte;
@@ -98,10 +102,28 @@ void makeFont(const Output& out, const FontDesign& d) {
     setFace(scratch.cr, d.face, d.size);
     cairo_font_extents_t fe;
     cairo_font_extents(scratch.cr, &fe);
-    // A blank advances half a cell, so the cell is kept as tight as the accents and
-    // descenders allow; the baseline sits so the descenders just fit.
+    // The cell is as tight as the accents and descenders allow; the baseline sits so the
+    // descenders just fit.
     int cellH = int(std::ceil(d.size * 1.22)) + 2 * d.pad;
     double baseline = std::round(cellH - d.pad - fe.descent * 0.85 - d.capShift);
+    if (d.anchorDrop >= 0) {
+        // Text is drawn cellH / 2 (whole pixels) above its anchor: that half cell must reach the
+        // capitals' middle plus the drop, by rows added below the glyphs or above them.
+        cairo_text_extents_t cap;
+        cairo_text_extents(scratch.cr, "H", &cap);
+        const int half = int(std::lround(baseline + cap.y_bearing + cap.height / 2)) + d.anchorDrop;
+        if (2 * half >= cellH) {
+            cellH = 2 * half;
+        } else {
+            const int above = cellH - 2 * half;
+            baseline += above;
+            cellH += above;
+        }
+    }
+    // A blank advances as far as the typeface's own space.
+    cairo_text_extents_t blank;
+    cairo_text_extents(scratch.cr, " ", &blank);
+    const int spaceAdvance = std::max(1, int(std::lround(blank.x_advance + d.extra)));
 
     std::vector<Glyph> glyphs;
     int x = 2; // columns 0-1 stay blank: the box of characters without ink
@@ -156,11 +178,13 @@ void makeFont(const Output& out, const FontDesign& d) {
     cairo_set_operator(sheet.cr, CAIRO_OPERATOR_OVER);
     out.write(d.path, sheet, d.format, d.matte);
 
-    // metrics: (unused) blank advance, cell height, record count, then code x y pre width post
+    // metrics: (unused) half cell, cell height, record count, then code x y pre width post, and
+    // last the blank's advance
     std::ostringstream m;
     m << cellH / 2 << "\r\n" << cellH << "\r\n" << glyphs.size() << "\r\n";
     for (const Glyph& g : glyphs)
         m << g.code << ' ' << g.x << " 0 " << g.pre << ' ' << g.width << ' ' << g.post << "\r\n";
+    m << "space " << spaceAdvance << "\r\n";
     std::string text = m.str();
     out.writeBytes(content::fontMetricsPath(d.path), std::vector<uint8_t>(text.begin(), text.end()));
 }
@@ -177,12 +201,30 @@ std::vector<FontDesign> designs() {
     Style help{hex(0xF6F8FF), hex(0xDCE4FF), kInk, 1.1, 0.8, {}, 0, 0.35, 0};
     Style combo{hex(0xFFF6B0), hex(0xFF8A10), hex(0x5A0A08), 3.0, 1, {}, 0, 0.0, 0.3};
     return {
-        // button captions are anchored 4 pixels below the button's middle: the caps sit high
-        {"DATA\\fonts\\fontmenu.tga", Face::Display, 23, 3, 1, 4, {cream, hover, pressed}, Format::Tga32, {}},
-        {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, {stat}, Format::Tga32, {}},
-        {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, {dark}, Format::Tga32, {}},
-        {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, {help}, Format::Tga32, {}},
-        {"DATA\\fonts\\combo.jpg", Face::SansBold, 38, 4, 1, 0, {combo}, Format::JpegAlpha, hex(0x5A0A08)},
+        // button captions are anchored 4 pixels below the button's middle
+        {"DATA\\fonts\\fontmenu.tga",
+         Face::Display,
+         23,
+         3,
+         1,
+         4,
+         4,
+         {cream, hover, pressed},
+         Format::Tga32,
+         {}},
+        {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, -1, {stat}, Format::Tga32, {}},
+        {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, -1, {dark}, Format::Tga32, {}},
+        {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, -1, {help}, Format::Tga32, {}},
+        {"DATA\\fonts\\combo.jpg",
+         Face::SansBold,
+         38,
+         4,
+         1,
+         0,
+         -1,
+         {combo},
+         Format::JpegAlpha,
+         hex(0x5A0A08)},
     };
 }
 

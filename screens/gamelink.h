@@ -1,0 +1,27 @@
+// What the menus ask of the game screen "game": the mode starts, the save before leaving a game,
+// and the quest level the map reads and continues from. The one place that names the game
+// screen's class, so tests can stand in for it.
+#pragma once
+#include <cstdint>
+
+class GameLink {
+public:
+    virtual ~GameLink() = default;
+    // A new quest game at that level: lives and wands 5, score 0.
+    virtual void startQuest(int level) = 0;
+    // The saved quest game, or a new one at level 1 when there is none.
+    virtual void continueQuest() = 0;
+    // Each resumes the player's saved game of its mode when there is one.
+    virtual void startPuzzle() = 0;
+    virtual void startAction() = 0;
+    virtual void startCube() = 0;
+    virtual void saveGame() = 0;
+    // The game's level number (41 once the quest is won).
+    virtual int32_t level() const = 0;
+    virtual void setLevel(int32_t level) = 0;
+};
+
+// The game screen "game" (created by the screen manager if need be), or the stand-in a test set.
+GameLink& gameLink();
+// Tests stand in for the game screen; null goes back to it.
+void setGameLink(GameLink* link);

@@ -1,0 +1,43 @@
+// The main menu "mainmenu": the four game modes, options, high scores, the rules, the player's
+// name (a click on it switches player) and exit. It fades in from black, fades out for 500 ms
+// before a mode starts, throws confetti when it comes back, and asks for a name when there is
+// no player.
+#pragma once
+#include <cstdint>
+
+#include "gui/element.h"
+
+class MainMenu : public Dialog {
+public:
+    MainMenu();
+    // The player's name, the menu music and, once after a game or the quest map, confetti.
+    void onActivate() override;
+    // Particles, the fades, the forced name entry, the mode start and the high scores after a
+    // won quest.
+    ScreenResult update(int dt) override;
+    // The menu, the particles, then the fade's darkening.
+    void draw(int ox, int oy, Sprite* target) override;
+    // Ignored while fading; a press of either button on the name area opens the player list.
+    int keyDown(int code, int32_t lParam) override;
+    // The eight buttons.
+    int onCommand(GuiElement* source) override;
+
+    bool modeChosen() const { return puzzleChosen || actionChosen || cubeChosen; }
+    // The darkening at a clock value: |time| / 500 of full black while fading in, time / 500
+    // while fading out towards a game, in single precision and rounded; 0 at rest.
+    static int fadeAlpha(int32_t time, bool modeChosen);
+
+    static constexpr int32_t kFadeMs = 500;
+
+    int32_t showHighScores = 0; // a won quest: show the table once the menu has faded in
+    int32_t confetti = 1;       // throw confetti at the next activation
+    int32_t puzzleChosen = 0, actionChosen = 0, cubeChosen = 0;
+    int32_t nameArea[4] = {360, 80, 665, 170}; // left, top, right, bottom, all exclusive
+
+private:
+    // No player yet: the name entry, without its "cancel".
+    void forceNameEntry();
+    void startChosenMode();
+};
+
+void registerMainMenu();

@@ -1,0 +1,59 @@
+#include "screens/options.h"
+
+#include <new>
+
+#include "audio/sound.h"
+#include "gui/widgets.h"
+#include "render/graph.h"
+#include "screens/gamelink.h"
+#include "screens/screenhelpers.h"
+
+using screens::isNamed;
+using screens::widget;
+
+void OptionsScreen::onActivate() {
+    if (auto* sound = widget<GuiProgress>(this, "sound")) sound->setValue(getSoundVolume(SOUND_EFFECTS));
+    if (auto* music = widget<GuiProgress>(this, "music")) music->setValue(getSoundVolume(SOUND_MUSIC));
+    if (auto* full = widget<GuiCheckBox>(this, "fullscreen")) full->checked = fullScreenSetting;
+    if (auto* custom = widget<GuiCheckBox>(this, "custom")) custom->checked = notCustomSetting == 0 ? 1 : 0;
+    slideIn(true);
+}
+
+int OptionsScreen::onCommand(GuiElement* source) {
+    auto* slider = dynamic_cast<GuiProgress*>(source);
+    auto* box = dynamic_cast<GuiCheckBox*>(source);
+    if (isNamed(source, "mainmenu")) {
+        renderStatic(1);
+        // The player can take the game up again later.
+        gameLink().saveGame();
+        screens::showModal("confirm_dlg");
+    } else if (isNamed(source, "ok")) {
+        slideOut(true);
+    } else if (slider && isNamed(source, "music")) {
+        setSoundVolume(slider->value, SOUND_MUSIC);
+    } else if (slider && isNamed(source, "sound")) {
+        setSoundVolume(slider->value, SOUND_EFFECTS);
+    } else if (box && isNamed(source, "fullscreen")) {
+        if (box->checked != fullScreenSetting) {
+            fullScreenSetting = fullScreenSetting ? 0 : 1;
+            setDisplayMode(800, 600, 16, fullScreenSetting, displayWindow());
+        }
+    } else if (box && isNamed(source, "custom")) {
+        notCustomSetting = box->checked ? 0 : 1;
+    }
+    return 0;
+}
+
+void ConfirmDialog::leave() {
+    if (Dialog* menu = screens::show("mainmenu")) menu->time = -500;
+}
+
+void ConfirmDialog::cancelled() {
+    if (auto* menu = screens::screenNamed<SlidingPanel>("resumemenu")) menu->offset = 0.0f;
+}
+
+void registerOptionsScreens() {
+    for (const char* name : {"options", "resumemenu"})
+        registerScreen(name, [] { return static_cast<Dialog*>(new (std::nothrow) OptionsScreen()); });
+    registerScreen("confirm_dlg", [] { return static_cast<Dialog*>(new (std::nothrow) ConfirmDialog()); });
+}

@@ -1,0 +1,26 @@
+// The options pop-up ("options" over the main menu, "resumemenu" over the game): the two volume
+// sliders, full screen and the game's own pointer, and in the game the way back to the main
+// menu through the question "confirm_dlg".
+#pragma once
+#include "screens/fadingquestion.h"
+#include "screens/slidingpanel.h"
+
+class OptionsScreen : public SlidingPanel {
+public:
+    // The widgets show the settings; the panel slides in with its whoosh (the widgets' clocks
+    // are not restarted).
+    void onActivate() override;
+    // The sliders change the volumes as they move; the boxes switch the display and the
+    // pointer; "mainmenu" saves the game and asks; "ok" slides out.
+    int onCommand(GuiElement* source) override;
+};
+
+// "Leave this game?": fades to black and shows the main menu fading in, or goes back to the
+// in-game menu, which stands in place.
+class ConfirmDialog : public FadingQuestion {
+protected:
+    void leave() override;
+    void cancelled() override;
+};
+
+void registerOptionsScreens();

@@ -1,0 +1,368 @@
+#include "screens/profiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "config/ini.h"
+#include "core/playerdata.h"
+#include "game/profilefiles.h"
+#include "gui/messages.h"
+#include "render/sprite.h"
+#include "screens/screenhelpers.h"
+
+using screens::isNamed;
+using screens::widget;
+
+namespace {
+
+constexpr const char* PROFILES_FILE = "profiles.ini";
+constexpr const char* LANGUAGE_FILE = "data\\language.ini";
+// Said when a text file older than the message lacks it: a refusal must never be silent.
+constexpr const char* kListFullFallback = "The list is full.";
+
+std::string usersKey(int index) { return std::to_string(index); }
+
+// The INI engine's text lives only until its next call: copied at once.
+std::string iniText(const char* file, const char* section, const std::string& key) {
+    return iniGetString(file, section, key.c_str());
+}
+
+void copyName(char* destination, const char* source) { copyGuiText(destination, PLAYER_NAME_SIZE, source); }
+
+} // namespace
+
+// ---------------------------------------------------------------- ProfileMenu
+
+void ProfileMenu::appendEntry(const char* text) {
+    auto entry = std::make_unique<GuiStatic>();
+    entry->xs = kEntryWidth;
+    entry->ys = kRowHeight;
+    entry->tabStop = 1;
+    entry->setText(text);
+    entries[static_cast<size_t>(count)] = std::move(entry);
+    ++count;
+}
+
+const char* ProfileMenu::entryText(int entry) const {
+    return entry >= 0 && entry < count ? entries[static_cast<size_t>(entry)]->text : "";
+}
+
+void ProfileMenu::load(const char* file, const char* section) {
+    SlidingPanel::load(file, section);
+    appendEntry(iniText(LANGUAGE_FILE, "game", "createnewplayer").c_str());
+    for (int i = 0;; ++i) {
+        const std::string playerName = iniText(PROFILES_FILE, "users", usersKey(i));
+        if (playerName.empty()) break;
+        if (count < kMaxEntries)
+            appendEntry(playerName.c_str());
+        else
+            overflow_.push_back(playerName);
+    }
+}
+
+void ProfileMenu::onActivate() {
+    slideIn(false);
+    // No player (index -1) highlights "new player"; an index past the list, its last entry.
+    selectedEntry = static_cast<int8_t>(std::max(0, std::min(currentPlayer().index + 1, count - 1)));
+    screens::setVisible(this, "up", scroll != 0);
+    screens::setVisible(this, "down", count >= scroll + kRows && count > kRows);
+    screens::playCentred(whoosh);
+}
+
+ScreenResult ProfileMenu::update(int dt) {
+    const ScreenResult result = SlidingPanel::update(dt);
+    if (GuiElement* remove = widget(this, "delete")) remove->enabled = selectedEntry >= 1 ? 1 : 0;
+    return result;
+}
+
+void ProfileMenu::placeRows() {
+    for (int r = 0; r < kRows && scroll + r < count; ++r) {
+        GuiStatic& entry = *entries[static_cast<size_t>(scroll + r)];
+        entry.x = kListX;
+        entry.y = kListY + kRowHeight * r;
+    }
+}
+
+void ProfileMenu::draw(int ox, int oy, Sprite* target) {
+    SlidingPanel::draw(ox, oy, target);
+    if (!target) return;
+    const int o = drawOffset();
+    if (scroll <= selectedEntry && selectedEntry < scroll + kRows) {
+        const int top = kListY + kRowHeight * (selectedEntry - scroll);
+        target->fillRect(o + kHighlightLeft, top, o + kHighlightRight, top + kRowHeight, 0xFF000000);
+    }
+    placeRows();
+    for (int r = 0; r < kRows && scroll + r < count; ++r)
+        entries[static_cast<size_t>(scroll + r)]->draw(o, 0, target);
+}
+
+int ProfileMenu::mouseMove(uint32_t wParam, int32_t lParam) {
+    placeRows();
+    hoverEntry = -1;
+    for (int r = 0; r < kRows && scroll + r < count; ++r)
+        if (entries[static_cast<size_t>(scroll + r)]->contains(pointX(lParam), pointY(lParam))) {
+            hoverEntry = static_cast<int8_t>(scroll + r);
+            break;
+        }
+    return SlidingPanel::mouseMove(wParam, lParam);
+}
+
+void ProfileMenu::openNameEntry(bool withCancel) {
+    Dialog* entry = screens::showModal("editname");
+    if (!withCancel) return;
+    if (GuiElement* cancel = widget(entry, "cancel")) {
+        cancel->enabled = 1;
+        cancel->visible = 1;
+    }
+}
+
+int ProfileMenu::keyDown(int code, int32_t lParam) {
+    switch (code) {
+    case VK_ESCAPE: slideOut(true); return 0;
+    case VK_LBUTTON:
+        if (hoverEntry == 0) {
+            openNameEntry(false);
+            selectedEntry = 0;
+            return 0;
+        }
+        if (hoverEntry > 0) {
+            // A second click on the highlighted player takes it.
+            if (hoverEntry == selectedEntry) {
+                selectPlayer(hoverEntry);
+                slideOut(true);
+            }
+            selectedEntry = hoverEntry;
+        }
+        return Dialog::keyDown(code, lParam);
+    case VK_RETURN:
+        if (selectedEntry == 0) {
+            openNameEntry(true);
+        } else {
+            selectPlayer(selectedEntry);
+            slideOut(true);
+        }
+        return 0;
+    default: return Dialog::keyDown(code, lParam);
+    }
+}
+
+void ProfileMenu::scrollUp() {
+    if (scroll >= 1) --scroll;
+    if (scroll == 0) screens::setVisible(this, "up", false);
+    screens::setVisible(this, "down", count > scroll + kRows);
+}
+
+void ProfileMenu::scrollDown() {
+    if (count > scroll + kRows) {
+        ++scroll;
+        screens::setVisible(this, "up", true);
+    }
+    if (count <= scroll + kRows) screens::setVisible(this, "down", false);
+}
+
+int ProfileMenu::onCommand(GuiElement* source) {
+    if (isNamed(source, "cancel")) {
+        slideOut(true);
+    } else if (isNamed(source, "delete")) {
+        screens::showModal("deletedialog");
+    } else if (isNamed(source, "ok")) {
+        if (selectedEntry == 0) {
+            openNameEntry(false);
+        } else {
+            selectPlayer(selectedEntry);
+            slideOut(true);
+        }
+    } else if (isNamed(source, "up")) {
+        scrollUp();
+    } else if (isNamed(source, "down")) {
+        scrollDown();
+    }
+    return 0;
+}
+
+void ProfileMenu::selectPlayer(int entry) {
+    CurrentPlayer& player = currentPlayer();
+    player.index = entry - 1;
+    copyName(player.name, iniText(PROFILES_FILE, "users", usersKey(player.index)).c_str());
+    iniSetString(PROFILES_FILE, "main", "current", usersKey(player.index).c_str());
+}
+
+bool ProfileMenu::addPlayer(const char* playerName) {
+    CurrentPlayer& player = currentPlayer();
+    for (int e = 1; e < count; ++e)
+        if (samePlayerName(entryText(e), playerName)) {
+            // That player becomes current as listed, name and index together, like a new one
+            // (the file still names the player selected last).
+            copyName(player.name, entryText(e));
+            player.index = e - 1;
+            selectedEntry = static_cast<int8_t>(e);
+            return true;
+        }
+    // A full list refuses the name rather than losing a player.
+    if (count >= kMaxEntries) return false;
+    copyName(player.name, playerName);
+    player.tipsEnabled = 1;
+    appendEntry(playerName);
+    saveProfiles();
+    selectedEntry = static_cast<int8_t>(count - 1);
+    player.index = count - 2;
+    return true;
+}
+
+void ProfileMenu::deletePlayer(int entry) {
+    if (entry < 1 || entry >= count) return;
+    deleteProfileFiles(entryText(entry));
+    for (int e = entry; e + 1 < count; ++e) entries[static_cast<size_t>(e)]->setText(entryText(e + 1));
+    --count;
+    entries[static_cast<size_t>(count)].reset();
+    if (!overflow_.empty()) {
+        appendEntry(overflow_.front().c_str());
+        overflow_.erase(overflow_.begin());
+    }
+
+    // The players after the deleted one move up a place: the current player's index, in memory
+    // and in the file, moves with them so that it keeps naming the same player.
+    CurrentPlayer& player = currentPlayer();
+    const int deletedIndex = entry - 1;
+    if (deletedIndex == player.index)
+        player.name[0] = '\0';
+    else if (deletedIndex < player.index)
+        --player.index;
+    const int32_t stored = iniGetInt(PROFILES_FILE, "main", "current");
+    if (deletedIndex < stored) iniSetInt(PROFILES_FILE, "main", "current", stored - 1);
+
+    saveProfiles();
+    if (selectedEntry >= count) selectedEntry = static_cast<int8_t>(count - 1);
+}
+
+void ProfileMenu::saveProfiles() {
+    const int32_t stored = iniGetInt(PROFILES_FILE, "main", "current");
+    iniClearFile(PROFILES_FILE);
+    iniSetInt(PROFILES_FILE, "main", "current", stored);
+    int index = 0;
+    for (int e = 1; e < count; ++e)
+        iniSetString(PROFILES_FILE, "users", usersKey(index++).c_str(), entryText(e));
+    for (const std::string& playerName : overflow_)
+        iniSetString(PROFILES_FILE, "users", usersKey(index++).c_str(), playerName.c_str());
+}
+
+// ---------------------------------------------------------------- ProfileDialog
+
+ProfileDialog::ProfileDialog() { dialogSound = getSoundGroup(SOUND_INI, "dialog"); }
+
+void ProfileDialog::onActivate() {
+    Dialog::onActivate();
+    screens::playCentred(dialogSound);
+}
+
+ProfileMenu* ProfileDialog::profileMenu() { return screens::screenNamed<ProfileMenu>("profilemenu"); }
+
+void ProfileDialog::close() {
+    closeModal();
+    if (ProfileMenu* menu = profileMenu()) menu->offset = 0.0f;
+}
+
+// ---------------------------------------------------------------- EditName
+
+void EditName::load(const char* file, const char* section) {
+    ProfileDialog::load(file, section);
+    if (GuiElement* hint = widget(this, "hint")) hintText_ = hint->text;
+}
+
+void EditName::onActivate() {
+    ProfileDialog::onActivate();
+    if (GuiElement* field = widget(this, "edit")) field->setText("");
+    if (GuiElement* hint = widget(this, "hint")) hint->setText(hintText_.c_str());
+}
+
+int EditName::onChar(int code, int32_t lParam) {
+    if (GuiElement* field = widget(this, "edit")) field->onChar(code, lParam);
+    return 0;
+}
+
+int EditName::mouseMove(uint32_t wParam, int32_t lParam) {
+    if (GuiElement* field = widget(this, "edit")) field->setHover(1);
+    return ProfileDialog::mouseMove(wParam, lParam);
+}
+
+bool EditName::submit() {
+    GuiElement* field = widget(this, "edit");
+    if (!field || !*field->text) return false;
+    ProfileMenu* menu = profileMenu();
+    if (menu && !menu->addPlayer(field->text)) {
+        if (GuiElement* hint = widget(this, "hint")) {
+            const std::string full = iniText(LANGUAGE_FILE, "game", "playerlistfull");
+            hint->setText(full.empty() ? kListFullFallback : full.c_str());
+        }
+        return false;
+    }
+    close();
+    return true;
+}
+
+int EditName::keyDown(int code, int32_t lParam) {
+    switch (code) {
+    case VK_BACK:
+        if (GuiElement* field = widget(this, "edit")) field->keyDown(code, lParam);
+        return 0;
+    case VK_ESCAPE: close(); return 0;
+    case VK_RETURN:
+        if (!submit()) return 0;
+        return ProfileDialog::keyDown(code, lParam);
+    default: return ProfileDialog::keyDown(code, lParam);
+    }
+}
+
+int EditName::onCommand(GuiElement* source) {
+    if (isNamed(source, "ok"))
+        submit();
+    else if (isNamed(source, "cancel"))
+        close();
+    return 0;
+}
+
+// ---------------------------------------------------------------- DeleteDialog
+
+std::string DeleteDialog::question(const char* playerName) {
+    char text[GUI_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "%s %c%s%c?", iniText(LANGUAGE_FILE, "game", "areyousure1").c_str(), 34,
+                  playerName, 34);
+    return text;
+}
+
+void DeleteDialog::onActivate() {
+    ProfileDialog::onActivate();
+    const ProfileMenu* menu = profileMenu();
+    if (GuiElement* line = widget(this, "question"))
+        line->setText(question(menu ? menu->entryText(menu->selectedEntry) : "").c_str());
+}
+
+void DeleteDialog::confirm() {
+    if (ProfileMenu* menu = profileMenu()) menu->deletePlayer(menu->selectedEntry);
+    close();
+}
+
+int DeleteDialog::keyDown(int code, int32_t lParam) {
+    if (code == VK_RETURN)
+        confirm();
+    else if (code == VK_ESCAPE)
+        close();
+    else
+        return ProfileDialog::keyDown(code, lParam);
+    return 0;
+}
+
+int DeleteDialog::onCommand(GuiElement* source) {
+    if (isNamed(source, "yes"))
+        confirm();
+    else if (isNamed(source, "no"))
+        close();
+    return 0;
+}
+
+void registerProfileScreens() {
+    registerScreen("profilemenu", [] { return static_cast<Dialog*>(new (std::nothrow) ProfileMenu()); });
+    registerScreen("editname", [] { return static_cast<Dialog*>(new (std::nothrow) EditName()); });
+    registerScreen("deletedialog", [] { return static_cast<Dialog*>(new (std::nothrow) DeleteDialog()); });
+}

@@ -1,0 +1,192 @@
+// The sliding panel's exact way in and out, the options and in-game menu, and the question that
+// leaves a game for the main menu.
+#include "audio/sound.h"
+#include "gui/widgets.h"
+#include "screens/options.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using Options = ScreensTest;
+
+// Offsets after each 20 ms step and the speed the step moved at, worked out in single precision
+// from (offset - 3) x 0.05263158 + 17.
+struct SlideStep {
+    float speed;
+    float offset;
+};
+constexpr SlideStep kSlideIn[] = {
+    {51.05263137817383f, 598.9473876953125f},
+    {48.36565399169922f, 550.5817260742188f},
+    {45.820091247558594f, 504.7616271972656f},
+    {43.40850830078125f, 461.3531188964844f},
+    {41.12384796142578f, 420.2292785644531f},
+    {38.959434509277344f, 381.26983642578125f},
+    {36.908939361572266f, 344.36090087890625f},
+    {34.96636199951172f, 309.39453125f},
+    {33.12602996826172f, 276.26849365234375f},
+    {31.382553100585938f, 244.8859405517578f},
+    {29.730838775634766f, 215.1551055908203f},
+    {28.166057586669922f, 186.98904418945312f},
+    {26.68363380432129f, 160.30540466308594f},
+    {25.279232025146484f, 135.0261688232422f},
+    {23.948745727539062f, 111.07742309570312f},
+    {22.68828582763672f, 88.3891372680664f},
+    {21.494165420532227f, 66.89497375488281f},
+    {20.36289405822754f, 46.532081604003906f},
+    {19.291162490844727f, 27.24091911315918f},
+    {18.275836944580078f, 8.965082168579102f},
+    {17.31395149230957f, 0.0f}, // -8.35 is clamped: in place, at rest
+};
+constexpr SlideStep kSlideOut[] = {
+    {16.842105865478516f, 16.842105865478516f}, {17.728532791137695f, 34.570640563964844f},
+    {18.66161346435547f, 53.23225402832031f},   {19.643802642822266f, 72.87605285644531f},
+    {20.67768669128418f, 93.55374145507812f},   {21.765987396240234f, 115.31973266601562f},
+    {22.911563873291016f, 138.23129272460938f}, {24.117435455322266f, 162.34872436523438f},
+    {25.386775970458984f, 187.73550415039062f}, {26.72292137145996f, 214.4584197998047f},
+    {28.129390716552734f, 242.5878143310547f},  {29.609886169433594f, 272.19769287109375f},
+    {31.16830062866211f, 303.3659973144531f},   {32.808738708496094f, 336.17474365234375f},
+    {34.53551483154297f, 370.71026611328125f},  {36.353172302246094f, 407.0634460449219f},
+    {38.26649475097656f, 445.3299560546875f},   {40.28052520751953f, 485.6104736328125f},
+    {42.400550842285156f, 528.0110473632812f},  {44.63216018676758f, 550.0f}, // 572.6 is clamped
+};
+
+TEST(SlidingPanel, SlidesInAndOutStepByStepInSinglePrecision) {
+    SlidingPanel panel;
+    panel.slideIn(false);
+    for (size_t i = 0; i < std::size(kSlideIn); ++i) {
+        ASSERT_EQ(panel.direction, -1) << "step " << i;
+        EXPECT_EQ(SlidingPanel::speed(panel.offset), kSlideIn[i].speed) << "step " << i;
+        panel.slide(20);
+        EXPECT_EQ(panel.offset, kSlideIn[i].offset) << "step " << i;
+    }
+    EXPECT_EQ(panel.direction, 0);
+    EXPECT_EQ(panel.closing, 0);
+
+    panel.slideOut(false);
+    for (size_t i = 0; i < std::size(kSlideOut); ++i) {
+        ASSERT_EQ(panel.closing, 0) << "step " << i;
+        EXPECT_EQ(SlidingPanel::speed(panel.offset), kSlideOut[i].speed) << "step " << i;
+        panel.slide(20);
+        EXPECT_EQ(panel.offset, kSlideOut[i].offset) << "step " << i;
+    }
+    EXPECT_EQ(panel.closing, 1);
+    EXPECT_EQ(panel.direction, -1);
+}
+
+TEST(SlidingPanel, WidgetsAreDrawnAtTheRoundedOffset) {
+    SlidingPanel panel;
+    const std::pair<float, int> cases[] = {
+        {598.9473876953125f, 599}, {0.4f, 0}, {0.6f, 1}, {27.5f, 28}, {650.0f, 650}};
+    for (const auto& [offset, pixels] : cases) {
+        panel.offset = offset;
+        EXPECT_EQ(panel.drawOffset(), pixels) << offset;
+    }
+}
+
+TEST_F(Options, OpensOverTheMenuSlidesInAndEscapeSlidesItOutBackToTheMenu) {
+    Dialog* menu = manager->open("mainmenu", 1);
+    menu->time = 0;
+    currentPlayer() = CurrentPlayer{0, "Holly", 1};
+    auto* options = dynamic_cast<OptionsScreen*>(manager->openModal("options"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->previous, menu);
+    EXPECT_EQ(options->offset, 650.0f);
+    steps(21);
+    EXPECT_EQ(options->offset, 0.0f);
+    EXPECT_EQ(options->direction, 0);
+
+    key(VK_ESCAPE);
+    steps(20);
+    EXPECT_EQ(manager->current(), options) << "still on its way out";
+    EXPECT_EQ(options->closing, 1);
+    steps(1);
+    EXPECT_EQ(manager->current(), menu);
+    EXPECT_EQ(menu->time, 0) << "no fade back into the menu";
+}
+
+TEST_F(Options, ShowsTheSettingsAndChangesThemAsTheWidgetsMove) {
+    setSoundVolume(0.25f, SOUND_EFFECTS);
+    setSoundVolume(0.75f, SOUND_MUSIC);
+    fullScreenSetting = 0;
+    notCustomSetting = 0;
+    manager->open("mainmenu", 1);
+    Dialog* options = manager->openModal("options");
+    auto* sound = dynamic_cast<GuiProgress*>(options->find("sound"));
+    auto* music = dynamic_cast<GuiProgress*>(options->find("music"));
+    auto* full = dynamic_cast<GuiCheckBox*>(options->find("fullscreen"));
+    auto* custom = dynamic_cast<GuiCheckBox*>(options->find("custom"));
+    ASSERT_TRUE(sound && music && full && custom);
+    EXPECT_EQ(sound->value, 0.25f);
+    EXPECT_EQ(music->value, 0.75f);
+    EXPECT_EQ(full->checked, 0);
+    EXPECT_EQ(custom->checked, 1);
+    steps(21);
+
+    // Dragging the music knob to the track's left end silences the music at once.
+    const int knobX = music->trackX + static_cast<int>(music->trackWidth * music->value);
+    const int knobY = music->y + music->ys / 2;
+    manager->handleMessage(GM_LBUTTONDOWN, MK_LBUTTON, packPoint(knobX, knobY));
+    manager->handleMessage(GM_MOUSEMOVE, MK_LBUTTON, packPoint(music->trackX + music->trackWidth / 2, knobY));
+    EXPECT_FLOAT_EQ(getSoundVolume(SOUND_MUSIC), 0.5f);
+    manager->handleMessage(GM_MOUSEMOVE, MK_LBUTTON, packPoint(music->trackX - 30, knobY));
+    EXPECT_EQ(getSoundVolume(SOUND_MUSIC), 0.0f);
+    manager->handleMessage(GM_LBUTTONUP, 0, packPoint(music->trackX - 30, knobY));
+    EXPECT_EQ(getSoundVolume(SOUND_EFFECTS), 0.25f) << "the other slider is left alone";
+
+    click(sound->trackX + sound->trackWidth, sound->y + sound->ys / 2);
+    EXPECT_EQ(getSoundVolume(SOUND_EFFECTS), 1.0f);
+
+    clickOn("custom");
+    EXPECT_EQ(notCustomSetting, 1) << "an unchecked box shows the system pointer";
+    clickOn("custom");
+    EXPECT_EQ(notCustomSetting, 0);
+
+    clickOn("fullscreen");
+    EXPECT_EQ(fullScreenSetting, 1);
+    EXPECT_EQ(displayFullScreen(), 1);
+    // The box and the display agree already (Alt+Enter switched back): nothing happens.
+    fullScreenSetting = 0;
+    setDisplayMode(800, 600, 16, 0, &window);
+    full->checked = 1; // the press below toggles it to 0, the display's state
+    clickOn("fullscreen");
+    EXPECT_EQ(fullScreenSetting, 0);
+    EXPECT_EQ(displayFullScreen(), 0);
+}
+
+TEST_F(Options, InGameMainMenuSavesAsksAndFadesIntoTheMainMenu) {
+    Dialog* gameScreen = manager->open("game", 1);
+    auto* resume = dynamic_cast<OptionsScreen*>(manager->openModal("resumemenu"));
+    ASSERT_NE(resume, nullptr);
+    steps(21);
+    clickOn("mainmenu");
+    EXPECT_EQ(game.calls, std::vector<std::string>{"saveGame"}) << "saved before the question";
+    Dialog* confirm = manager->current();
+    EXPECT_EQ(currentName(), "confirm_dlg");
+    EXPECT_EQ(confirm->previous, resume);
+
+    // "cancel": back to the in-game menu, standing in place.
+    clickOn("cancel");
+    EXPECT_EQ(manager->current(), resume);
+    EXPECT_EQ(resume->offset, 0.0f);
+    steps(1);
+    EXPECT_EQ(resume->direction, 0);
+
+    clickOn("mainmenu");
+    clickOn("ok");
+    for (int i = 1; i <= 24; ++i) {
+        steps(1);
+        ASSERT_EQ(manager->current(), confirm) << i;
+    }
+    steps(1);
+    EXPECT_EQ(currentName(), "mainmenu");
+    EXPECT_EQ(manager->current()->time, -500) << "the main menu fades in";
+    EXPECT_NE(manager->current(), gameScreen);
+}
+
+TEST_F(Options, TheQuestionDarkensOverHalfASecond) {
+    const std::pair<int, int> cases[] = {{0, 0}, {20, 10}, {260, 132}, {480, 244}, {500, 255}};
+    for (const auto& [time, amount] : cases) EXPECT_EQ(FadingQuestion::fadeAmount(time), amount) << time;
+}
+
+} // namespace
