@@ -13,6 +13,9 @@
 #include "gui/screenmanager.h"
 #include "render/font.h"
 #include "screens/levelcomplete.h"
+#include "screens/mainmenu.h"
+#include "screens/questmap.h"
+#include "screens/screenhelpers.h"
 #include "screens/timeup.h"
 
 namespace {
@@ -55,12 +58,18 @@ void drawScaledWord(Sprite* target, Sprite* word, float width, int cx, int cy) {
     target->blitScaled(cx - w / 2, cy - h / 2, w, h, word, 0, 0, word->width, word->height, OP_ALPHA, 0);
 }
 
-void openMainMenu(bool /*fadeIn*/, bool /*showHighScores*/) {
-    if (ScreenManager* manager = screenManager()) manager->open("mainmenu", 1);
+void openMainMenu(bool fadeIn, bool showHighScores) {
+    auto* menu = screens::screenNamed<MainMenu>("mainmenu");
+    if (menu && fadeIn) menu->time = -MainMenu::kFadeMs;
+    if (menu && showHighScores) menu->showHighScores = 1;
+    screens::show("mainmenu");
 }
 
-void openQuestMapForEpisode(int /*episode*/) {
-    if (ScreenManager* manager = screenManager()) manager->open("questmap", 1);
+void openQuestMapForEpisode(int episode) {
+    auto* map = screens::show<QuestMap>("questmap");
+    if (!map) return;
+    map->arrived = 1;
+    map->playEpisodeAnimation(episode);
 }
 
 } // namespace popups

@@ -15,6 +15,8 @@
 #include "game/screen_fixture.h"
 #include "platform/audio_device.h"
 #include "screens/levelcomplete.h"
+#include "screens/mainmenu.h"
+#include "screens/questmap.h"
 #include "screens/resultpopups.h"
 #include "screens/timeup.h"
 
@@ -88,13 +90,15 @@ protected:
         ASSERT_TRUE(audioInitWithDevice(std::make_unique<CaptureDevice>(), false));
         loadSoundLibrary(SOUND_INI);
         registerResultPopups();
+        registerMainMenu();
+        registerQuestMapScreens();
         for (HighScore& h : std::span(highScores(), 10)) h = HighScore{};
     }
     void TearDown() override {
         ScreenTest::TearDown();
         audioShutdown();
         for (const char* name : {"levelcomplete", "puzzlesolved", "timeup", "gameover", "nomovespuzzle",
-                                 "winquest", "winpuzzle"})
+                                 "winquest", "winpuzzle", "mainmenu", "questmap", "continue"})
             registerScreen(name, nullptr);
     }
     void step(int n = 1) {
@@ -240,15 +244,21 @@ TEST_F(PopupTest, WhereEachChoiceLeads) {
         const char* after; // current screen once the fade is over
         int level2;        // the game's level then
         bool mainMenuShown;
+        int episode; // the map celebrates it
     } cases[] = {
-        {3, "zimbrot", "mainmenu", "mainmenu", 4, true},
-        // Level 5 won: the new episode's map instead of level 6.
-        {5, "zimbrot", "next", "questmap", 6, true},
-        {2, "wuk2", "next", "questmap", 6, true},
+        {3, "zimbrot", "mainmenu", "mainmenu", 4, true, 0},
+        // The first level of an episode: the new episode's map instead of the level.
+        {5, "zimbrot", "next", "questmap", 6, true, 2},
+        {2, "wuk2", "next", "questmap", 6, true, 2},
+        {11, "zimbrot", "next", "questmap", 12, true, 3},
+        {17, "zimbrot", "next", "questmap", 18, true, 4},
+        {24, "zimbrot", "next", "questmap", 25, true, 5},
+        {32, "zimbrot", "next", "questmap", 33, true, 6},
+        {6, "zimbrot", "next", "game", 7, true, 0},
         // The last level: no way to the menu, and "next" wins the quest.
-        {40, "zimbrot", "next", "winquest", 41, false},
+        {40, "zimbrot", "next", "winquest", 41, false, 0},
         // Straight to level 40, which is played like any other.
-        {2, "wuk31", "next", "game", 40, true},
+        {2, "wuk31", "next", "game", 40, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " at " + std::to_string(c.level));
@@ -262,6 +272,12 @@ TEST_F(PopupTest, WhereEachChoiceLeads) {
         step(25);
         EXPECT_EQ(current(), c.after);
         EXPECT_EQ(game->level, c.level2);
+        if (auto* map = dynamic_cast<QuestMap*>(manager->current())) {
+            EXPECT_EQ(map->newEpisode, c.episode);
+            EXPECT_EQ(map->arrived, 1) << "no continue question over the animation";
+            step(10);
+            EXPECT_EQ(current(), "questmap");
+        }
     }
 }
 
@@ -406,8 +422,16 @@ TEST_F(PopupTest, TheWonQuestThrowsConfettiAndAnyKeyLeavesForTheMenu) {
     EXPECT_EQ(record().quest.level, 41);
     step(10);
     EXPECT_TRUE(currentParticleSystem()->head) << "confetti falls";
+    auto* menu = dynamic_cast<MainMenu*>(manager->open("mainmenu", 0));
+    ASSERT_TRUE(menu);
+    menu->time = 0;
     manager->handleMessage(GM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(current(), "mainmenu");
+    EXPECT_EQ(menu->time, -500) << "the menu fades in";
+    step(24);
+    EXPECT_EQ(current(), "mainmenu");
+    step();
+    EXPECT_EQ(current(), "highscores") << "faded in after 500 ms, it shows the high scores";
 }
 
 } // namespace
