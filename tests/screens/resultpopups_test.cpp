@@ -4,21 +4,9 @@
 // quest. Played on the shipped content with the sounds counted on a capture device.
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <vector>
 
-#include "audio/gsound.h"
-#include "audio/soundlibrary.h"
-#include "game/levelrules.h"
-#include "game/profilefiles.h"
-#include "game/savedgame.h"
-#include "game/screen_fixture.h"
-#include "platform/audio_device.h"
-#include "screens/levelcomplete.h"
-#include "screens/mainmenu.h"
-#include "screens/questmap.h"
-#include "screens/resultpopups.h"
-#include "screens/timeup.h"
+#include "popup_fixture.h"
 
 namespace {
 
@@ -81,69 +69,6 @@ TEST(LevelCompleteCount, PlayTimeAndDigits) {
 }
 
 // ---------------------------------------------------------------- over the game
-
-class PopupTest : public ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
-        ASSERT_TRUE(audioInitWithDevice(std::make_unique<CaptureDevice>(), false));
-        loadSoundLibrary(SOUND_INI);
-        registerResultPopups();
-        registerMainMenu();
-        registerQuestMapScreens();
-        for (HighScore& h : std::span(highScores(), 10)) h = HighScore{};
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        audioShutdown();
-        for (const char* name : {"levelcomplete", "puzzlesolved", "timeup", "gameover", "nomovespuzzle",
-                                 "winquest", "winpuzzle", "mainmenu", "questmap", "continue"})
-            registerScreen(name, nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) manager->update(20);
-    }
-    // Steps (closing the plain intro) until the screen is current; false after the limit.
-    bool until(const char* screen, int limit = 400) {
-        for (int n = 0; n < limit && current() != screen; ++n) run(1);
-        return current() == screen;
-    }
-    // A quest level at play, ended by a code typed on the keyboard.
-    void questLevelEndedBy(int level, const char* code) {
-        open();
-        ASSERT_TRUE(game->startQuest(level));
-        for (bool& shown : game->tutorialShown) shown = true;
-        playUntilRunning();
-        type(code);
-    }
-    // Plays of a sound of the library so far (every play registers a copy of a variant).
-    static int plays(const char* section) {
-        SoundGroup* group = getSoundGroup(SOUND_INI, section);
-        int n = 0;
-        for (int v = 0; group && v < group->count; ++v) {
-            --n; // the library's own
-            for (int i = 0; i < soundRegistryCapacity(); ++i)
-                if (Sound* s = soundRegistrySlot(i); s && s->key == group->paths[v]) ++n;
-        }
-        return n;
-    }
-    void clickWidget(const char* name) {
-        GuiElement* w = manager->current()->find(name);
-        ASSERT_TRUE(w) << name;
-        click(w->x + w->xs / 2, w->y + w->ys / 2);
-    }
-    static std::string text(Dialog* d, const char* widget) {
-        GuiElement* w = d->find(widget);
-        return w ? w->text : "?";
-    }
-    SavedGame record() const {
-        SavedGame saved;
-        loadSavedGame(profileFilePath("anna", ProfileFile::Progress).c_str(), saved);
-        return saved;
-    }
-    bool questBoardStored() const { return fileExists(profileBoardPath("anna", MODE_QUEST).c_str()); }
-};
 
 TEST_F(PopupTest, AQuestLevelWithThirtySecondsLeftCountsItsBonus) {
     questLevelEndedBy(2, "zimbrot");
