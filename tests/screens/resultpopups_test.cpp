@@ -333,6 +333,28 @@ TEST_F(PopupTest, PuzzleSolvedWaitsThenAnyKeyGoesToTheNextPuzzle) {
     EXPECT_NE(std::string(game->board.levelPath).find("puzzle2"), std::string::npos) << game->board.levelPath;
 }
 
+TEST_F(PopupTest, TheLastPuzzleSolvedLeavesForTheMenuWithoutTheHighScores) {
+    open();
+    ASSERT_TRUE(game->startPuzzle());
+    game->level = 30;
+    ASSERT_TRUE(game->restartLevel());
+    playUntilRunning();
+    type("zimbrot");
+    ASSERT_TRUE(until("puzzlesolved"));
+    step(77);
+    manager->handleMessage(GM_KEYDOWN, VK_SPACE, 0);
+    step(25);
+    ASSERT_EQ(current(), "winpuzzle");
+    EXPECT_EQ(record().puzzle.level, 31);
+    auto* menu = dynamic_cast<MainMenu*>(manager->open("mainmenu", 0));
+    ASSERT_TRUE(menu);
+    menu->time = 0;
+    click(400, 300);
+    EXPECT_EQ(current(), "mainmenu");
+    EXPECT_EQ(menu->time, -500);
+    EXPECT_EQ(menu->showHighScores, 0);
+}
+
 // ---------------------------------------------------------------- the end
 
 TEST_F(PopupTest, TheWonQuestThrowsConfettiAndAnyKeyLeavesForTheMenu) {
