@@ -43,14 +43,15 @@ TEST_F(GameRuns, EveryModePlaysToItsEndScreen) {
         ASSERT_EQ(play(c, "autoplay " + std::string(c.endScreen) + " 900000\nexpect " + c.endScreen +
                               "\ndump " + frame + "\n"),
                   0);
+        // The end screen has raised the level and saved; the finished level's board is gone.
         const std::string saved = record();
         ASSERT_EQ(saved.size(), 46u);
-        EXPECT_EQ(saved[c.levelAt], c.levelAt == 16 ? 2 : 1);
+        EXPECT_EQ(saved[c.levelAt], c.levelAt == 16 ? 3 : 2);
         if (c.scoreAt) {
             EXPECT_GT(field24(saved, c.scoreAt), 0) << "points were scored";
         }
         if (c.board) {
-            EXPECT_GT(fs::file_size(profiles() / c.board), 55u) << "a stored board";
+            EXPECT_FALSE(fs::exists(profiles() / c.board)) << "the finished level's board";
         }
         EXPECT_NE(readFile(home / "profiles.ini").find("0=anna"), std::string::npos);
     }
