@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -119,8 +120,25 @@ std::string newEpisode(int episode) {
            "-start.png\nwait 2700\ndump {home}/episode" + e + "-end.png\npress continue 20000\n";
 }
 
+// Out of a game through the in-game menu and its question, back to the main menu at rest.
+constexpr const char* kLeaveGame = R"(key ESCAPE
+waitscreen resumemenu 1000
+wait 700
+press mainmenu
+waitscreen confirm_dlg 1000
+press ok
+waitscreen mainmenu 2000
+wait 600)";
+
+// The script with {home} made the test's folder and {leave} the way out of a game.
 std::string withHome(std::string script, const fs::path& home) {
-    for (size_t at; (at = script.find("{home}")) != std::string::npos;) script.replace(at, 6, home.string());
+    const struct {
+        const char* token;
+        std::string text;
+    } fills[] = {{"{home}", home.string()}, {"{leave}", kLeaveGame}};
+    for (const auto& f : fills)
+        for (size_t at; (at = script.find(f.token)) != std::string::npos;)
+            script.replace(at, std::strlen(f.token), f.text);
     return script;
 }
 
@@ -415,14 +433,7 @@ dump {home}/14-puzzlesolved.png
 key SPACE
 waitscreen readyintro 5000
 autoplay 1 30000
-key ESCAPE
-waitscreen resumemenu 1000
-wait 700
-press mainmenu
-waitscreen confirm_dlg 1000
-press ok
-waitscreen mainmenu 2000
-wait 600
+{leave}
 # a second player: created, plays, selected back and deleted
 click 500 120
 waitscreen profilemenu 1000
@@ -439,14 +450,7 @@ dump {home}/15-ivy.png
 press action
 waitscreen readyintro 3000
 autoplay 2 60000
-key ESCAPE
-waitscreen resumemenu 1000
-wait 700
-press mainmenu
-waitscreen confirm_dlg 1000
-press ok
-waitscreen mainmenu 2000
-wait 600
+{leave}
 click 500 120
 waitscreen profilemenu 1000
 wait 700

@@ -54,6 +54,18 @@ protected:
         playUntilRunning();
         type(code);
     }
+    // A new puzzle game whose first board is solved by a code: its pop-up.
+    PuzzleSolved* puzzleSolvedAt(int puzzle) {
+        open();
+        if (!game->startPuzzle()) return nullptr;
+        if (puzzle != game->level) {
+            game->level = puzzle;
+            if (!game->restartLevel()) return nullptr;
+        }
+        for (int n = 0; n < 200 && !game->boardRunning(); ++n) run(1);
+        type("zimbrot");
+        return until("puzzlesolved") ? dynamic_cast<PuzzleSolved*>(manager->current()) : nullptr;
+    }
     // Plays of a sound of the library so far (every play registers a copy of a variant).
     static int plays(const char* section) {
         SoundGroup* group = getSoundGroup(SOUND_INI, section);

@@ -144,12 +144,7 @@ TEST_F(PopupFrames, TimeUpAndGameOverWordThenPanel) {
 }
 
 TEST_F(PopupFrames, PuzzleSolvedTitleAndPrompt) {
-    open();
-    ASSERT_TRUE(game->startPuzzle());
-    playUntilRunning();
-    type("zimbrot");
-    ASSERT_TRUE(until("puzzlesolved"));
-    auto* ps = dynamic_cast<PuzzleSolved*>(manager->current());
+    PuzzleSolved* ps = puzzleSolvedAt(1);
     ASSERT_TRUE(ps);
     step(80);
     Sprite* f = shot("puzzlesolved");

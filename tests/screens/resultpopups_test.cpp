@@ -306,12 +306,7 @@ TEST_F(PopupTest, GameOverEntersTheScoreAboveAnEqualOneAndGivesFiveLives) {
 // ---------------------------------------------------------------- puzzle
 
 TEST_F(PopupTest, PuzzleSolvedWaitsThenAnyKeyGoesToTheNextPuzzle) {
-    open();
-    ASSERT_TRUE(game->startPuzzle());
-    playUntilRunning();
-    type("zimbrot");
-    ASSERT_TRUE(until("puzzlesolved"));
-    auto* ps = dynamic_cast<PuzzleSolved*>(manager->current());
+    PuzzleSolved* ps = puzzleSolvedAt(1);
     ASSERT_TRUE(ps);
     EXPECT_EQ(game->level, 2);
     EXPECT_EQ(record().puzzle.level, 2);
@@ -334,13 +329,7 @@ TEST_F(PopupTest, PuzzleSolvedWaitsThenAnyKeyGoesToTheNextPuzzle) {
 }
 
 TEST_F(PopupTest, TheLastPuzzleSolvedLeavesForTheMenuWithoutTheHighScores) {
-    open();
-    ASSERT_TRUE(game->startPuzzle());
-    game->level = 30;
-    ASSERT_TRUE(game->restartLevel());
-    playUntilRunning();
-    type("zimbrot");
-    ASSERT_TRUE(until("puzzlesolved"));
+    ASSERT_TRUE(puzzleSolvedAt(30));
     step(77);
     manager->handleMessage(GM_KEYDOWN, VK_SPACE, 0);
     step(25);
