@@ -80,7 +80,7 @@ void LevelComplete::onActivate() {
     setWidgetText(*this, "name", currentPlayer().name);
     title.reset();
 
-    GameScreen* game = popups::game();
+    GameScreen* game = gameScreen();
     if (!game) return;
     bonus = game->timeBonus();
     timeBar = game->timeBarWidget();
@@ -102,7 +102,7 @@ void LevelComplete::onActivate() {
 
 void LevelComplete::leave() {
     closeModal();
-    GameScreen* game = popups::game();
+    GameScreen* game = gameScreen();
     if (menuChosen) {
         popups::openMainMenu(false, false);
     } else if (game && game->mode == MODE_QUEST && startsNewEpisode(game->level)) {
@@ -183,7 +183,7 @@ void LevelComplete::stepFlying(int dt) {
 
 void LevelComplete::landNumber() {
     panelActive = true;
-    GameScreen* game = popups::game();
+    GameScreen* game = gameScreen();
     if (!game) return;
     // The score shows the bonus now: the frozen picture beneath is drawn again.
     game->addScore(0);
@@ -249,7 +249,7 @@ void PuzzleSolved::onActivate() {
     Dialog::onActivate();
     time = 0;
     pressAnyKey = false;
-    if (GameScreen* game = popups::game()) game->solvePuzzle();
+    if (GameScreen* game = gameScreen()) game->solvePuzzle();
     nextChosen = false;
     fadeTimer = 0;
     title.reset();
@@ -262,7 +262,7 @@ ScreenResult PuzzleSolved::update(int dt) {
         fadeTimer += dt;
         if (fadeTimer >= popups::kFadeMs) {
             closeModal();
-            if (GameScreen* game = popups::game()) game->nextLevel();
+            if (GameScreen* game = gameScreen()) game->nextLevel();
         }
         return ScreenResult::Continue;
     }

@@ -8,7 +8,6 @@
 #include "audio/soundlibrary.h"
 #include "config/ini.h"
 #include "fx/particles.h"
-#include "game/gamescreen.h"
 #include "game/letterimage.h"
 #include "gui/screenmanager.h"
 #include "render/font.h"
@@ -33,8 +32,6 @@ float slidePanel(float panelY, int dt) {
 }
 
 int fadeAmount(int32_t fadeTimer) { return fadeTimer * 255 / kFadeMs; }
-
-GameScreen* game() { return gameScreen(); }
 
 void gameText(const char* key, char* out, int size) {
     copyGuiText(out, size, iniGetString(kTexts, "game", key));

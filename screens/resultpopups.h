@@ -8,7 +8,6 @@
 #include "gui/element.h"
 #include "render/sprite.h"
 
-class GameScreen;
 struct SoundGroup;
 
 namespace popups {
@@ -24,8 +23,6 @@ float slidePanel(float panelY, int dt);
 // The darkening after a choice, fadeTimer x 255 / 500.
 int fadeAmount(int32_t fadeTimer);
 
-// The game screen the pop-ups stand over.
-GameScreen* game();
 // The text of "data\language.ini" [game] under a key.
 void gameText(const char* key, char* out, int size);
 void playCentred(SoundGroup* group);

@@ -28,7 +28,7 @@ void TimeUpPopup::onActivate() {
     fadeTimer = 0;
     time = 0;
     asking = false;
-    GameScreen* game = popups::game();
+    GameScreen* game = gameScreen();
     if (!game) return;
     if (gameOver_)
         game->gameOver();
@@ -44,7 +44,7 @@ ScreenResult TimeUpPopup::update(int dt) {
             closeModal();
             if (choice < 0)
                 popups::openMainMenu(false, false);
-            else if (GameScreen* game = popups::game())
+            else if (GameScreen* game = gameScreen())
                 game->restartLevel();
         }
         return ScreenResult::Continue;
