@@ -27,12 +27,19 @@ public:
     void resetCounter(int64_t counter) { lastCounter_ = counter; }
 
     // One frame at counter value `now`: Quit when the program must close (a step asked for it, or
-    // the screen manager is gone).
-    ScreenResult frameStep(int64_t now, FrameTarget& target);
+    // the screen manager is gone). A frame told not to draw runs its logic steps only: no clear,
+    // no drawing, nothing presented.
+    ScreenResult frameStep(int64_t now, FrameTarget& target, bool draw = true);
+
+    // Whole milliseconds from counter value `now` until a frame would run a logic step; 0
+    // when one is due. Rounded up, so that waiting that long never wakes before the step.
+    int msUntilStep(int64_t now) const;
 
     float accumulator() const { return accumulator_; }
 
 private:
+    float elapsedSince(int64_t now) const;
+
     float msPerTick_;
     int64_t lastCounter_;
     float accumulator_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "shell/mainloop.h"
 
+#include <algorithm>
+
 #include "gui/messages.h"
 #include "platform/video.h"
 
@@ -17,6 +19,8 @@ MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host
 
 void MainLoop::dispatch(const platform::Event& event) {
     using Type = platform::Event::Type;
+    // Anything the player does may change the picture: draw every frame again.
+    unchangedFrames_ = 0;
     switch (event.type) {
     case Type::Minimise: active_ = false; return;
     case Type::Restore: active_ = true; return;
@@ -56,11 +60,28 @@ bool MainLoop::pass() {
         window_.waitEvent(kInactiveWaitMs);
         return running_;
     }
-    if (clock_.frameStep(window_.ticks(), target_) == ScreenResult::Quit) {
+    const int64_t now = window_.ticks();
+    // A frame with no step would draw the picture shown already: wait for the step instead,
+    // which an event cuts short. Only the first frame runs at once, to show something.
+    const int waitMs = framed_ ? clock_.msUntilStep(now) : 0;
+    if (waitMs > 0) {
+        window_.waitEvent(waitMs);
+        return running_;
+    }
+    framed_ = true;
+    // Drawing costs more than the logic: a screen at rest is looked at only now and then, and
+    // whatever changes it by itself shows within a few steps.
+    const bool draw = unchangedFrames_ < kRestAfterFrames || ++undrawnFrames_ >= kRestDrawEvery;
+    const int shownBefore = window_.framesPresented();
+    if (clock_.frameStep(now, target_, draw) == ScreenResult::Quit) {
         running_ = false;
         return false;
     }
-    window_.sleep(1);
+    if (draw) {
+        undrawnFrames_ = 0;
+        const bool unchanged = window_.framesPresented() == shownBefore;
+        unchangedFrames_ = unchanged ? std::min(unchangedFrames_ + 1, kRestAfterFrames) : 0;
+    }
     host_.afterFrame();
     return running_;
 }

@@ -85,4 +85,29 @@ TEST(FrameClock, ResumingAfterAPauseClampsTheFirstFrame) {
     EXPECT_EQ(target.steps, 1 + 5);
 }
 
+// The loop waits this long before it runs the next frame: never into a frame without a step,
+// never past the moment a step is due.
+TEST(FrameClock, TimeUntilTheNextStep) {
+    struct Case {
+        double carriedMs; // left in the accumulator by a frame at time 0
+        double nowMs;
+        int waitMs;
+    } cases[] = {
+        {0.0, 0.0, 20}, {0.0, 19.5, 1}, // rounded up: waking early would find no step
+        {0.0, 20.0, 0}, {0.0, 250.0, 0}, {19.9, 0.0, 1}, {10.0, 0.0, 10}, {10.0, 3.0, 7},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock(kMsPerTick, 0);
+        RecordingTarget target;
+        clock.frameStep(ticks(20.0 + c.carriedMs), target); // one step, the rest carried
+        const int64_t frameAt = ticks(20.0 + c.carriedMs);
+        EXPECT_EQ(clock.msUntilStep(frameAt + ticks(c.nowMs)), c.waitMs) << c.carriedMs << " " << c.nowMs;
+        // Due means due: a frame at that moment runs a step.
+        const int before = target.steps;
+        clock.frameStep(frameAt + ticks(c.nowMs) + ticks(c.waitMs), target);
+        EXPECT_EQ(target.steps - before, c.waitMs == 0 && c.nowMs > 100 ? 5 : 1)
+            << c.carriedMs << " " << c.nowMs;
+    }
+}
+
 } // namespace
