@@ -118,6 +118,9 @@ public:
 
     bool open(const char* title, bool fullScreen) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // The window's own surface, wherever it is used (ours, SDL's software renderer), goes
+        // to the desktop directly instead of through an OpenGL texture SDL would make for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
                                    kFrameHeight, flags);
@@ -140,9 +143,6 @@ public:
             const int logical = SDL_RenderSetLogicalSize(renderer_, kFrameWidth, kFrameHeight);
             GF_LOG_CHECK(logical != 0, logical,
                          "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
-        } else {
-            // Without this SDL would back the window's surface with an OpenGL texture again.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         fullScreen_ = fullScreen;
         gOpenWindow = window_;
