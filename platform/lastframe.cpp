@@ -25,9 +25,4 @@ bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitch
     return true;
 }
 
-void LastFrame::forget() {
-    pixels_.clear();
-    width_ = height_ = 0;
-}
-
 } // namespace platform

@@ -12,7 +12,6 @@ public:
     // Keeps `pixels` (width x height RGB565, rows pitchBytes apart) and returns true, or returns
     // false when they equal the picture kept already.
     bool replace(const uint16_t* pixels, int width, int height, int pitchBytes);
-    void forget();
 
     bool empty() const { return pixels_.empty(); }
     // Packed rows: pitch = 2 x width.
