@@ -80,11 +80,17 @@ for run in $(seq 1 "$runs"); do
   mkdir -p "$home"
   DISPLAY=$display GIFTFALL_DATA=$content GIFTFALL_HOME=$home "$game" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" | head -1)
-  [ -n "$window" ] || { echo "idlecpu: no game window" >&2; cat "$work/game.log" >&2; exit 1; }
 
-  # The splash, then the screens load behind the start screen.
+  # The splash, then the screens load behind the start screen. The window is looked for only
+  # then: SDL may replace its first window while it picks a renderer.
   sleep "$startup_s"
+  window=""
+  for _ in $(seq 50); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || { echo "idlecpu: no game window" >&2; cat "$work/game.log" >&2; exit 1; }
   start=$(core_share "$game_pid" "$phase_s")
   screenshot "run$run-start"
 
