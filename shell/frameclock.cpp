@@ -7,12 +7,12 @@ float FrameClock::elapsedSince(int64_t now) const {
     return elapsed > kMaxFrameMs ? kMaxFrameMs : elapsed;
 }
 
-ScreenResult FrameClock::frameStep(int64_t now, FrameTarget& target, bool draw) {
+ScreenResult FrameClock::frameStep(int64_t now, FrameTarget& target) {
     const float elapsed = elapsedSince(now);
     lastCounter_ = now;
     accumulator_ += elapsed;
 
-    if (draw) target.clear();
+    target.clear();
     while (accumulator_ >= static_cast<float>(kLogicStepMs)) {
         // A quit request ends the frame at once: the step stays in the accumulator and
         // nothing is drawn.
@@ -20,13 +20,14 @@ ScreenResult FrameClock::frameStep(int64_t now, FrameTarget& target, bool draw) 
         accumulator_ -= static_cast<float>(kLogicStepMs);
     }
     if (!target.exists()) return ScreenResult::Quit;
-    if (draw) target.drawAndPresent();
+    target.drawAndPresent();
     return ScreenResult::Continue;
 }
 
-int FrameClock::msUntilStep(int64_t now) const {
-    // The same float sum frameStep makes, so "due" here means a step runs there.
+int FrameClock::msUntilSteps(int64_t now, int steps) const {
+    // The same float sum frameStep makes, so "due" here means the steps run there.
+    const float wanted = static_cast<float>(steps * kLogicStepMs);
     const float pending = accumulator_ + elapsedSince(now);
-    if (pending >= static_cast<float>(kLogicStepMs)) return 0;
-    return static_cast<int>(std::ceil(static_cast<float>(kLogicStepMs) - pending));
+    if (pending >= wanted) return 0;
+    return static_cast<int>(std::ceil(wanted - pending));
 }

@@ -27,13 +27,13 @@ public:
     void resetCounter(int64_t counter) { lastCounter_ = counter; }
 
     // One frame at counter value `now`: Quit when the program must close (a step asked for it, or
-    // the screen manager is gone). A frame told not to draw runs its logic steps only: no clear,
-    // no drawing, nothing presented.
-    ScreenResult frameStep(int64_t now, FrameTarget& target, bool draw = true);
+    // the screen manager is gone).
+    ScreenResult frameStep(int64_t now, FrameTarget& target);
 
-    // Whole milliseconds from counter value `now` until a frame would run a logic step; 0
-    // when one is due. Rounded up, so that waiting that long never wakes before the step.
-    int msUntilStep(int64_t now) const;
+    // Whole milliseconds from counter value `now` until a frame would run `steps` logic steps
+    // (at most five); 0 when they are due. Rounded up, so that waiting that long never wakes
+    // early.
+    int msUntilSteps(int64_t now, int steps) const;
 
     float accumulator() const { return accumulator_; }
 

@@ -62,26 +62,24 @@ bool MainLoop::pass() {
     }
     const int64_t now = window_.ticks();
     // A frame with no step would draw the picture shown already: wait for the step instead,
-    // which an event cuts short. Only the first frame runs at once, to show something.
-    const int waitMs = framed_ ? clock_.msUntilStep(now) : 0;
+    // which an event cuts short. Only the first frame runs at once, to show something. A
+    // screen at rest waits for several steps and runs them in one frame (the catch-up a
+    // stall gets), since every wake-up costs: whatever changes it by itself shows within
+    // those steps, and any event ends the wait at once.
+    const bool resting = unchangedFrames_ >= kRestAfterFrames && !window_.headless();
+    const int waitMs = framed_ ? clock_.msUntilSteps(now, resting ? kRestSteps : 1) : 0;
     if (waitMs > 0) {
         window_.waitEvent(waitMs);
         return running_;
     }
     framed_ = true;
-    // Drawing costs more than the logic: a screen at rest is looked at only now and then, and
-    // whatever changes it by itself shows within a few steps.
-    const bool draw = unchangedFrames_ < kRestAfterFrames || ++undrawnFrames_ >= kRestDrawEvery;
     const int shownBefore = window_.framesPresented();
-    if (clock_.frameStep(now, target_, draw) == ScreenResult::Quit) {
+    if (clock_.frameStep(now, target_) == ScreenResult::Quit) {
         running_ = false;
         return false;
     }
-    if (draw) {
-        undrawnFrames_ = 0;
-        const bool unchanged = window_.framesPresented() == shownBefore;
-        unchangedFrames_ = unchanged ? std::min(unchangedFrames_ + 1, kRestAfterFrames) : 0;
-    }
+    const bool unchanged = window_.framesPresented() == shownBefore;
+    unchangedFrames_ = unchanged ? std::min(unchangedFrames_ + 1, kRestAfterFrames) : 0;
     host_.afterFrame();
     return running_;
 }

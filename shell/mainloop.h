@@ -1,8 +1,8 @@
 // The message loop: platform events always first, then one frame of the fixed-step clock
 // while the game is active, run only when a logic step is due (and once at the start): in
 // between, the loop waits for an event until the step's time. A screen at rest (the same
-// picture for a second) is drawn only every fifth frame until an event arrives or the
-// picture changes. Minimised or in the background, no frame runs and no game time passes.
+// picture for a second) runs four steps a frame until an event arrives or the picture
+// changes. Minimised or in the background, no frame runs and no game time passes.
 // Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
 #pragma once
 #include "shell/frameclock.h"
@@ -45,10 +45,11 @@ public:
 
     // How long an inactive pass blocks for an event at most.
     static constexpr int kInactiveWaitMs = 100;
-    // Drawn frames in a row that showed nothing new before the screen counts as at rest...
+    // Frames in a row that showed nothing new before the screen counts as at rest...
     static constexpr int kRestAfterFrames = 50;
-    // ...and then one frame in this many draws; the others run their logic steps only.
-    static constexpr int kRestDrawEvery = 5;
+    // ...and then the steps one frame waits for and runs: below the five a frame may run, so
+    // that a late wake-up still counts in full.
+    static constexpr int kRestSteps = 4;
 
 private:
     void dispatch(const platform::Event& event);
@@ -59,8 +60,7 @@ private:
     FrameClock clock_;
     bool active_ = true;
     bool framed_ = false;     // the first frame has run
-    int unchangedFrames_ = 0; // drawn frames in a row that showed nothing new, up to the limit
-    int undrawnFrames_ = 0;   // frames since the last drawn one
+    int unchangedFrames_ = 0; // frames in a row that showed nothing new, up to the limit
     bool systemKey_ = false;  // the last key came with Alt held
     bool running_ = true;
 };

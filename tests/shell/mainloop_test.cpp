@@ -164,11 +164,14 @@ TEST_F(LoopFixture, QuitFromALogicStepEndsTheLoopWithoutDrawing) {
     EXPECT_FALSE(loop.running());
 }
 
-// A window that counts how the loop spends its time between frames.
+// A window on the virtual clock that counts how the loop spends its time between frames, and
+// passes for a desktop window (where the loop rests) unless told otherwise.
 class PacedWindow : public platform::HeadlessWindow {
 public:
     std::vector<int> waits; // each wait's time-out in ms
     int sleeps = 0;
+    bool desktop = true;
+    bool headless() const override { return !desktop; }
     void waitEvent(int timeoutMs) override {
         waits.push_back(timeoutMs);
         HeadlessWindow::waitEvent(timeoutMs);
@@ -266,45 +269,62 @@ TEST_F(PacingFixture, AnEventEndsTheWaitAndTheStepKeepsItsTime) {
     EXPECT_EQ(nowMs(), 20);
 }
 
-TEST_F(PacingFixture, AScreenAtRestIsDrawnEveryFifthStepUntilSomethingHappens) {
+TEST_F(PacingFixture, AScreenAtRestWakesEveryFourStepsUntilSomethingHappens) {
     target.changeEvery = 0;
     runUntil(1000);
     loop.pass();
     EXPECT_EQ(target.draws, 51) << "the first second at full rate";
     EXPECT_EQ(window.framesPresented(), 1);
 
-    // At rest: the logic keeps every step, the drawing one in five.
+    // At rest: one wake-up and one picture per four steps, and game time keeps pace.
+    window.waits.clear();
     runUntil(2000);
     loop.pass();
-    EXPECT_EQ(target.steps, 100);
-    EXPECT_EQ(target.draws, 51 + 10);
-    EXPECT_EQ(window.waits.size(), 100u) << "still one wait per step";
+    EXPECT_EQ(window.waits, std::vector<int>(13, 80));
+    EXPECT_EQ(target.steps, 2040 / 20);
+    EXPECT_EQ(target.draws, 51 + 13);
 
-    // A key: the very next step draws, and so does every one after it.
-    const int drawsBefore = target.draws;
+    // A key 30 ms into a rest: handled at once, then the step already due runs and is drawn
+    // without a wait, and every step after it again.
+    window.waits.clear();
+    window.advanceClock(30000);
     Event key;
     key.type = Type::KeyDown;
     key.key = 'X';
     window.queueEvent(key);
-    runUntil(2060);
     loop.pass();
-    EXPECT_EQ(target.draws - drawsBefore, 3);
+    loop.pass();
+    EXPECT_TRUE(window.waits.empty());
+    EXPECT_EQ(target.steps, 2060 / 20);
+    EXPECT_EQ(target.draws, 51 + 13 + 1);
+    runUntil(2200);
+    loop.pass();
+    EXPECT_EQ(window.waits, (std::vector<int>{10, 20, 20, 20, 20, 20, 20}));
 
-    // A picture that starts changing by itself while at rest: seen within five steps, then
+    // A picture that starts changing by itself while at rest: seen at the next frame, then
     // drawn every step.
     runUntil(4000);
     loop.pass();
     target.changeEvery = 1;
-    const int steps = target.steps;
+    window.waits.clear();
     const int shown = window.framesPresented();
-    runUntil(4100);
+    runUntil(4200);
     loop.pass();
-    EXPECT_EQ(window.framesPresented() - shown, 1);
-    const int drawsAt = target.draws, stepsAt = target.steps;
-    runUntil(4500);
+    ASSERT_GE(window.waits.size(), 2u);
+    EXPECT_EQ(window.waits[0], 80);
+    EXPECT_EQ(std::vector<int>(window.waits.begin() + 1, window.waits.end()),
+              std::vector<int>(window.waits.size() - 1, 20));
+    EXPECT_EQ(window.framesPresented() - shown, static_cast<int>(window.waits.size()));
+}
+
+// Virtual time costs nothing to wait for, and scripted runs keep one frame per step.
+TEST_F(PacingFixture, AHeadlessWindowNeverRests) {
+    window.desktop = false;
+    target.changeEvery = 0;
+    runUntil(3000);
     loop.pass();
-    EXPECT_EQ(stepsAt - steps, 5);
-    EXPECT_EQ(target.draws - drawsAt, target.steps - stepsAt) << "full rate once the change is seen";
+    EXPECT_EQ(window.waits, std::vector<int>(150, 20));
+    EXPECT_EQ(target.draws, 151);
 }
 
 } // namespace
