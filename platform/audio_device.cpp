@@ -37,9 +37,9 @@ public:
 private:
     void run(Mixer& mixer) {
         using Clock = std::chrono::steady_clock;
-        // A sound card's period (the SDL device asks for 1024 frames, 23 ms): waking more
-        // often than a real device would only costs processor time.
-        constexpr int CHUNK = 1024;
+        // A sound card's period (2048 frames, 46 ms, as many cards use): waking more often
+        // than a real device would only costs processor time.
+        constexpr int CHUNK = 2048;
         constexpr auto PERIOD = std::chrono::microseconds(int64_t{CHUNK} * 1000000 / Mixer::OUTPUT_RATE);
         std::vector<int16_t> scratch(CHUNK * 2);
         const auto begin = Clock::now();
