@@ -1,8 +1,9 @@
 // The message loop: platform events always first, then one frame of the fixed-step clock
 // while the game is active, run only when a logic step is due (and once at the start): in
-// between, the loop waits for an event until the step's time. A screen at rest (the same
-// picture for a second) runs four steps a frame until an event arrives or the picture
-// changes. Minimised or in the background, no frame runs and no game time passes.
+// between, the loop waits for an event until the step's time. In a real window a screen at
+// rest (the same picture for a second) wakes only every fourth step and runs the four in one
+// frame, until an event arrives or the picture changes. Minimised or in the background, no
+// frame runs and no game time passes.
 // Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
 #pragma once
 #include "shell/frameclock.h"
