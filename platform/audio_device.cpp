@@ -37,7 +37,10 @@ public:
 private:
     void run(Mixer& mixer) {
         using Clock = std::chrono::steady_clock;
-        constexpr int CHUNK = 441; // 10 ms
+        // A sound card's period (2048 frames, 46 ms, as many cards use): waking more often
+        // than a real device would only costs processor time.
+        constexpr int CHUNK = 2048;
+        constexpr auto PERIOD = std::chrono::microseconds(int64_t{CHUNK} * 1000000 / Mixer::OUTPUT_RATE);
         std::vector<int16_t> scratch(CHUNK * 2);
         const auto begin = Clock::now();
         int64_t mixed = 0;
@@ -51,7 +54,7 @@ private:
                 mixed += CHUNK;
             }
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return !running_; });
+            wake_.wait_for(lock, PERIOD, [this] { return !running_; });
         }
     }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lastframe.h"
+
 namespace platform {
 
 // Size of the picture the game draws; the window scales it to whatever size it has.
@@ -64,12 +66,17 @@ public:
     virtual void setFullScreen(bool fullScreen) = 0;
     virtual bool fullScreen() const = 0;
 
-    // Shows one frame of RGB565 pixels (width x height, rows pitchBytes apart).
+    // Shows one frame of RGB565 pixels (width x height, rows pitchBytes apart). A frame equal
+    // to the one shown last is not shown again; the window repaints the last frame itself
+    // when it is exposed or resized.
     virtual bool present(const uint16_t* pixels, int width, int height, int pitchBytes) = 0;
+    // Frames shown so far: a present of the picture already shown does not count.
+    virtual int framesPresented() const = 0;
 
     // Next pending event; false when none is waiting.
     virtual bool pollEvent(Event& event) = 0;
-    // Blocks until an event is pending or timeoutMs has passed (the inactive loop's wait).
+    // Blocks until an event is pending or timeoutMs has passed; an event arriving meanwhile
+    // ends the wait at once.
     virtual void waitEvent(int timeoutMs) = 0;
 
     // Brings the window to the front, restored if it was minimised (a second start asks).
@@ -111,10 +118,10 @@ public:
     void advanceClock(int64_t microseconds) { clockMicros_ += microseconds; }
 
     // The last presented frame, packed (pitch = 2 x width); empty before the first present.
-    const std::vector<uint16_t>& lastFrame() const { return frame_; }
-    int frameWidth() const { return frameWidth_; }
-    int frameHeight() const { return frameHeight_; }
-    int framesPresented() const { return framesPresented_; }
+    const std::vector<uint16_t>& lastFrame() const { return frame_.pixels(); }
+    int frameWidth() const { return frame_.width(); }
+    int frameHeight() const { return frame_.height(); }
+    int framesPresented() const override { return framesPresented_; }
     bool writeLastFramePng(const std::string& path) const;
 
     bool pointerShown() const { return pointerShown_; }
@@ -126,8 +133,8 @@ private:
     bool pointerShown_ = true;
     int raiseCount_ = 0;
     CursorImage pointer_;
-    std::vector<uint16_t> frame_;
-    int frameWidth_ = 0, frameHeight_ = 0, framesPresented_ = 0;
+    LastFrame frame_;
+    int framesPresented_ = 0;
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
     int64_t clockMicros_ = 0;

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "platform/pngwriter.h"
 #include "platform/video.h"
 
@@ -7,14 +5,7 @@ namespace platform {
 
 bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int pitchBytes) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
-    frame_.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&frame_[static_cast<size_t>(y) * width],
-                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes,
-                    static_cast<size_t>(width) * 2);
-    frameWidth_ = width;
-    frameHeight_ = height;
-    ++framesPresented_;
+    if (frame_.replace(pixels, width, height, pitchBytes)) ++framesPresented_;
     return true;
 }
 
@@ -35,7 +26,7 @@ void HeadlessWindow::waitEvent(int timeoutMs) {
 
 bool HeadlessWindow::writeLastFramePng(const std::string& path) const {
     if (frame_.empty()) return false;
-    return writePngRgb565(path, frame_.data(), frameWidth_, frameHeight_, frameWidth_ * 2);
+    return writePngRgb565(path, frame_.pixels().data(), frame_.width(), frame_.height(), frame_.width() * 2);
 }
 
 } // namespace platform

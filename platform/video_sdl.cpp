@@ -1,7 +1,9 @@
-// The SDL2 backend of the game window. The 800 x 600 picture is streamed into an RGB565
-// texture and scaled by SDL's logical size (aspect kept, black bars); SDL maps pointer
-// positions back into picture coordinates the same way.
+// The SDL2 backend of the game window. With a GPU the 800 x 600 picture is streamed into an
+// RGB565 texture and scaled by SDL's logical size (aspect kept, black bars), SDL mapping the
+// pointer back; where SDL's only renderer draws in software, the picture is scaled into the
+// window's own surface by our code instead, and the pointer mapped back the same way.
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <deque>
 
 #include "core/log.h"
+#include "platform/letterbox.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -72,6 +75,36 @@ Event::Button buttonOf(uint8_t sdlButton) {
 
 int clampTo(int v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : v); }
 
+// Names of OpenGL implementations that rasterise on the CPU (Mesa's).
+constexpr const char* kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+
+// Whether `renderer` draws on the CPU: SDL's software renderer, or OpenGL without a GPU.
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer has just made its context current: OpenGL names who draws.
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    for (const char* software : kSoftwareGl)
+        if (SDL_strstr(name, software)) return true;
+    return false;
+}
+
+// How frames reach the screen: "surface" or "renderer" in $GIFTFALL_PRESENT forces one, for
+// trying either on any machine; otherwise the renderer unless it draws in software.
+enum class PresentPath { Choose, Renderer, Surface };
+
+PresentPath requestedPath() {
+    const char* value = std::getenv("GIFTFALL_PRESENT");
+    if (value && SDL_strcasecmp(value, "surface") == 0) return PresentPath::Surface;
+    if (value && SDL_strcasecmp(value, "renderer") == 0) return PresentPath::Renderer;
+    return PresentPath::Choose;
+}
+
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
@@ -85,6 +118,9 @@ public:
 
     bool open(const char* title, bool fullScreen) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // The window's own surface, wherever it is used (ours, SDL's software renderer), goes
+        // to the desktop directly instead of through an OpenGL texture SDL would make for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
                                    kFrameHeight, flags);
@@ -92,12 +128,22 @@ public:
                      "!( window_ = SDL_CreateWindow( title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, "
                      "kFrameWidth, kFrameHeight, flags ) )");
         if (!window_) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        GF_LOG_CHECK(!renderer_, 1, "!( renderer_ = SDL_CreateRenderer( window_, -1, 0 ) )");
-        if (!renderer_) return false;
-        const int logical = SDL_RenderSetLogicalSize(renderer_, kFrameWidth, kFrameHeight);
-        GF_LOG_CHECK(logical != 0, logical,
-                     "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
+        const PresentPath path = requestedPath();
+        if (path != PresentPath::Surface) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            GF_LOG_CHECK(!renderer_, 1, "!( renderer_ = SDL_CreateRenderer( window_, -1, 0 ) )");
+        }
+        if (renderer_ && path == PresentPath::Choose && drawsInSoftware(renderer_)) {
+            // Software OpenGL spends most of a core pushing each frame through its pipeline;
+            // the window's own surface costs a scaled copy and the desktop's blit.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (renderer_) {
+            const int logical = SDL_RenderSetLogicalSize(renderer_, kFrameWidth, kFrameHeight);
+            GF_LOG_CHECK(logical != 0, logical,
+                         "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
+        }
         fullScreen_ = fullScreen;
         gOpenWindow = window_;
         SDL_StartTextInput();
@@ -127,27 +173,12 @@ public:
     bool fullScreen() const override { return fullScreen_; }
 
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
-        if (!pixels || width <= 0 || height <= 0) return false;
-        if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                         width, height);
-            GF_LOG_CHECK(!texture_, 1,
-                         "!( texture_ = SDL_CreateTexture( renderer_, SDL_PIXELFORMAT_RGB565, "
-                         "SDL_TEXTUREACCESS_STREAMING, width, height ) )");
-            if (!texture_) return false;
-            textureWidth_ = width;
-            textureHeight_ = height;
-        }
-        const int update = SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
-        GF_LOG_CHECK(update != 0, update, "SDL_UpdateTexture( texture_, NULL, pixels, pitchBytes )");
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        const int copy = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        GF_LOG_CHECK(copy != 0, copy, "SDL_RenderCopy( renderer_, texture_, NULL, NULL )");
-        SDL_RenderPresent(renderer_);
-        return update == 0 && copy == 0;
+        if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
+        if (!frame_.replace(pixels, width, height, pitchBytes)) return true;
+        ++framesPresented_;
+        return paint();
     }
+    int framesPresented() const override { return framesPresented_; }
 
     bool pollEvent(Event& event) override {
         SDL_Event e;
@@ -191,9 +222,85 @@ public:
     bool headless() const override { return false; }
 
 private:
+    // Shows the kept frame again, through whichever path the window uses.
+    bool paint() {
+        if (frame_.empty()) return true;
+        return renderer_ ? paintTexture() : paintSurface();
+    }
+
+    bool paintTexture() {
+        const int width = frame_.width(), height = frame_.height();
+        if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                         width, height);
+            GF_LOG_CHECK(!texture_, 1,
+                         "!( texture_ = SDL_CreateTexture( renderer_, SDL_PIXELFORMAT_RGB565, "
+                         "SDL_TEXTUREACCESS_STREAMING, width, height ) )");
+            if (!texture_) return false;
+            textureWidth_ = width;
+            textureHeight_ = height;
+        }
+        const int update = SDL_UpdateTexture(texture_, nullptr, frame_.pixels().data(), width * 2);
+        GF_LOG_CHECK(update != 0, update, "SDL_UpdateTexture( texture_, NULL, pixels, pitchBytes )");
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const int copy = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        GF_LOG_CHECK(copy != 0, copy, "SDL_RenderCopy( renderer_, texture_, NULL, NULL )");
+        SDL_RenderPresent(renderer_);
+        return update == 0 && copy == 0;
+    }
+
+    bool paintSurface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        GF_LOG_CHECK(!surface, 1, "!( surface = SDL_GetWindowSurface( window_ ) )");
+        if (!surface) return false;
+        const int width = frame_.width(), height = frame_.height();
+        const AreaRect box = letterbox(surface->w, surface->h, width, height);
+        // The bars: a new or resized surface holds anything.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
+                                 {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
+                                 {0, box.y, box.x, box.h},
+                                 {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+
+        const SDL_PixelFormat& format = *surface->format;
+        if (format.BytesPerPixel == 2 || format.BytesPerPixel == 4) {
+            if (format.format != tablesFormat_) {
+                tables_ = makePixelTables({format.Rmask, format.Gmask, format.Bmask, format.Amask});
+                tablesFormat_ = format.format;
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+            scalePicture(frame_.pixels().data(), width, height, width, static_cast<uint8_t*>(surface->pixels),
+                         surface->pitch, format.BytesPerPixel, box, tables_);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        } else {
+            // A desktop of another depth: SDL's own, slower, scaled blit.
+            SDL_Surface* picture =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(frame_.pixels().data()), width,
+                                                   height, 16, width * 2, SDL_PIXELFORMAT_RGB565);
+            SDL_Rect target{box.x, box.y, box.w, box.h};
+            const int blit = picture ? SDL_BlitScaled(picture, nullptr, surface, &target) : -1;
+            GF_LOG_CHECK(blit != 0, blit, "SDL_BlitScaled( picture, NULL, surface, &target )");
+            if (picture) SDL_FreeSurface(picture);
+        }
+        const int update = SDL_UpdateWindowSurface(window_);
+        GF_LOG_CHECK(update != 0, update, "SDL_UpdateWindowSurface( window_ )");
+        return update == 0;
+    }
+
     void push(const Event& event) { pending_.push_back(event); }
 
     void pushMouse(Event::Type type, int x, int y, Event::Button button) {
+        if (!renderer_) {
+            // The surface path scales the picture itself, so it maps the pointer back too.
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window_, &width, &height);
+            areaToPicture(letterbox(width, height, kFrameWidth, kFrameHeight), kFrameWidth, kFrameHeight, x,
+                          y);
+        }
         Event ev;
         ev.type = type;
         ev.x = clampTo(x, kFrameWidth);
@@ -276,6 +383,12 @@ private:
                 ev.type = Event::Type::Restore;
                 push(ev);
                 break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The desktop lost the picture, or the window has a new size: show the last
+                // frame again at once, whether or not the game draws another.
+                paint();
+                break;
             case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
             case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
             default: break;
@@ -290,6 +403,11 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    LastFrame frame_;
+    int framesPresented_ = 0;
+    // The surface path's pixel conversion, made for one surface format.
+    PixelTables tables_{};
+    Uint32 tablesFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     bool fullScreen_ = false;
     bool pointerInside_ = false;
     std::deque<Event> pending_;

@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libogg-dev
   libcairo2-dev libfreetype-dev libstb-dev libpixman-1-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
+  xvfb xdotool x11-apps imagemagick
 )
 
 missing=()

@@ -172,8 +172,9 @@ void Shell::recordFrame() {
 
 void Shell::afterFrame() {
     if (headless_) recordFrame();
-    // The loop's sleep already let 1 ms pass: every frame is exactly frameMs of virtual time.
-    if (headless_) headless_->advanceClock(int64_t{options_.frameMs - 1} * 1000);
+    // Every frame is frameMs of virtual time (the loop waits out the rest of a step when
+    // frameMs is shorter).
+    if (headless_) headless_->advanceClock(int64_t{options_.frameMs} * 1000);
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
     const int64_t nowMs = window_->ticks() * 1000 / std::max<int64_t>(window_->ticksPerSecond(), 1);
     const ScriptRunner::State state = script_->step(nowMs);

@@ -30,9 +30,16 @@ public:
     // the screen manager is gone).
     ScreenResult frameStep(int64_t now, FrameTarget& target);
 
+    // Whole milliseconds from counter value `now` until a frame would run `steps` logic steps
+    // (at most five); 0 when they are due. Rounded up, so that waiting that long never wakes
+    // early.
+    int msUntilSteps(int64_t now, int steps) const;
+
     float accumulator() const { return accumulator_; }
 
 private:
+    float elapsedSince(int64_t now) const;
+
     float msPerTick_;
     int64_t lastCounter_;
     float accumulator_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "shell/mainloop.h"
 
+#include <algorithm>
+
 #include "gui/messages.h"
 #include "platform/video.h"
 
@@ -17,6 +19,8 @@ MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host
 
 void MainLoop::dispatch(const platform::Event& event) {
     using Type = platform::Event::Type;
+    // Anything the player does may change the picture: draw every frame again.
+    unchangedFrames_ = 0;
     switch (event.type) {
     case Type::Minimise: active_ = false; return;
     case Type::Restore: active_ = true; return;
@@ -56,11 +60,26 @@ bool MainLoop::pass() {
         window_.waitEvent(kInactiveWaitMs);
         return running_;
     }
-    if (clock_.frameStep(window_.ticks(), target_) == ScreenResult::Quit) {
+    const int64_t now = window_.ticks();
+    // A frame with no step would draw the picture shown already: wait for the step instead,
+    // which an event cuts short. Only the first frame runs at once, to show something. A
+    // screen at rest waits for several steps and runs them in one frame (the catch-up a
+    // stall gets), since every wake-up costs: whatever changes it by itself shows within
+    // those steps, and any event ends the wait at once.
+    const bool resting = unchangedFrames_ >= kRestAfterFrames && !window_.headless();
+    const int waitMs = framed_ ? clock_.msUntilSteps(now, resting ? kRestSteps : 1) : 0;
+    if (waitMs > 0) {
+        window_.waitEvent(waitMs);
+        return running_;
+    }
+    framed_ = true;
+    const int shownBefore = window_.framesPresented();
+    if (clock_.frameStep(now, target_) == ScreenResult::Quit) {
         running_ = false;
         return false;
     }
-    window_.sleep(1);
+    const bool unchanged = window_.framesPresented() == shownBefore;
+    unchangedFrames_ = unchanged ? std::min(unchangedFrames_ + 1, kRestAfterFrames) : 0;
     host_.afterFrame();
     return running_;
 }

@@ -1,6 +1,10 @@
 // The message loop: platform events always first, then one frame of the fixed-step clock
-// while the game is active; minimised or in the background, no frame runs and no game time
-// passes. Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
+// while the game is active, run only when a logic step is due (and once at the start): in
+// between, the loop waits for an event until the step's time. In a real window a screen at
+// rest (the same picture for a second) wakes only every fourth step and runs the four in one
+// frame, until an event arrives or the picture changes. Minimised or in the background, no
+// frame runs and no game time passes.
+// Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
 #pragma once
 #include "shell/frameclock.h"
 
@@ -29,8 +33,9 @@ public:
     // The first frame measures its time from `startCounter` (a window tick count).
     MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host, int64_t startCounter);
 
-    // One pass: a pending event, else a wait while inactive, else one frame. False once the
-    // loop has ended (a close event, or a frame asking to close).
+    // One pass: a pending event; else, while inactive, a wait; else one frame when a logic
+    // step is due, or a wait for an event until it is. False once the loop has ended (a close
+    // event, or a frame asking to close).
     bool pass();
     void run();
     // Ends the loop after the current pass.
@@ -41,6 +46,11 @@ public:
 
     // How long an inactive pass blocks for an event at most.
     static constexpr int kInactiveWaitMs = 100;
+    // Frames in a row that showed nothing new before the screen counts as at rest...
+    static constexpr int kRestAfterFrames = 50;
+    // ...and then the steps one frame waits for and runs: below the five a frame may run, so
+    // that a late wake-up still counts in full.
+    static constexpr int kRestSteps = 4;
 
 private:
     void dispatch(const platform::Event& event);
@@ -50,6 +60,8 @@ private:
     LoopHost& host_;
     FrameClock clock_;
     bool active_ = true;
-    bool systemKey_ = false; // the last key came with Alt held
+    bool framed_ = false;     // the first frame has run
+    int unchangedFrames_ = 0; // frames in a row that showed nothing new, up to the limit
+    bool systemKey_ = false;  // the last key came with Alt held
     bool running_ = true;
 };

@@ -85,4 +85,34 @@ TEST(FrameClock, ResumingAfterAPauseClampsTheFirstFrame) {
     EXPECT_EQ(target.steps, 1 + 5);
 }
 
+// The loop waits this long before it runs the next frame: never into a frame without the
+// steps it waits for, never past the moment they are due.
+TEST(FrameClock, TimeUntilTheNextSteps) {
+    struct Case {
+        double carriedMs; // left in the accumulator by a frame at time 0
+        double nowMs;
+        int steps;
+        int waitMs;
+    } cases[] = {
+        {0.0, 0.0, 1, 20}, {0.0, 19.5, 1, 1}, // rounded up: waking early would find no step
+        {0.0, 20.0, 1, 0}, {0.0, 250.0, 1, 0}, {19.9, 0.0, 1, 1}, {10.0, 0.0, 1, 10}, {10.0, 3.0, 1, 7},
+        {0.0, 0.0, 4, 80}, {10.0, 0.0, 4, 70}, {0.0, 79.5, 4, 1}, {0.0, 500.0, 4, 0}, // a long stall:
+                                                                                      // clamped, but still
+                                                                                      // enough
+    };
+    for (const Case& c : cases) {
+        FrameClock clock(kMsPerTick, 0);
+        RecordingTarget target;
+        clock.frameStep(ticks(20.0 + c.carriedMs), target); // one step, the rest carried
+        const int64_t frameAt = ticks(20.0 + c.carriedMs);
+        EXPECT_EQ(clock.msUntilSteps(frameAt + ticks(c.nowMs), c.steps), c.waitMs)
+            << c.carriedMs << " " << c.nowMs << " " << c.steps;
+        // Due means due: a frame at that moment runs the steps waited for.
+        const int before = target.steps;
+        clock.frameStep(frameAt + ticks(c.nowMs) + ticks(c.waitMs), target);
+        const int wanted = c.waitMs == 0 && c.nowMs > 100 ? 5 : c.steps;
+        EXPECT_EQ(target.steps - before, wanted) << c.carriedMs << " " << c.nowMs << " " << c.steps;
+    }
+}
+
 } // namespace

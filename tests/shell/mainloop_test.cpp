@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,10 +164,167 @@ TEST_F(LoopFixture, QuitFromALogicStepEndsTheLoopWithoutDrawing) {
     EXPECT_FALSE(loop.running());
 }
 
-TEST_F(LoopFixture, EveryFrameSleepsOnce) {
-    const int64_t start = window.ticks();
-    runFrame();
-    EXPECT_EQ(window.ticks() - start, 1000) << "one millisecond of sleep per frame";
+// A window on the virtual clock that counts how the loop spends its time between frames, and
+// passes for a desktop window (where the loop rests) unless told otherwise.
+class PacedWindow : public platform::HeadlessWindow {
+public:
+    std::vector<int> waits; // each wait's time-out in ms
+    int sleeps = 0;
+    bool desktop = true;
+    bool headless() const override { return !desktop; }
+    void waitEvent(int timeoutMs) override {
+        waits.push_back(timeoutMs);
+        HeadlessWindow::waitEvent(timeoutMs);
+    }
+    void sleep(int milliseconds) override {
+        ++sleeps;
+        HeadlessWindow::sleep(milliseconds);
+    }
+};
+
+// Draws a real picture into the window: a grey that changes every `changeEvery` steps (as a
+// menu with one slow animation would), or never when it is 0.
+class PictureTarget : public FrameTarget {
+public:
+    explicit PictureTarget(platform::Window& window) : window_(window) {}
+    int steps = 0, draws = 0;
+    int changeEvery = 5;
+    bool exists() const override { return true; }
+    ScreenResult update(int) override {
+        ++steps;
+        return ScreenResult::Continue;
+    }
+    void clear() override {}
+    void drawAndPresent() override {
+        ++draws;
+        const int shade = changeEvery ? steps / changeEvery + 1 : 1;
+        std::fill(pixels_.begin(), pixels_.end(), static_cast<uint16_t>(0x0841 * shade));
+        window_.present(pixels_.data(), platform::kFrameWidth, platform::kFrameHeight,
+                        platform::kFrameWidth * 2);
+    }
+
+private:
+    platform::Window& window_;
+    std::vector<uint16_t> pixels_ = std::vector<uint16_t>(platform::kFrameWidth * platform::kFrameHeight);
+};
+
+struct PacingFixture : ::testing::Test {
+    PacedWindow window;
+    PictureTarget target{window};
+    RecordingHost host;
+    MainLoop loop{window, target, host, window.ticks()};
+
+    int64_t nowMs() { return window.ticks() / 1000; }
+    // Passes until the virtual clock reaches `ms`; the number of passes.
+    int runUntil(int64_t ms) {
+        int passes = 0;
+        while (nowMs() < ms && passes < 100000 && loop.pass()) ++passes;
+        return passes;
+    }
+};
+
+TEST_F(PacingFixture, AVirtualSecondIsFiftyStepsWithWaitsBetweenThem) {
+    const int passes = runUntil(1000);
+    loop.pass(); // the frame due at exactly one second
+    EXPECT_EQ(target.steps, 50);
+    EXPECT_EQ(target.draws, 51) << "the first frame at once, then one per step";
+    EXPECT_EQ(window.framesPresented(), 11) << "only pictures that changed reach the window";
+    EXPECT_EQ(window.waits, std::vector<int>(50, 20)) << "one wait for the whole step, no spinning";
+    EXPECT_EQ(window.sleeps, 0);
+    EXPECT_EQ(passes, 100);
+}
+
+TEST_F(PacingFixture, AStallCatchesUpFiveStepsInOneFrameAndCarriesTheRest) {
+    loop.pass(); // the first frame
+    window.advanceClock(250000);
+    loop.pass();
+    EXPECT_EQ(target.steps, 5) << "100 ms at most per frame";
+    EXPECT_EQ(target.draws, 2) << "five steps, one picture";
+
+    // 30 ms late: one step, and the 10 ms left over shorten the next wait.
+    window.advanceClock(30000);
+    loop.pass();
+    EXPECT_EQ(target.steps, 6);
+    loop.pass();
+    EXPECT_EQ(window.waits, std::vector<int>{10});
+    loop.pass();
+    EXPECT_EQ(target.steps, 7);
+    EXPECT_EQ(nowMs(), 290);
+}
+
+TEST_F(PacingFixture, AnEventEndsTheWaitAndTheStepKeepsItsTime) {
+    loop.pass();
+    window.advanceClock(7000);
+    Event key;
+    key.type = Type::KeyDown;
+    key.key = 'X';
+    window.queueEvent(key);
+    loop.pass();
+    ASSERT_EQ(host.messages.size(), 1u) << "handled at once";
+    EXPECT_EQ(nowMs(), 7);
+    loop.pass();
+    EXPECT_EQ(window.waits, std::vector<int>{13}) << "the step is still due 20 ms after the last";
+    loop.pass();
+    EXPECT_EQ(target.steps, 1);
+    EXPECT_EQ(nowMs(), 20);
+}
+
+TEST_F(PacingFixture, AScreenAtRestWakesEveryFourStepsUntilSomethingHappens) {
+    target.changeEvery = 0;
+    runUntil(1000);
+    loop.pass();
+    EXPECT_EQ(target.draws, 51) << "the first second at full rate";
+    EXPECT_EQ(window.framesPresented(), 1);
+
+    // At rest: one wake-up and one picture per four steps, and game time keeps pace.
+    window.waits.clear();
+    runUntil(2000);
+    loop.pass();
+    EXPECT_EQ(window.waits, std::vector<int>(13, 80));
+    EXPECT_EQ(target.steps, 2040 / 20);
+    EXPECT_EQ(target.draws, 51 + 13);
+
+    // A key 30 ms into a rest: handled at once, then the step already due runs and is drawn
+    // without a wait, and every step after it again.
+    window.waits.clear();
+    window.advanceClock(30000);
+    Event key;
+    key.type = Type::KeyDown;
+    key.key = 'X';
+    window.queueEvent(key);
+    loop.pass();
+    loop.pass();
+    EXPECT_TRUE(window.waits.empty());
+    EXPECT_EQ(target.steps, 2060 / 20);
+    EXPECT_EQ(target.draws, 51 + 13 + 1);
+    runUntil(2200);
+    loop.pass();
+    EXPECT_EQ(window.waits, (std::vector<int>{10, 20, 20, 20, 20, 20, 20}));
+
+    // A picture that starts changing by itself while at rest: seen at the next frame, then
+    // drawn every step.
+    runUntil(4000);
+    loop.pass();
+    target.changeEvery = 1;
+    window.waits.clear();
+    const int shown = window.framesPresented();
+    runUntil(4200);
+    loop.pass();
+    ASSERT_GE(window.waits.size(), 2u);
+    EXPECT_EQ(window.waits[0], 80);
+    EXPECT_EQ(std::vector<int>(window.waits.begin() + 1, window.waits.end()),
+              std::vector<int>(window.waits.size() - 1, 20));
+    EXPECT_EQ(window.framesPresented() - shown, static_cast<int>(window.waits.size()));
+}
+
+// Virtual time costs nothing to wait for, and scripted runs keep one frame per step.
+TEST_F(PacingFixture, AHeadlessWindowNeverRests) {
+    window.desktop = false;
+    target.changeEvery = 0;
+    runUntil(3000);
+    loop.pass();
+    EXPECT_EQ(window.waits, std::vector<int>(150, 20));
+    EXPECT_EQ(target.draws, 151);
 }
 
 } // namespace

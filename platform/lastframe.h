@@ -1,0 +1,27 @@
+// The picture a window showed last, kept packed: a frame equal to it need not be shown again
+// (an idle menu draws the same picture every logic step), and the window repaints from it
+// after an expose or a resize without asking the game for a new frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class LastFrame {
+public:
+    // Keeps `pixels` (width x height RGB565, rows pitchBytes apart) and returns true, or returns
+    // false when they equal the picture kept already.
+    bool replace(const uint16_t* pixels, int width, int height, int pitchBytes);
+
+    bool empty() const { return pixels_.empty(); }
+    // Packed rows: pitch = 2 x width.
+    const std::vector<uint16_t>& pixels() const { return pixels_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::vector<uint16_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace platform

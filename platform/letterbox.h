@@ -1,0 +1,40 @@
+// Fitting the 800 x 600 picture into a window of any size without SDL: the largest centred
+// rectangle that keeps its aspect (black bars on the other sides), window points mapped back
+// into the picture, and a nearest-neighbour copy of RGB565 pixels into a 16 or 32-bit surface.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct AreaRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a pictureWidth x pictureHeight picture goes in an areaWidth x areaHeight area.
+AreaRect letterbox(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
+
+// A point of the area (relative to its top left) in picture coordinates, clamped into the
+// picture, for a picture shown at `box`.
+void areaToPicture(const AreaRect& box, int pictureWidth, int pictureHeight, int& x, int& y);
+
+// A destination pixel format by its channel masks (8 bits or fewer per channel); the alpha
+// mask is set in every pixel written.
+struct PixelMasks {
+    uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+// An RGB565 pixel in the destination format is low[p & 0xFF] | high[p >> 8]: each channel's
+// widened bits come from one byte alone, or (green) from bit groups that do not overlap.
+struct PixelTables {
+    uint32_t low[256];
+    uint32_t high[256];
+};
+PixelTables makePixelTables(const PixelMasks& masks);
+
+// Copies a pictureWidth x pictureHeight RGB565 picture (rows sourcePitch pixels apart) into
+// `box` of a destination with bytesPerPixel 2 or 4 (rows destPitch bytes apart), each
+// destination pixel taking the source pixel under its centre. Touches nothing outside `box`.
+void scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
+                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables);
+
+} // namespace platform
