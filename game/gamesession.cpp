@@ -250,7 +250,6 @@ bool GameSession::nextLevel() {
         saveGame();
         // The finished quest has no board to continue.
         deleteProfileBoard(currentPlayer().name, MODE_QUEST);
-        addHighScore(currentPlayer().name, score);
         return false;
     }
     levelLoading = true;
@@ -371,6 +370,9 @@ bool GameSession::completeLevel() {
     if (mode == MODE_QUEST) maxQuestLevel = std::max(maxQuestLevel, level);
     saveGame();
     deleteProfileBoard(currentPlayer().name, mode);
+    // The won quest's score enters the table together with the record that says the quest is
+    // won: a game closed on the result panel must not lose it.
+    if (mode == MODE_QUEST && level == kQuestFinishedLevel) addHighScore(currentPlayer().name, score);
     return mode == MODE_QUEST && startsNewEpisode(level);
 }
 

@@ -305,6 +305,23 @@ TEST_F(SessionTest, LevelCompleteRaisesSavesAndDeletesTheStoredBoard) {
     EXPECT_EQ(saved[30], 6);
 }
 
+TEST_F(SessionTest, TheWonQuestEntersTheTableOnceWhenTheLastLevelIsComplete) {
+    writeQuestLevel(40);
+    RecordingSession game;
+    ASSERT_TRUE(game.startQuest(40));
+    game.score = 54321;
+    game.board.timeLeft = 0;
+    EXPECT_FALSE(game.completeLevel());
+    iniRelease();
+    EXPECT_EQ(iniGetInt("game.ini", "highscores", "score0"), 54321 + game.timeBonus())
+        << "in the table before the result panel is left";
+    EXPECT_EQ(record()[16], 41);
+    EXPECT_FALSE(game.nextLevel());
+    EXPECT_EQ(game.screens.back(), "winquest");
+    iniRelease();
+    EXPECT_EQ(iniGetInt("game.ini", "highscores", "score1"), 0) << "entered once";
+}
+
 TEST_F(SessionTest, GameOverEntersTheScoreAndWritesTheTableAtOnce) {
     writeQuestLevel(1);
     RecordingSession game;
