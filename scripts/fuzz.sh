@@ -3,10 +3,10 @@
 # Usage: bash scripts/fuzz.sh [seconds] [target...]   e.g. bash scripts/fuzz.sh 60 ini tga
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 seconds=${1:-300}
 shift || true
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGIFTFALL_FUZZ=ON -DGIFTFALL_BENCH=OFF \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGIFTFALL_FUZZ=ON -DGIFTFALL_BENCH=OFF -DGIFTFALL_TESTS=OFF \
   -DGIFTFALL_CONTENT=OFF > build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log; exit 1; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

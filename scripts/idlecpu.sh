@@ -7,7 +7,7 @@
 # usage: scripts/idlecpu.sh [BUILD_DIR]     (default: build)
 #   RUNS=5 SECONDS_PER_PHASE=20 STARTUP_SECONDS=10 CONTENT=/work/content
 #   SHOTS=DIR  also saves a screenshot of the display per phase (PNG, needs ImageMagick)
-# Needs Xvfb and xdotool (scripts/setup.sh installs them).
+# Needs Xvfb and xdotool (scripts/setup.sh test installs them).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +20,7 @@ shots=${SHOTS:-}
 game="$build/giftfall"
 
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "idlecpu: $tool missing (run scripts/setup.sh)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "idlecpu: $tool missing (run scripts/setup.sh test)" >&2; exit 2; }
 done
 [ -x "$game" ] || { echo "idlecpu: no $game (build the giftfall target)" >&2; exit 2; }
 [ -d "$content/data" ] || { echo "idlecpu: no content in $content (set CONTENT)" >&2; exit 2; }

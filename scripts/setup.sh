@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and generating content need.
+# Installs the Debian packages one use of the tree needs: `play` (default) what building the game
+# and generating its content take; `test` that and what the tests, benchmarks, format check and
+# measuring scripts take; `fuzz` that and clang with libFuzzer.
 # Idempotent: asks apt only for what is missing, and refreshes the lists only then.
+# Usage: bash scripts/setup.sh [play|test|fuzz]
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libogg-dev
-  libcairo2-dev libfreetype-dev libstb-dev libpixman-1-dev
+PLAY=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libogg-dev libstb-dev
+  libcairo2-dev libfreetype-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
-  xvfb xdotool x11-apps imagemagick
 )
+# The display tools are for measuring the game on a real window (scripts/idlecpu.sh).
+TEST=(git libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang-format
+  xvfb xdotool x11-apps imagemagick)
+FUZZ=(clang libclang-rt-14-dev)
+
+case "${1:-play}" in
+  play) PACKAGES=("${PLAY[@]}") ;;
+  test) PACKAGES=("${PLAY[@]}" "${TEST[@]}") ;;
+  fuzz) PACKAGES=("${PLAY[@]}" "${FUZZ[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
