@@ -2,8 +2,10 @@
 // brings each element in at the level whose tip explains it; quest levels are won by the
 // computer player at a human pace, harder episode by episode; every puzzle has a proven clearing.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -311,6 +313,7 @@ TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     std::string error;
     ASSERT_TRUE(readDesign(designPath("base", "baseaction"), bases[0], error));
     ASSERT_TRUE(readDesign(designPath("base", "basecube"), bases[1], error));
+    // The modes spell the base boards' folder both ways; the resolver finds the one folder.
     for (const char* folder : {"data\\levels\\", "data\\LEVELS\\"}) {
         files.push_back({std::string(folder) + "baseaction.map", &bases[0]});
         files.push_back({std::string(folder) + "basecube.map", &bases[1]});
@@ -323,6 +326,21 @@ TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     // No quest level past the last one: a missing file is how the game knows the quest is over.
     EXPECT_FALSE(
         fileExists(("data\\LEVELS\\QUEST\\level" + std::to_string(QUEST_LEVELS + 1) + ".map").c_str()));
+}
+
+// The resolver finds a file in any letter case, so the tree spells every name once: two names
+// differing only in case would be one name on a file system that ignores case.
+TEST(ShippedLevels, GeneratedTreeSpellsEveryNameOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root = gamepath::contentRoot();
+    ASSERT_TRUE(fs::is_directory(root / "data")) << root;
+    std::set<std::string> seen;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "data")) {
+        std::string name = fs::relative(entry.path(), root).string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(seen.insert(name).second) << entry.path() << " clashes with another spelling";
+    }
 }
 
 } // namespace
