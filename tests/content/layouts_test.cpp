@@ -1,16 +1,15 @@
-// The hand-written content against what the code needs of it: every screen layout provides the
-// widgets its screen looks up, with the right kind, on screen and without overlaps; every picture
-// a layout names is drawn by the art generator; the texts, tutorials and default settings have
-// every key the code reads, in Latin-1 with CR LF line ends. Layouts are read from the source tree
-// with the game's own INI engine; the generated tree (pictures, fonts) is consulted where it exists.
-#include <unistd.h>
-
+// The shipped layouts and texts against what the code needs of them: every screen layout loads
+// through the game's own dialog loader with the generated pictures, its widgets lie on screen and
+// without overlaps, every picture a layout names is drawn by the art generator, captions fit
+// their boxes in the game's own fonts; the texts, tutorials and default settings have every key
+// the code reads, in Latin-1 with CR LF line ends. (Which widgets each screen looks up, with their
+// kind, is checked against the one table in screen_widgets.h by the gui tests.)
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,16 +17,22 @@
 
 #include <gtest/gtest.h>
 
+#include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "content/screen_widgets.h"
+#include "gui/element.h"
+#include "gui/widgets.h"
+#include "platform/video.h"
+#include "render/font.h"
+#include "render/graph.h"
+#include "render/sprite.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kContentSource = GIFTFALL_SOURCE_DIR "/content";
-const std::string kSourceTree = kContentSource + "/tree";
-const std::string kGeneratedTree = GIFTFALL_CONTENT_ROOT;
+const std::string kSourceTree = GIFTFALL_SOURCE_DIR "/content/tree";
 
 const char* const kLanguage = "data\\language.ini";
 
@@ -83,171 +88,36 @@ std::vector<uint8_t> readBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// ---------------------------------------------------------------------------------------------
-// The two trees. Layouts and texts are read from the source tree (what ships); pictures and fonts
-// from the generated tree when the art has been built.
-
-// An empty player folder of our own, so nothing a player (or another test) wrote can shadow the
-// shipped files.
-std::string scratchHome() {
-    struct Folder {
-        fs::path path = fs::temp_directory_path() / ("giftfall-layouts-" + std::to_string(::getpid()));
-        Folder() { fs::create_directories(path); }
-        ~Folder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    };
-    static const Folder home;
-    return home.path.string();
+std::string get(const std::string& file, const std::string& section, const std::string& key) {
+    return iniGetString(file.c_str(), section.c_str(), key.c_str());
 }
 
-void useSourceTree() {
-    gamepath::setRoots(kSourceTree, scratchHome());
-    iniRelease();
-}
-
-// The real path of a game path in the generated tree, if it is there.
-std::optional<std::string> generatedFile(const std::string& gamePath) {
-    gamepath::setRoots(kGeneratedTree, scratchHome());
-    std::string real;
-    const bool found = gamepath::resolveRead(gamePath.c_str(), real) && fs::is_regular_file(real);
-    useSourceTree();
-    return found ? std::optional<std::string>(real) : std::nullopt;
-}
-
-struct Size {
-    int w = 0, h = 0;
-};
-
-// content/gui_pictures.txt: lower-case game path -> size.
-const std::map<std::string, Size>& guiPictures() {
-    static const std::map<std::string, Size> list = [] {
-        std::map<std::string, Size> m;
-        std::ifstream file(kContentSource + "/gui_pictures.txt");
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            std::string path, kind;
-            Size size;
-            if (fields >> path >> kind >> size.w >> size.h) m[lower(path)] = size;
-        }
-        return m;
-    }();
-    return list;
-}
-
-// Size of a generated picture: a TGA's header, or a JPEG's frame header.
-std::optional<Size> generatedSize(const std::string& gamePath) {
-    auto real = generatedFile(gamePath);
-    if (!real) return std::nullopt;
-    const std::vector<uint8_t> b = readBytes(*real);
-    if (lower(gamePath).ends_with(".tga")) {
-        if (b.size() >= 18) return Size{b[12] | (b[13] << 8), b[14] | (b[15] << 8)};
-        return std::nullopt;
-    }
-    for (size_t i = 2; i + 9 < b.size();) {
-        if (b[i] != 0xFF) return std::nullopt;
-        const uint8_t marker = b[i + 1];
-        if (marker >= 0xC0 && marker <= 0xC2)
-            return Size{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
-        i += 2 + ((b[i + 2] << 8) | b[i + 3]);
-    }
-    return std::nullopt;
-}
-
-// Size of a picture a layout names: from the list, else from the generated tree.
-std::optional<Size> pictureSize(const std::string& gamePath) {
-    if (auto it = guiPictures().find(lower(gamePath)); it != guiPictures().end()) return it->second;
-    return generatedSize(gamePath);
+int getInt(const std::string& file, const std::string& section, const std::string& key) {
+    return iniGetInt(file.c_str(), section.c_str(), key.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
-// Bitmap font metrics as the text drawing measures them (only when the art has been generated).
+// The game's fonts, loaded by the game's own font code.
 
-struct FontMetrics {
-    int cellHeight = 0;
-    int blank = 0; // the advance of a blank (and of every byte up to 32)
-    bool known[256] = {};
-    int advance[256] = {};
+Font* menuFont() { return loadFont(MENU_FONT); }
+Font* plainFont() { return loadFont(STATIC_FONT); }
+Font* darkFont() { return loadFont("DATA\\fonts\\font_dark.tga"); }
+Font* helpFont() { return loadFont("DATA\\fonts\\font_help.tga"); }
+Font* comboFont() { return loadFont("DATA\\fonts\\combo.jpg"); }
 
-    // Width of a text, and the characters that have no glyph record.
-    int width(const std::string& text, std::string* missing = nullptr) const {
-        int w = 0;
-        for (unsigned char c : text) {
-            if (c <= 32) {
-                w += blank;
-            } else {
-                if (!known[c] && missing) missing->push_back(static_cast<char>(c));
-                w += advance[c];
-            }
-        }
-        return w;
-    }
-};
-
-std::optional<FontMetrics> loadFont(const std::string& picturePath) {
-    const std::string metricsPath = picturePath.substr(0, picturePath.rfind('.')) + ".fh";
-    auto real = generatedFile(metricsPath);
-    if (!real) return std::nullopt;
-    std::vector<uint8_t> text = readBytes(*real);
-    std::vector<int> numbers;
-    for (size_t i = 0; i < text.size();) {
-        if ((text[i] >= '0' && text[i] <= '9') || text[i] == '-') {
-            const size_t start = i;
-            while (i < text.size() &&
-                   ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-'))
-                ++i;
-            numbers.push_back(std::atoi(
-                std::string(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(i))
-                    .c_str()));
-        } else {
-            ++i;
-        }
-    }
-    if (numbers.size() < 3) return std::nullopt;
-    FontMetrics font;
-    font.cellHeight = numbers[1];
-    const size_t records = static_cast<size_t>(std::max(0, numbers[2]));
-    // The typeface's own blank follows the records; older files leave it at half a cell.
-    const size_t blankAt = 3 + 6 * records;
-    const bool ownBlank =
-        blankAt < numbers.size() && numbers[blankAt] >= 1 && numbers[blankAt] <= font.cellHeight;
-    font.blank = ownBlank ? numbers[blankAt] : font.cellHeight / 2;
-    for (size_t r = 0; r < records && 3 + 6 * r + 5 < numbers.size(); ++r) {
-        const int* rec = &numbers[3 + 6 * r];
-        if (rec[0] < 0 || rec[0] > 255) continue;
-        font.known[rec[0]] = true;
-        font.advance[rec[0]] =
-            static_cast<int8_t>(rec[3]) + static_cast<int8_t>(rec[4]) + static_cast<int8_t>(rec[5]);
-    }
-    return font;
-}
-
-struct Fonts {
-    std::optional<FontMetrics> menu, plain, dark, help, combo;
-    bool all() const { return menu && plain && dark && help && combo; }
-};
-
-const Fonts& fonts() {
-    static const Fonts f = [] {
-        Fonts fs;
-        fs.menu = loadFont("DATA\\fonts\\fontmenu.tga");
-        fs.plain = loadFont("DATA\\fonts\\fontStatic.tga");
-        fs.dark = loadFont("DATA\\fonts\\font_dark.tga");
-        fs.help = loadFont("DATA\\fonts\\font_help.tga");
-        fs.combo = loadFont("DATA\\fonts\\combo.jpg");
-        return fs;
-    }();
-    return f;
+// A byte the metrics file describes; any other keeps the entry a font without metrics has.
+bool hasGlyph(const Font& font, unsigned char c) {
+    const GlyphPosition& at = font.glyphPositions[c];
+    const GlyphWidth& w = font.glyphWidths[c];
+    return at.x != 0 || at.y != static_cast<int16_t>(c * font.height) || w.pre != 0 || w.post != 0 ||
+           w.width != static_cast<int8_t>(font.width & 0xFF);
 }
 
 // ---------------------------------------------------------------------------------------------
-// A layout as the dialog loader builds it: widget kinds, absolute boxes, pictures, captions.
+// A layout as the game's dialog loader builds it: widget kinds, absolute boxes, pictures, captions.
 
 struct Widget {
-    std::string name, type, caption, prompt;
+    std::string name, type, caption;
     std::vector<std::string> pictures; // every picture key it names
     Box box;                           // hit area (and drawn area) in screen pixels
     Box drawn;                         // what it paints (a slider's knob reaches past its track)
@@ -255,13 +125,16 @@ struct Widget {
     bool dynamic = false;   // "bnotstatic": redrawn every frame over the static layer
     bool imageLess = false; // draws only its caption
     int xalign = 0;         // static: text centred (0), ending (>0) or starting (<0) at the centre
+    std::string prompt;     // a button's caption section, drawn with it
+    Box promptBox;
+    std::string promptCaption;
 };
 
 struct Layout {
     std::string file;
     bool exists = false;
     int x = 0, y = 0;
-    std::vector<Widget> widgets;
+    std::vector<Widget> widgets;       // in file order
     std::vector<std::string> problems; // entries the loader would skip or lose
 
     const Widget* find(const std::string& name) const {
@@ -271,123 +144,88 @@ struct Layout {
     }
 };
 
-std::string get(const std::string& file, const std::string& section, const std::string& key) {
-    return iniGetString(file.c_str(), section.c_str(), key.c_str());
+const char* typeName(screens_table::WidgetKind kind) {
+    using enum screens_table::WidgetKind;
+    switch (kind) {
+    case Static: return "static";
+    case Button: return "button";
+    case CheckBox: return "checkbox";
+    case Progress: return "progress";
+    case Edit: return "edit";
+    case None: break;
+    }
+    return "";
 }
 
-int getInt(const std::string& file, const std::string& section, const std::string& key) {
-    return iniGetInt(file.c_str(), section.c_str(), key.c_str());
-}
-
-Size imageSize(const std::string& path, Layout& layout, const std::string& section) {
-    if (path.empty()) return {};
-    if (auto s = pictureSize(path)) return *s;
-    layout.problems.push_back(section + ": picture " + path + " is neither listed nor generated");
-    return {};
-}
-
-// Loads one widget section; `ox`, `oy` is the origin its "x" and "y" are relative to.
-Widget loadWidget(Layout& layout, const std::string& section, const std::string& type, int ox, int oy) {
-    const std::string& f = layout.file;
+Widget describe(const GuiElement& e, const std::string& file) {
     Widget w;
-    w.name = section;
-    w.type = type;
-    w.caption = get(f, section, "name");
-    w.prompt = get(f, section, "prompt");
-    int x = ox + getInt(f, section, "x"), y = oy + getInt(f, section, "y");
-    int xs = getInt(f, section, "xs"), ys = getInt(f, section, "ys");
+    w.name = e.name;
+    w.type = typeName(screens_table::kindOf(&e));
+    w.caption = e.text;
     for (const char* key : {"path", "path_a", "path_p", "path_d", "leftpath", "rightpath"})
-        if (std::string p = get(f, section, key); !p.empty()) w.pictures.push_back(p);
-    w.dynamic = getInt(f, section, "bnotstatic") != 0;
-    w.tabStop = type != "static";
-    if (std::string t = get(f, section, "btabstop"); !t.empty())
-        w.tabStop = getInt(f, section, "btabstop") != 0;
-
-    const Size path = imageSize(get(f, section, "path"), layout, section);
-    const Size pathA = imageSize(get(f, section, "path_a"), layout, section);
-    const Size pathP = imageSize(get(f, section, "path_p"), layout, section);
-    if (type == "static") {
-        if (path.w) {
-            // "length" frames stacked top to bottom make an animation only with a "period".
-            const int length = getInt(f, section, "length");
-            const int frames = length > 0 && getInt(f, section, "period") ? length : 1;
-            if (!xs) xs = path.w;
-            if (!ys) ys = path.h / frames;
+        if (std::string p = get(file, w.name, key); !p.empty()) w.pictures.push_back(p);
+    w.box = w.drawn = box(e.x, e.y, e.xs, e.ys);
+    w.tabStop = e.tabStop != 0;
+    w.dynamic = e.bnotstatic != 0;
+    w.xalign = e.xalign;
+    if (const auto* button = dynamic_cast<const GuiButton*>(&e)) {
+        w.imageLess = !button->images[0] && !button->images[1];
+        if (const GuiButton* prompt = button->prompt) {
+            w.prompt = prompt->name;
+            w.promptBox = box(prompt->x, prompt->y, prompt->xs, prompt->ys);
+            w.promptCaption = prompt->text;
         }
-        w.box = w.drawn = box(x, y, xs, ys);
+    }
+    if (const auto* slider = dynamic_cast<const GuiProgress*>(&e)) {
+        // The track, and the knob centred on its height, at either end.
+        w.drawn = box(slider->trackX, e.y, slider->trackWidth, e.ys);
+        if (const Sprite* knob = slider->images[0])
+            w.drawn = unite(w.drawn, box(slider->trackX - knob->width / 2, e.y + e.ys / 2 - knob->height / 2,
+                                         slider->trackWidth + knob->width, knob->height));
+    } else if (w.type == "static" && w.xalign) {
         // Aligned text starts or ends at the box's centre instead of filling the box: a caption
         // takes its width there, a text the code writes at most the half box on its side.
-        w.xalign = getInt(f, section, "xalign");
-        if (w.xalign) {
-            const int centre = x + xs / 2;
-            const int width =
-                !w.caption.empty() && fonts().plain ? fonts().plain->width(w.caption) : xs - xs / 2;
-            w.drawn.left = w.xalign > 0 ? centre - width : centre;
-            w.drawn.right = w.xalign > 0 ? centre : centre + width;
-        }
-    } else if (type == "button" || type == "checkbox") {
-        const Size first = path.w ? path : pathA;
-        if (!xs) xs = first.w;
-        if (!ys) ys = first.h;
-        if (type == "checkbox") {
-            const Size checked = pathP.w ? pathP : (pathA.w ? pathA : path);
-            if (!xs) xs = checked.w;
-            if (!ys) ys = checked.h;
-        }
-        w.imageLess = !path.w && !pathA.w;
-        if (w.imageLess && !xs && !w.caption.empty() && fonts().menu) {
-            xs = fonts().menu->width(w.caption);
-            ys = fonts().menu->cellHeight;
-        }
-        w.box = w.drawn = box(x, y, xs, ys);
-    } else if (type == "progress") {
-        Size track = imageSize(get(f, section, "leftpath"), layout, section);
-        if (!track.w) track = imageSize(get(f, section, "rightpath"), layout, section);
-        if (track.w) {
-            xs = track.w;
-            ys = track.h;
-        }
-        w.drawn = box(x, y, xs, ys);
-        if (path.w) {
-            w.drawn = unite(w.drawn, box(x - path.w / 2, y + ys / 2 - path.h / 2, xs + path.w, path.h));
-            x -= path.w / 2;
-            xs += path.w;
-        }
-        w.box = box(x, y, xs, ys);
-    } else { // edit: its size never comes from its picture
-        w.box = w.drawn = box(x, y, xs, ys);
-        if (path.w && (xs != path.w || ys != path.h))
-            layout.problems.push_back(section + ": an entry field needs xs/ys equal to its picture");
+        const int centre = e.x + e.xs / 2;
+        const int width = !w.caption.empty() ? plainFont()->textWidth(e.text) : e.xs - e.xs / 2;
+        w.drawn.left = w.xalign > 0 ? centre - width : centre;
+        w.drawn.right = w.xalign > 0 ? centre : centre + width;
     }
     return w;
 }
 
 Layout loadLayout(const std::string& gamePath) {
-    useSourceTree();
     Layout layout;
     layout.file = gamePath;
-    std::string real;
-    layout.exists = gamepath::resolveRead(gamePath.c_str(), real) && fs::is_regular_file(real);
+    layout.exists = fileExists(gamePath.c_str());
     if (!layout.exists) return layout;
-    layout.x = getInt(gamePath, "main", "x");
-    layout.y = getInt(gamePath, "main", "y");
+    const auto dialog = std::make_unique<Dialog>();
+    dialog->load(gamePath.c_str(), "");
+    layout.x = dialog->x;
+    layout.y = dialog->y;
+    for (const GuiElement* e = dialog->lastChild; e; e = e->prev) {
+        Widget w = describe(*e, gamePath);
+        for (const std::string& picture : w.pictures)
+            if (!fileExists(picture.c_str()))
+                layout.problems.push_back(w.name + ": picture " + picture + " is not generated");
+        if (const auto* field = dynamic_cast<const GuiEdit*>(e);
+            field && field->image && (field->xs != field->image->width || field->ys != field->image->height))
+            layout.problems.push_back(w.name + ": an entry field needs xs/ys equal to its picture");
+        layout.widgets.push_back(std::move(w));
+    }
+    // What the loader passes over without a word: unknown types, a section listed twice (the
+    // lookup finds only one of them), entries after a gap in the numbering.
     std::set<std::string> seen;
     int i = 0;
     for (; i < 1000; ++i) {
         const std::string section = get(gamePath, "main", std::to_string(i));
         if (section.empty()) break;
-        const std::string type = lower(get(gamePath, section, "type"));
-        if (type != "static" && type != "button" && type != "checkbox" && type != "progress" &&
-            type != "edit") {
+        const std::unique_ptr<GuiElement> made(Dialog::createWidget(get(gamePath, section, "type").c_str()));
+        if (!made)
             layout.problems.push_back("entry " + std::to_string(i) + " (" + section +
-                                      ") has no section or an unknown type \"" + type + "\"");
-            continue;
-        }
+                                      ") has no section or an unknown type");
         if (!seen.insert(lower(section)).second)
             layout.problems.push_back("section " + section + " is listed twice");
-        layout.widgets.push_back(loadWidget(layout, section, type, layout.x, layout.y));
     }
-    // Entries after a gap are never read: the loader stops at the first empty number.
     for (int j = i + 1; j < i + 50; ++j)
         if (!get(gamePath, "main", std::to_string(j)).empty()) {
             layout.problems.push_back("entry " + std::to_string(j) + " lies behind the gap at " +
@@ -402,17 +240,12 @@ std::string menuFile(const std::string& screen) { return "data\\menu\\" + screen
 // ---------------------------------------------------------------------------------------------
 // What the code looks up.
 
-const std::vector<std::string> kTips = {"tiptile_dlg",   "tipscore_dlg",  "tipwand_dlg",     "tipraduga_dlg",
-                                        "tipdouble_dlg", "tiplocked_dlg", "tipteleport_dlg", "tipbad_dlg"};
+const std::vector<std::string>& kTips = screens_table::tipScreens();
 
 // Every screen the game opens by name.
 std::vector<std::string> allScreens() {
-    std::vector<std::string> s = {
-        "splash",     "logo",          "mainmenu",    "profilemenu", "editname",     "deletedialog",
-        "options",    "resumemenu",    "confirm_dlg", "highscores",  "questmap",     "continue",
-        "readyintro", "levelcomplete", "timeup",      "gameover",    "puzzlesolved", "nomovespuzzle",
-        "winquest",   "winpuzzle",     "helpmenu",    "game"};
-    s.insert(s.end(), kTips.begin(), kTips.end());
+    std::vector<std::string> s;
+    for (const screens_table::ScreenNeeds& needs : screens_table::screenNeeds()) s.push_back(needs.screen);
     return s;
 }
 
@@ -434,52 +267,6 @@ std::string tutorialLine(const char* file, int type, int line) {
     return get(file, std::to_string(type), "str" + std::to_string(line));
 }
 
-struct Lookup {
-    std::string name, type;
-};
-
-std::map<std::string, std::vector<Lookup>> lookups() {
-    auto all = [](const std::string& type, std::initializer_list<const char*> names) {
-        std::vector<Lookup> v;
-        for (const char* n : names) v.push_back({n, type});
-        return v;
-    };
-    auto join = [](std::vector<Lookup> a, const std::vector<Lookup>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    std::map<std::string, std::vector<Lookup>> m;
-    m["logo"] = {{"loading", "progress"}, {"start", "button"}};
-    m["mainmenu"] =
-        join(all("button", {"quest", "action", "cube", "puzzle", "options", "scores", "rules", "exit"}),
-             {{"name", "static"}});
-    m["options"] = join(join(all("progress", {"sound", "music"}), all("checkbox", {"fullscreen", "custom"})),
-                        {{"ok", "button"}});
-    m["resumemenu"] = join(m["options"], {{"mainmenu", "button"}});
-    m["highscores"] = {{"ok", "button"}};
-    m["helpmenu"] = all("button", {"prev", "next", "ok"});
-    m["profilemenu"] = all("button", {"up", "down", "ok", "cancel", "delete"});
-    m["editname"] = join({{"edit", "edit"}}, all("button", {"ok", "cancel"}));
-    m["deletedialog"] = all("button", {"yes", "no"});
-    m["levelcomplete"] =
-        join(all("button", {"next", "mainmenu"}), all("static", {"name", "levelscore", "time", "gifts"}));
-    m["puzzlesolved"] = all("button", {"next", "mainmenu"});
-    m["timeup"] = m["gameover"] = all("button", {"yes", "no"});
-    m["continue"] = m["confirm_dlg"] = all("button", {"ok", "cancel"});
-    for (const std::string& tip : kTips) m[tip] = {{"ok", "button"}, {"show", "checkbox"}};
-    std::vector<Lookup> map = {{"continue", "button"}, {"back", "button"}, {"background", "static"}};
-    for (int e = 1; e <= 6; ++e) {
-        map.push_back({"episode" + std::to_string(e), "button"});
-        map.push_back({"episode" + std::to_string(e) + "_f", "button"});
-    }
-    m["questmap"] = map;
-    m["game"] =
-        join(join(all("static", {"back", "score", "lifes", "level", "mw", "puzzle_plat", "live_plate"}),
-                  all("button", {"menu", "help", "undo", "reset"})),
-             {{"timebar", "progress"}, {"magic", "checkbox"}});
-    return m;
-}
-
 // Layering pictures that others lie on by design.
 bool isBackdrop(const Widget& w) {
     static const std::set<std::string> names = {"back",      "background", "panel",      "plate",
@@ -495,24 +282,27 @@ bool stackedPair(const Widget& a, const Widget& b) {
 
 // ---------------------------------------------------------------------------------------------
 
+// The generated content tree (layouts, pictures, fonts) on a headless display, read by the
+// game's own loaders; a scratch player's folder, so nothing a player wrote shadows it.
 class Layouts : public ::testing::Test {
 protected:
-    void SetUp() override { useSourceTree(); }
-    void TearDown() override { iniRelease(); }
-};
-
-TEST_F(Layouts, EveryScreenProvidesTheWidgetsItsCodeLooksUpWithTheirKind) {
-    for (const auto& [screen, wanted] : lookups()) {
-        SCOPED_TRACE(screen);
-        const Layout layout = loadLayout(menuFile(screen));
-        ASSERT_TRUE(layout.exists);
-        for (const Lookup& l : wanted) {
-            const Widget* w = layout.find(l.name);
-            ASSERT_NE(w, nullptr) << "missing widget " << l.name;
-            EXPECT_EQ(w->type, l.type) << l.name;
-        }
+    void SetUp() override {
+        gamepath::setRoots(std::getenv("GIFTFALL_DATA"), std::getenv("GIFTFALL_HOME"));
+        gamepath::forgetCache();
+        iniRelease();
+        ASSERT_TRUE(fileExists("data\\menu\\logo.ini") && fileExists(MENU_FONT))
+            << "no generated content under " << gamepath::contentRoot() << ": build the content target";
+        currentPixelFormat = pixelFormats[0];
+        setDisplayMode(800, 600, 16, 0, &window_);
     }
-}
+    void TearDown() override {
+        releaseDisplay();
+        iniRelease();
+    }
+
+private:
+    platform::HeadlessWindow window_;
+};
 
 TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
     for (const std::string& file : layoutFiles()) {
@@ -522,7 +312,7 @@ TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
         for (const std::string& p : layout.problems) ADD_FAILURE() << p;
         for (const Widget& w : layout.widgets) {
             if (w.prompt.empty()) continue;
-            EXPECT_FALSE(get(file, w.prompt, "name").empty() && getInt(file, w.prompt, "xs") == 0)
+            EXPECT_FALSE(w.promptCaption.empty() && w.promptBox.empty())
                 << w.name << ": prompt section " << w.prompt << " is missing or has no size";
         }
     }
@@ -618,11 +408,11 @@ TEST_F(Layouts, PartsTheCodeDrawsItselfFitTheLayout) {
         }
     }
     // The lit bar that flashes when time runs short lies exactly on the time bar.
-    if (auto lit = generatedSize("data\\timebar_n.jpg")) {
-        const Box bar = game.find("timebar")->box;
-        EXPECT_EQ(lit->w, bar.right - bar.left);
-        EXPECT_EQ(lit->h, bar.bottom - bar.top);
-    }
+    const Sprite* lit = loadSprite("data\\timebar_n.jpg");
+    ASSERT_NE(lit, nullptr);
+    const Box bar = game.find("timebar")->box;
+    EXPECT_EQ(lit->width, bar.right - bar.left);
+    EXPECT_EQ(lit->height, bar.bottom - bar.top);
     EXPECT_FALSE(loadLayout(menuFile("logo")).find("loading")->tabStop)
         << "a click must not set the loading bar";
     EXPECT_TRUE(inside(game.find("back")->box, kScreen) && game.find("back")->box.right == 800);
@@ -645,8 +435,7 @@ TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption) {
         // The unfinished look keeps its top (height - 50) and the caption sits in the band below.
         ASSERT_FALSE(plain->prompt.empty());
         EXPECT_EQ(plain->prompt, done->prompt);
-        const Box caption = box(getInt(map.file, plain->prompt, "x"), getInt(map.file, plain->prompt, "y"),
-                                getInt(map.file, plain->prompt, "xs"), getInt(map.file, plain->prompt, "ys"));
+        const Box caption = plain->promptBox;
         EXPECT_TRUE(inside(caption, plain->box)) << show(caption);
         EXPECT_GE(caption.top, plain->box.bottom - 50) << show(caption);
         // The spark trail circles (x + 86, y + 78): the picture's middle.
@@ -807,21 +596,22 @@ TEST_F(Layouts, DefaultSettingsUseTheKeysTheShellReads) {
 // ---------------------------------------------------------------------------------------------
 // With the generated fonts: captions fit their boxes and every character has a glyph.
 
-void expectFits(const FontMetrics& font, const std::string& what, const std::string& t, int room,
-                int height = 0) {
+void expectFits(const Font& font, const std::string& what, const std::string& t, int room, int height = 0) {
     std::string missing;
-    const int w = font.width(t, &missing);
+    for (unsigned char c : t)
+        if (c > 32 && !hasGlyph(font, c)) missing.push_back(static_cast<char>(c));
     EXPECT_TRUE(missing.empty()) << what << ": no glyph for \"" << missing << "\"";
-    EXPECT_LE(w, room) << what << ": \"" << t << "\"";
+    EXPECT_LE(font.textWidth(t.c_str()), room) << what << ": \"" << t << "\"";
     if (height) {
         EXPECT_LE(font.cellHeight, height) << what;
     }
 }
 
 TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
-    if (!fonts().all()) GTEST_SKIP() << "the art has not been generated into " << kGeneratedTree;
-    const FontMetrics& menu = *fonts().menu;
-    const FontMetrics& plain = *fonts().plain;
+    for (const Font* font : {menuFont(), plainFont(), darkFont(), helpFont(), comboFont()})
+        ASSERT_NE(font, nullptr) << "a picture loaded before as a plain sprite";
+    const Font& menu = *menuFont();
+    const Font& plain = *plainFont();
 
     // What the code writes into statics, at its widest.
     const std::map<std::string, std::string> samples = {
@@ -830,7 +620,7 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
 
     for (const std::string& file : layoutFiles()) {
         const Layout layout = loadLayout(file);
-        const FontMetrics& statics = file == menuFile("nomovespuzzle") ? *fonts().dark : plain;
+        const Font& statics = file == menuFile("nomovespuzzle") ? *darkFont() : plain;
         for (const Widget& w : layout.widgets) {
             const int room = w.box.right - w.box.left, height = w.box.bottom - w.box.top;
             std::string t = w.caption;
@@ -853,12 +643,13 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
         expectFits(menu, key, text(key),
                    map.find("continue")->box.right - map.find("continue")->box.left - 48);
     expectFits(plain, "createnewplayer", text("createnewplayer"), 228);
-    const Widget* hint = loadLayout(menuFile("editname")).find("hint");
+    const Layout editName = loadLayout(menuFile("editname"));
+    const Widget* hint = editName.find("hint");
     ASSERT_NE(hint, nullptr) << "the name entry says there why a name is refused";
     expectFits(plain, "playerlistfull", text("playerlistfull"), hint->box.right - hint->box.left);
-    expectFits(*fonts().dark, "pressanykey", text("pressanykey"), 760);
+    expectFits(*darkFont(), "pressanykey", text("pressanykey"), 760);
     for (const char* key : {"combo", "supercombo", "ultracombo", "unbelievable", "gembonus"})
-        expectFits(*fonts().combo, key, text(key), 2 * (800 - 416) - 16);
+        expectFits(*comboFont(), key, text(key), 2 * (800 - 416) - 16);
     const Layout remove = loadLayout(menuFile("deletedialog"));
     const Widget* question = remove.find("question");
     ASSERT_NE(question, nullptr);
@@ -866,7 +657,7 @@ TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
                question->box.right - question->box.left);
     for (const std::string& tip : kTips) {
         const Layout layout = loadLayout(menuFile(tip));
-        const int half = fonts().help->width(text("dontshowtips")) / 2;
+        const int half = helpFont()->textWidth(text("dontshowtips").c_str()) / 2;
         EXPECT_GE(436 - half, layout.find("show")->box.right + 4) << tip << ": the caption runs into its box";
         EXPECT_LE(436 + half, layout.find("panel")->box.right - 10) << tip;
     }

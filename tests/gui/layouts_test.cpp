@@ -5,105 +5,16 @@
 #include <memory>
 #include <set>
 
+#include "content/screen_widgets.h"
 #include "gui_fixture.h"
 #include "platform/pngwriter.h"
 
 namespace {
 
-enum Kind { Static, Button, CheckBox, Progress, Edit };
-
-struct Wanted {
-    const char* name;
-    Kind kind;
-};
-
-struct ScreenNeeds {
-    const char* screen;
-    std::vector<Wanted> widgets;
-};
-
-bool isKind(GuiElement* e, Kind kind) {
-    switch (kind) {
-    // Every button kind derives from the static; a "static" must be nothing more.
-    case Static: return dynamic_cast<GuiStatic*>(e) && !dynamic_cast<GuiButton*>(e);
-    case Button:
-        return dynamic_cast<GuiButton*>(e) && !dynamic_cast<GuiCheckBox*>(e) &&
-               !dynamic_cast<GuiProgress*>(e);
-    case CheckBox: return dynamic_cast<GuiCheckBox*>(e) != nullptr;
-    case Progress: return dynamic_cast<GuiProgress*>(e) != nullptr;
-    case Edit: return dynamic_cast<GuiEdit*>(e) != nullptr;
-    }
-    return false;
-}
-
-std::vector<ScreenNeeds> screenNeeds() {
-    const std::vector<Wanted> options = {{"sound", Progress},
-                                         {"music", Progress},
-                                         {"fullscreen", CheckBox},
-                                         {"custom", CheckBox},
-                                         {"ok", Button}};
-    std::vector<Wanted> resume = options;
-    resume.push_back({"mainmenu", Button});
-    const std::vector<Wanted> yesNo = {{"yes", Button}, {"no", Button}};
-    const std::vector<Wanted> okCancel = {{"ok", Button}, {"cancel", Button}};
-    const std::vector<Wanted> tip = {{"ok", Button}, {"show", CheckBox}};
-    std::vector<Wanted> quest = {{"continue", Button}, {"back", Button}, {"background", Static}};
-    static const char* const episodes[] = {"episode1",   "episode2",   "episode3",   "episode4",
-                                           "episode5",   "episode6",   "episode1_f", "episode2_f",
-                                           "episode3_f", "episode4_f", "episode5_f", "episode6_f"};
-    for (const char* e : episodes) quest.push_back({e, Button});
-    std::vector<ScreenNeeds> needs = {
-        {"logo", {{"loading", Progress}, {"start", Button}}},
-        {"mainmenu",
-         {{"quest", Button},
-          {"action", Button},
-          {"cube", Button},
-          {"puzzle", Button},
-          {"options", Button},
-          {"scores", Button},
-          {"rules", Button},
-          {"exit", Button},
-          {"name", Static}}},
-        {"options", options},
-        {"resumemenu", resume},
-        {"highscores", {{"ok", Button}}},
-        {"helpmenu", {{"prev", Button}, {"next", Button}, {"ok", Button}}},
-        {"profilemenu",
-         {{"up", Button}, {"down", Button}, {"ok", Button}, {"cancel", Button}, {"delete", Button}}},
-        {"editname", {{"edit", Edit}, {"ok", Button}, {"cancel", Button}}},
-        {"deletedialog", yesNo},
-        {"levelcomplete",
-         {{"next", Button},
-          {"mainmenu", Button},
-          {"name", Static},
-          {"levelscore", Static},
-          {"time", Static},
-          {"gifts", Static}}},
-        {"puzzlesolved", {{"next", Button}, {"mainmenu", Button}}},
-        {"timeup", yesNo},
-        {"gameover", yesNo},
-        {"continue", okCancel},
-        {"confirm_dlg", okCancel},
-        {"questmap", quest},
-        {"game",
-         {{"score", Static},
-          {"lifes", Static},
-          {"level", Static},
-          {"mw", Static},
-          {"timebar", Progress},
-          {"magic", CheckBox}}},
-        // Screens that only show their file.
-        {"splash", {}},
-        {"readyintro", {}},
-        {"nomovespuzzle", {}},
-        {"winquest", {}},
-        {"winpuzzle", {}},
-    };
-    static const char* const tips[] = {"tiptile_dlg",   "tipscore_dlg",  "tipwand_dlg",     "tipraduga_dlg",
-                                       "tipdouble_dlg", "tiplocked_dlg", "tipteleport_dlg", "tipbad_dlg"};
-    for (const char* t : tips) needs.push_back({t, tip});
-    return needs;
-}
+using screens_table::kindOf;
+using screens_table::ScreenNeeds;
+using screens_table::WidgetKind;
+using screens_table::WidgetNeed;
 
 const std::string kSourceContent = std::string(GIFTFALL_SOURCE_DIR) + "/content/tree";
 
@@ -119,17 +30,17 @@ protected:
 TEST_F(RealLayoutTest, EveryScreenFindsItsWidgets) {
     useContent(kSourceContent);
     ScreenManager manager;
-    for (const ScreenNeeds& needs : screenNeeds()) {
-        const std::string file = std::string("data\\menu\\") + needs.screen + ".ini";
+    for (const ScreenNeeds& needs : screens_table::screenNeeds()) {
+        const std::string file = "data\\menu\\" + needs.screen + ".ini";
         ASSERT_TRUE(fileExists(file.c_str())) << file;
-        Dialog* screen = manager.open(needs.screen, 0);
+        Dialog* screen = manager.open(needs.screen.c_str(), 0);
         ASSERT_NE(screen, nullptr) << needs.screen;
-        for (const Wanted& w : needs.widgets) {
-            GuiElement* e = screen->find(w.name);
+        for (const WidgetNeed& w : needs.widgets) {
+            GuiElement* e = screen->find(w.name.c_str());
             ASSERT_NE(e, nullptr) << needs.screen << " lacks " << w.name;
-            EXPECT_TRUE(isKind(e, w.kind)) << needs.screen << ": " << w.name << " is of the wrong kind";
+            EXPECT_EQ(kindOf(e), w.kind) << needs.screen << ": " << w.name << " is of the wrong kind";
             // Everything the player works stays on the screen.
-            if (w.kind != Static) {
+            if (w.kind != WidgetKind::Static) {
                 EXPECT_GT(e->x, -1) << needs.screen << ": " << w.name;
                 EXPECT_LE(e->x + e->xs, 800) << needs.screen << ": " << w.name << " leaves the screen";
                 EXPECT_LE(e->y + e->ys, 600) << needs.screen << ": " << w.name << " leaves the screen";
