@@ -98,9 +98,7 @@ int peakOf(const Decoded& d) {
 class Sounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path home = fs::path(GIFTFALL_BUILD_DIR) / "test-home" / "content-sounds";
-        fs::create_directories(home);
-        gamepath::setRoots(contentRoot(), home.string());
+        gamepath::setRoots(contentRoot(), std::getenv("GIFTFALL_HOME"));
         gamepath::forgetCache();
         iniRelease();
         std::string list;

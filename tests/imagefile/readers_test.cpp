@@ -288,7 +288,7 @@ TEST(TvaReader, FramesAreStoredLikeTgaPixels) {
 class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(GIFTFALL_BUILD_DIR) / "test-home" / "imagefile-files";
+        root_ = std::filesystem::path(std::getenv("GIFTFALL_HOME")) / "imagefile-files";
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "content");
         std::filesystem::create_directories(root_ / "home");
