@@ -1,22 +1,27 @@
 // Whole shipped quest levels played headless by the level check's computer player at a human
 // pace (2 s of game time before each move): game time over wall time.
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "config/fileio.h"
+#include "config/gamepath.h"
+#include "config/ini.h"
 #include "tools/levelc/levelcheck.h"
 
 namespace {
 
+// The level and the swap and fall speeds ("data\common.ini") come from this build's content
+// tree, whichever benchmark ran before; the player's folder is an empty one of the build's.
 std::vector<uint8_t> questLevel(int number) {
-    std::ifstream file(std::string(GIFTFALL_BUILD_DIR) + "/data/LEVELS/QUEST/level" + std::to_string(number) +
-                           ".map",
-                       std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    gamepath::setRoots(GIFTFALL_BUILD_DIR, GIFTFALL_BUILD_DIR "/bench-home");
+    gamepath::forgetCache();
+    iniRelease();
+    std::vector<uint8_t> bytes;
+    fileLoadWhole(("data\\LEVELS\\QUEST\\level" + std::to_string(number) + ".map").c_str(), bytes);
+    return bytes;
 }
 
 void BM_AutoplayQuestLevel(benchmark::State& state) {
