@@ -3,7 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -164,9 +167,29 @@ TEST(MusicSetup, MissingTrackIsDroppedQuietly) {
     setSoundMessageHook(nullptr);
 }
 
+// The audio system on its own service thread. Whatever a test leaves behind on failure, the
+// system is shut down and GIFTFALL_HEADLESS is as it was before.
+class ThreadedAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* headless = std::getenv("GIFTFALL_HEADLESS");
+        savedHeadless_ = headless ? std::optional<std::string>(headless) : std::nullopt;
+    }
+    void TearDown() override {
+        audioShutdown();
+        if (savedHeadless_)
+            setenv("GIFTFALL_HEADLESS", savedHeadless_->c_str(), 1);
+        else
+            unsetenv("GIFTFALL_HEADLESS");
+    }
+
+private:
+    std::optional<std::string> savedHeadless_;
+};
+
 // The real arrangement: the service thread every 50 ms, a device pulling sound on its own
 // thread, and the main thread playing, switching, re-levelling and sweeping all the while.
-TEST(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
+TEST_F(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
     writeGameFile("data\\sound\\menu.ogg", oggFile(SineSpec{2, 16, 44100, 300, 16000, 0, 2.0}));
     writeGameFile("data\\sound\\game.ogg", oggFile(SineSpec{1, 16, 22050, 1200, 16000, 0, 2.0}));
     writeGameFile("data\\sound\\hit.wav", waveFile(SineSpec{1, 16, 22050, 800, 9000, 0, 0.08}));
@@ -207,7 +230,8 @@ TEST(ThreadedAudio, MainServiceAndDeviceThreadsShareEverySound) {
     EXPECT_GT(channelRms(heard, 0, 0, heard.size() / 2), 1000);
 }
 
-TEST(ThreadedAudio, HeadlessRunKeepsTimeWithoutASoundCard) {
+// The null device mixes on its own thread against the real clock: the wait is bounded, not timed.
+TEST_F(ThreadedAudio, HeadlessRunKeepsTimeWithoutASoundCard) {
     writeGameFile("data\\sound\\blip.wav", waveFile(SineSpec{1, 16, 44100, 800, 9000, 0, 0.05}));
     setenv("GIFTFALL_HEADLESS", "1", 1);
     audioInit(nullptr);
@@ -220,8 +244,6 @@ TEST(ThreadedAudio, HeadlessRunKeepsTimeWithoutASoundCard) {
     for (int i = 0; i < 200 && blip->isPlaying(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(blip->isPlaying(), 0);
-    audioShutdown();
-    unsetenv("GIFTFALL_HEADLESS");
 }
 
 } // namespace
