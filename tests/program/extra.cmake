@@ -1,2 +1,4 @@
 # The whole-program tests start the real executable.
 add_dependencies(${TEST_TARGET} giftfall)
+# The frames the game dumps are checked pixel by pixel.
+target_sources(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame_check.cpp)

@@ -1,4 +1,5 @@
 // The real giftfall executable, started headless with a script, from start-up to the main menu.
+#include "frame_check.h"
 #include "program_fixture.h"
 
 namespace {
@@ -23,8 +24,8 @@ TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit) {
                         "expect mainmenu\n"
                         "quit\n"),
               0);
-    EXPECT_GT(fs::file_size(logoFrame), 1000u);
-    EXPECT_GT(fs::file_size(menuFrame), 1000u);
+    frame_check::expectStartScreen(logoFrame.string());
+    frame_check::expectMainMenu(menuFrame.string());
 
     auto main = iniSection("main");
     for (const char* key : {"FullScreen", "NOTCustom", "Color32"}) EXPECT_TRUE(main.count(key)) << key;

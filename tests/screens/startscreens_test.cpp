@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "audio/sound.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "frame_check.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
 #include "platform/video.h"
@@ -121,6 +123,11 @@ TEST_F(StartScreens, LoadingBuildsEveryScreenBehindTheStartScreen) {
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->value, 0.8f);
     EXPECT_EQ(window.framesPresented() - presentedBefore, 5) << "one picture per loading stage";
+    // The last picture shown is the finished start screen, its button there to press.
+    std::filesystem::create_directories(gamepath::homeRoot());
+    const std::string shown = gamepath::homeRoot() + "/loaded.png";
+    ASSERT_TRUE(window.writeLastFramePng(shown));
+    frame_check::expectStartScreen(shown);
     EXPECT_FLOAT_EQ(getSoundVolume(0), static_cast<float>(iniGetFloat("game.ini", "main", "sound")));
     EXPECT_GT(getSoundVolume(0), 0.0f);
 }

@@ -13,6 +13,7 @@
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "core/playerdata.h"
+#include "frame_check.h"
 #include "gui/screenmanager.h"
 #include "platform/process.h"
 #include "shell/app.h"
@@ -126,7 +127,7 @@ TEST_F(GameRun, StartLeadsToTheMainMenuAndSavesWithoutAPlayerFolderFile) {
     EXPECT_EQ(
         run("waitscreen logo 8000\ndump " + frame.string() + "\nclick 400 500\nwait 200\nexpect mainmenu\n"),
         0);
-    EXPECT_GT(fs::file_size(frame), 1000u);
+    frame_check::expectStartScreen(frame.string());
     // The settings file appears in the player's folder from the content's defaults.
     auto main = section("game.ini", "main");
     EXPECT_EQ(main["FullScreen"], "0");
