@@ -1,6 +1,6 @@
 // Every effect drawn with the game's own pictures into an 800 x 600 frame: each lands where it
 // was spawned and leaves the rest of the frame alone. The frame is written to fx_scene.png in
-// the build folder for a look. Needs the generated content tree; skipped without it.
+// the build folder for a look. Needs the generated content tree.
 #include "config/fileio.h"
 #include "fx/effects.h"
 #include "platform/pngwriter.h"
@@ -19,8 +19,8 @@ struct Spot {
 using EffectScene = RenderTest;
 
 TEST_F(EffectScene, EffectsLandWhereTheyAreSpawned) {
-    if (!fileExists("data\\fx\\spark0.tga") || !fileExists("DATA\\fonts\\font_dark.tga"))
-        GTEST_SKIP() << "no generated content under " << gamepath::contentRoot();
+    ASSERT_TRUE(fileExists("data\\fx\\spark0.tga") && fileExists("DATA\\fonts\\font_dark.tga"))
+        << "no generated content under " << gamepath::contentRoot() << ": build the content target";
     loadFont("DATA\\fonts\\font_dark.tga");
     gameRandom().state = 2024;
     ParticleSystem effects;

@@ -12,7 +12,8 @@ class GameScreenTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
+                                   << ": build the content target";
     }
     void startQuestAt(int level) {
         open();

@@ -93,7 +93,8 @@ TEST_F(LetterImage, AColourKeyedLetterCoversAllButItsBlack) {
 }
 
 TEST_F(LetterImage, GeneratedLettersSpellAB) {
-    if (!useGeneratedContent()) GTEST_SKIP() << "no generated content";
+    ASSERT_TRUE(useGeneratedContent())
+        << "no generated content under " << GIFTFALL_CONTENT_ROOT << ": build the content target";
     Sprite* a = loadSprite("data\\letters\\a.tga");
     Sprite* b = loadSprite("data\\letters\\b.tga");
     OwnedSprite word = makeLetterImage("A B");

@@ -34,7 +34,7 @@ protected:
 
     // An empty content tree: every picture is missing unless the test writes it.
     void useScratchContent() { useContent((root_ / "content").string()); }
-    // The generated content, read-only; false when this build has none.
+    // The generated content, read-only; false when it is missing.
     bool useGeneratedContent() {
         useContent(GIFTFALL_CONTENT_ROOT);
         return fileExists("data\\letters\\a.tga") && fileExists("DATA\\fonts\\combo.jpg");

@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(Scene, ComboCaptionOverAFullCollector) {
-    if (!useGeneratedContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+    ASSERT_TRUE(useGeneratedContent())
+        << "no generated content under " << GIFTFALL_CONTENT_ROOT << ": build the content target";
     Sprite* frame = BackBuffer;
     Sprite* bare = createSprite(800, 600, "");
     drawBackground(bare);

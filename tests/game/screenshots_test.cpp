@@ -19,7 +19,8 @@ class Screenshots : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
+                                   << ": build the content target";
     }
     // The mode at its first level (quest at a given level), played until the board rests, with
     // every tutorial note already seen.

@@ -75,22 +75,11 @@ TEST_F(RealLayoutTest, EveryLayoutFileEntryNamesAWidget) {
     }
 }
 
-// The generated content tree (pictures and fonts): the one the test run names, else this
-// build's own; "" when neither has been made.
-std::string generatedContent() {
-    const char* data = std::getenv("GIFTFALL_DATA");
-    for (const std::string& root : {std::string(data ? data : ""), std::string(GIFTFALL_CONTENT_ROOT)}) {
-        if (std::filesystem::exists(root + "/data/fonts/fontmenu.tga") &&
-            std::filesystem::exists(root + "/data/menu"))
-            return root;
-    }
-    return "";
-}
-
 TEST_F(RealLayoutTest, DrawnLayoutsForAPersonToLookAt) {
-    const std::string root = generatedContent();
-    if (root.empty()) GTEST_SKIP() << "no generated pictures in this build";
-    useContent(root);
+    // The generated content tree (pictures and fonts) the test run names.
+    useContent(std::getenv("GIFTFALL_DATA"));
+    ASSERT_TRUE(fileExists("data\\fonts\\fontmenu.tga") && fileExists("data\\menu\\mainmenu.ini"))
+        << "no generated content under " << gamepath::contentRoot() << ": build the content target";
     const std::string out = std::string(GIFTFALL_BUILD_DIR) + "/gui-shots";
     std::filesystem::create_directories(out);
     const struct {

@@ -298,8 +298,8 @@ TEST(ShippedLevels, BaseBoardsStartInTheirModes) {
 // The files the build wrote, read through the game's own paths, hold the designs' bytes.
 TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     std::vector<uint8_t> probe;
-    if (fileLoadWhole("data\\LEVELS\\QUEST\\level1.map", probe) != FILE_OK)
-        GTEST_SKIP() << "no generated content tree here";
+    ASSERT_EQ(fileLoadWhole("data\\LEVELS\\QUEST\\level1.map", probe), FILE_OK)
+        << "no generated levels under " << gamepath::contentRoot() << ": build the content target";
     struct File {
         std::string gamePath;
         const LevelDesign* design;

@@ -11,7 +11,8 @@ class LevelIntroTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
+                                   << ": build the content target";
         registerLevelIntro();
     }
     void TearDown() override {
