@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once optimised, once under AddressSanitizer +
-# UndefinedBehaviorSanitizer, and the threaded audio tests under ThreadSanitizer.
+# Sets up, checks the format, builds and runs every test: once optimised, once under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded audio tests under
+# ThreadSanitizer. The sanitizer trees build only the tests they run (and what those start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
 jobs=$(nproc)
-run_suite() {
+configure() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DGIFTFALL_WERROR=ON -DGIFTFALL_TESTS=ON "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+  mkdir -p "$dir"
+  cmake -S . -B "$dir" -G Ninja -DGIFTFALL_WERROR=ON -DGIFTFALL_TESTS=ON "$@" > "$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; exit 1; }
+}
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
 }
 
-mkdir -p build build-asan build-tsan
+echo "== format (clang-format, .clang-format at the root) =="
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 echo "== optimised build =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+run_tests build
+
+# Both sanitizer trees read the content the optimised build generated.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=address -DGIFTFALL_BENCH=OFF -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=address -DGIFTFALL_BENCH=OFF \
+  -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
+cmake --build build-asan -j "$jobs" --target giftfall_tests
+run_tests build-asan
+
 echo "== ThreadSanitizer (threaded tests) =="
-run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=thread -DGIFTFALL_BENCH=OFF -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
+configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=thread -DGIFTFALL_BENCH=OFF \
+  -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
+cmake --build build-tsan -j "$jobs" --target giftfall_tests
+run_tests build-tsan
