@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh play
 mkdir -p build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGIFTFALL_TESTS=OFF -DGIFTFALL_BENCH=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGIFTFALL_CONTENT=ON -DGIFTFALL_TESTS=OFF -DGIFTFALL_BENCH=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
 cmake --build build -j "$(nproc)" --target giftfall
 exec ./build/giftfall "$@"

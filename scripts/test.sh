@@ -21,7 +21,8 @@ echo "== format (clang-format, .clang-format at the root) =="
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 echo "== optimised build =="
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGIFTFALL_BENCH=ON -DGIFTFALL_CONTENT=ON \
+  -DGIFTFALL_CONTENT_ROOT="$PWD/build"
 cmake --build build -j "$jobs"
 run_tests build
 
