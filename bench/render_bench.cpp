@@ -260,7 +260,7 @@ void BM_PresentSdlSoftware_vs_memcpy(benchmark::State& state) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     for (const char* driver : drivers) {
         setenv("SDL_VIDEODRIVER", driver, 1);
-        window = platform::openWindow("bench", false);
+        window = platform::openWindow("bench", {});
         if (window && !window->headless()) break;
         window.reset();
     }

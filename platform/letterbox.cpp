@@ -1,8 +1,10 @@
 #include "platform/letterbox.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -57,6 +59,110 @@ void scaleRows(const uint16_t* source, int pictureWidth, int pictureHeight, int 
     }
 }
 
+// One axis of the smooth copy: for a destination index, the two source neighbours and the
+// second one's weight in 1/256 (the first weighs the rest).
+struct Tap {
+    int first = 0, second = 0;
+    uint32_t weight = 0;
+};
+
+std::vector<Tap> smoothTaps(int length, int size) {
+    std::vector<Tap> taps(static_cast<size_t>(length));
+    // Positions in units of 1 / (2 length) source pixels, so that the centre rule is exact.
+    const int64_t unit = int64_t{2} * length;
+    for (int i = 0; i < length; ++i) {
+        const int64_t position = (int64_t{2} * i + 1) * size - length;
+        Tap tap;
+        if (position > 0) {
+            int64_t first = position / unit;
+            int64_t weight = ((position % unit) * 256 + length) / unit;
+            if (weight == 256) {
+                ++first;
+                weight = 0;
+            }
+            tap.first = static_cast<int>(first);
+            tap.weight = static_cast<uint32_t>(weight);
+        }
+        if (tap.first >= size - 1) {
+            tap.first = size - 1;
+            tap.weight = 0;
+        }
+        tap.second = tap.weight ? tap.first + 1 : tap.first;
+        taps[static_cast<size_t>(i)] = tap;
+    }
+    return taps;
+}
+
+// 5 and 6-bit channels widened to 8 bits by repeating their top bits.
+constexpr auto kWiden5 = [] {
+    std::array<uint8_t, 32> t{};
+    for (uint32_t v = 0; v < 32; ++v) t[v] = static_cast<uint8_t>((v << 3) | (v >> 2));
+    return t;
+}();
+constexpr auto kWiden6 = [] {
+    std::array<uint8_t, 64> t{};
+    for (uint32_t v = 0; v < 64; ++v) t[v] = static_cast<uint8_t>((v << 2) | (v >> 4));
+    return t;
+}();
+
+// One source row blended across: each channel as a sum of 8-bit values weighted in 1/256.
+struct BlendedRow {
+    int source = -1;
+    std::vector<uint16_t> red, green, blue;
+};
+
+void blendRow(const uint16_t* in, const std::vector<Tap>& taps, BlendedRow& row) {
+    for (size_t i = 0; i < taps.size(); ++i) {
+        const Tap& t = taps[i];
+        const uint32_t p = in[t.first], q = in[t.second];
+        const uint32_t w1 = t.weight, w0 = 256 - w1;
+        row.red[i] = static_cast<uint16_t>(kWiden5[p >> 11] * w0 + kWiden5[q >> 11] * w1);
+        row.green[i] = static_cast<uint16_t>(kWiden6[(p >> 5) & 63] * w0 + kWiden6[(q >> 5) & 63] * w1);
+        row.blue[i] = static_cast<uint16_t>(kWiden5[p & 31] * w0 + kWiden5[q & 31] * w1);
+    }
+}
+
+template <typename Pixel>
+void smoothRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
+                int destPitch, const AreaRect& box, const PixelTables& tables) {
+    const std::vector<Tap> columns = smoothTaps(box.w, pictureWidth);
+    const std::vector<Tap> rows = smoothTaps(box.h, pictureHeight);
+    BlendedRow upper, lower;
+    for (BlendedRow* r : {&upper, &lower}) {
+        r->red.resize(static_cast<size_t>(box.w));
+        r->green.resize(static_cast<size_t>(box.w));
+        r->blue.resize(static_cast<size_t>(box.w));
+    }
+    // Rows move down the picture: each source row is blended once, into whichever of the two
+    // slots no longer holds a row still needed.
+    auto blended = [&](int sy, BlendedRow& slot, BlendedRow& other) -> BlendedRow& {
+        if (slot.source == sy) return slot;
+        if (other.source == sy) {
+            std::swap(slot, other);
+            return slot;
+        }
+        blendRow(source + static_cast<std::ptrdiff_t>(sy) * sourcePitch, columns, slot);
+        slot.source = sy;
+        return slot;
+    };
+    for (int j = 0; j < box.h; ++j) {
+        const Tap& t = rows[static_cast<size_t>(j)];
+        const BlendedRow& a = blended(t.first, upper, lower);
+        const BlendedRow& b = t.second == t.first ? a : blended(t.second, lower, upper);
+        const uint32_t w1 = t.weight, w0 = 256 - w1;
+        auto* out = reinterpret_cast<Pixel*>(dest + static_cast<std::ptrdiff_t>(box.y + j) * destPitch +
+                                             static_cast<std::ptrdiff_t>(box.x) *
+                                                 static_cast<std::ptrdiff_t>(sizeof(Pixel)));
+        for (int i = 0; i < box.w; ++i) {
+            const auto k = static_cast<size_t>(i);
+            const uint32_t r = (a.red[k] * w0 + b.red[k] * w1 + 32768) >> 16;
+            const uint32_t g = (a.green[k] * w0 + b.green[k] * w1 + 32768) >> 16;
+            const uint32_t bl = (a.blue[k] * w0 + b.blue[k] * w1 + 32768) >> 16;
+            out[i] = static_cast<Pixel>(tables.red[r] | tables.green[g] | tables.blue[bl]);
+        }
+    }
+}
+
 } // namespace
 
 AreaRect letterbox(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight) {
@@ -96,14 +202,24 @@ PixelTables makePixelTables(const PixelMasks& masks) {
             place((blue5 << 3) | (blue5 >> 2), masks.blue) | place(greenLow << 2, masks.green) | masks.alpha;
         t.high[byte] = place((red5 << 3) | (red5 >> 2), masks.red) |
                        place((greenHigh << 5) | (greenHigh >> 1), masks.green) | masks.alpha;
+        t.red[byte] = place(byte, masks.red) | masks.alpha;
+        t.green[byte] = place(byte, masks.green) | masks.alpha;
+        t.blue[byte] = place(byte, masks.blue) | masks.alpha;
     }
     return t;
 }
 
 void scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables) {
+                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables,
+                  Scaling scaling) {
     if (!source || !dest || box.w <= 0 || box.h <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return;
-    if (bytesPerPixel == 4)
+    // At the picture's own size every weight is 0: the smooth copy is the plain one.
+    const bool smooth = scaling == Scaling::Smooth && (box.w != pictureWidth || box.h != pictureHeight);
+    if (bytesPerPixel == 4 && smooth)
+        smoothRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+    else if (bytesPerPixel == 2 && smooth)
+        smoothRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+    else if (bytesPerPixel == 4)
         scaleRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
     else if (bytesPerPixel == 2)
         scaleRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);

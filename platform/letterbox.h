@@ -1,6 +1,7 @@
 // Fitting the 800 x 600 picture into a window of any size without SDL: the largest centred
 // rectangle that keeps its aspect (black bars on the other sides), window points mapped back
-// into the picture, and a nearest-neighbour copy of RGB565 pixels into a 16 or 32-bit surface.
+// into the picture, and a sharp (nearest) or smooth (bilinear) copy of RGB565 pixels into a 16
+// or 32-bit surface.
 #pragma once
 #include <cstdint>
 
@@ -24,17 +25,33 @@ struct PixelMasks {
 };
 
 // An RGB565 pixel in the destination format is low[p & 0xFF] | high[p >> 8]: each channel's
-// widened bits come from one byte alone, or (green) from bit groups that do not overlap.
+// widened bits come from one byte alone, or (green) from bit groups that do not overlap. A
+// pixel of 8-bit channels is red[r] | green[g] | blue[b].
 struct PixelTables {
     uint32_t low[256];
     uint32_t high[256];
+    uint32_t red[256];
+    uint32_t green[256];
+    uint32_t blue[256];
 };
 PixelTables makePixelTables(const PixelMasks& masks);
 
+// How a picture is enlarged or reduced.
+enum class Scaling : uint8_t {
+    // Each destination pixel takes the source pixel under its centre.
+    Sharp,
+    // Bilinear: the source position under a destination pixel's centre, (i + 1/2) x size /
+    // length - 1/2 on each axis, held inside the picture; its fraction rounded to 1/256 (half
+    // up) weighs the two neighbours on each axis, the channels widened to 8 bits first (top bits
+    // repeated), and the weighted sum of the four neighbours rounded once (half up).
+    Smooth,
+};
+
 // Copies a pictureWidth x pictureHeight RGB565 picture (rows sourcePitch pixels apart) into
-// `box` of a destination with bytesPerPixel 2 or 4 (rows destPitch bytes apart), each
-// destination pixel taking the source pixel under its centre. Touches nothing outside `box`.
+// `box` of a destination with bytesPerPixel 2 or 4 (rows destPitch bytes apart). A box of the
+// picture's own size is a plain copy either way. Touches nothing outside `box`.
 void scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables);
+                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables,
+                  Scaling scaling = Scaling::Sharp);
 
 } // namespace platform

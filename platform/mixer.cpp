@@ -329,19 +329,42 @@ void Mixer::startTail(MixVoice& voice) {
     tails_.push_back(tail);
 }
 
+void Mixer::setPaused(bool paused) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (paused == paused_) return;
+    paused_ = paused;
+    outputStep_ = ((paused ? 0.0f : 1.0f) - outputGain_) / RAMP_FRAMES;
+    outputRampLeft_ = RAMP_FRAMES;
+}
+
+bool Mixer::paused() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return paused_;
+}
+
 void Mixer::mix(int16_t* out, int frames) {
     if (frames <= 0) return;
     std::lock_guard<std::mutex> guard(mutex_);
     acc_.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    for (MixBuffer* b : buffers_) {
-        if (b->voice_->playing) mixVoice(*b->voice_, acc_.data(), frames);
+    // Paused, only what is left of the fade to silence is mixed: every voice stays where the
+    // fade left it.
+    const int live = paused_ ? std::min(frames, outputRampLeft_) : frames;
+    if (live > 0) {
+        for (MixBuffer* b : buffers_) {
+            if (b->voice_->playing) mixVoice(*b->voice_, acc_.data(), live);
+        }
+        for (Tail& t : tails_) {
+            const int n = std::min(live, RAMP_FRAMES - t.next);
+            for (int i = 0; i < 2 * n; ++i) acc_[i] += t.samples[2 * t.next + i];
+            t.next += n;
+        }
+        std::erase_if(tails_, [](const Tail& t) { return t.next >= RAMP_FRAMES; });
     }
-    for (Tail& t : tails_) {
-        const int n = std::min(frames, RAMP_FRAMES - t.next);
-        for (int i = 0; i < 2 * n; ++i) acc_[i] += t.samples[2 * t.next + i];
-        t.next += n;
+    for (int i = 0; i < live && outputRampLeft_ > 0; ++i) {
+        outputGain_ = --outputRampLeft_ == 0 ? (paused_ ? 0.0f : 1.0f) : outputGain_ + outputStep_;
+        acc_[2 * i] *= outputGain_;
+        acc_[2 * i + 1] *= outputGain_;
     }
-    std::erase_if(tails_, [](const Tail& t) { return t.next >= RAMP_FRAMES; });
     for (size_t i = 0; i < acc_.size(); ++i) {
         const float s = std::clamp(acc_[i], -32768.0f, 32767.0f);
         out[i] = static_cast<int16_t>(std::lrintf(s));

@@ -103,6 +103,11 @@ public:
     // Mixes the next `frames` output frames (interleaved stereo) of every playing buffer.
     void mix(int16_t* out, int frames);
 
+    // Paused, every buffer holds its place and the output fades to silence over RAMP_FRAMES;
+    // resumed, everything plays on from where it stopped, fading back in.
+    void setPaused(bool paused);
+    bool paused() const;
+
     // Buffers that currently exist (for tests and the benchmark).
     int bufferCount() const;
 
@@ -116,4 +121,9 @@ private:
     std::vector<MixBuffer*> buffers_;
     std::vector<Tail> tails_;
     std::vector<float> acc_;
+    bool paused_ = false;
+    // The output's own gain and its ramp towards 0 (paused) or 1.
+    float outputGain_ = 1.0f;
+    float outputStep_ = 0.0f;
+    int outputRampLeft_ = 0;
 };

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lastframe.h"
+#include "platform/windowplacement.h"
 
 namespace platform {
 
@@ -60,11 +62,24 @@ class Window {
 public:
     virtual ~Window() = default;
 
-    // Windowed: a client area of 800 x 600, centred when it comes from full screen or is
-    // shown the first time, otherwise left where the user put it. Full screen: the desktop's
-    // own mode, the picture scaled with its aspect kept and black bars.
+    // Windowed: the place and size the window had before it went full screen (where it opened,
+    // or where the player has put it since). Full screen: the desktop's own mode on the
+    // window's display, the picture scaled with its aspect kept and black bars.
     virtual void setFullScreen(bool fullScreen) = 0;
     virtual bool fullScreen() const = 0;
+    // Where the window stands, to open there next time: the windowed client area (the one it
+    // returns to while it is maximised or full screen), its size 0 x 0 while it still has the
+    // fitting size it opened with, and its state.
+    virtual WindowPlacement placement() const = 0;
+
+    // How the picture is enlarged: sharp (each pixel a block, nearest neighbour) or smooth
+    // (bilinear). Sharp is the default: at whole multiples it stays crisp.
+    virtual void setSmoothScaling(bool smooth) = 0;
+    virtual bool smoothScaling() const = 0;
+
+    // Whether the desktop's screensaver may start: allowed in the menus, held off during play.
+    virtual void allowScreenSaver(bool allow) = 0;
+    virtual bool screenSaverAllowed() const = 0;
 
     // Shows one frame of RGB565 pixels (width x height, rows pitchBytes apart). A frame equal
     // to the one shown last is not shown again; the window repaints the last frame itself
@@ -97,11 +112,18 @@ public:
 };
 
 // No display at all: presenting keeps the last frame, events come from a script, time is
-// virtual (sleep advances it, nothing else does).
+// virtual (sleep advances it, nothing else does). It may be given a desktop of displays, on
+// which it is placed by the rule real windows follow; without one it keeps the placement it is
+// given.
 class HeadlessWindow : public Window {
 public:
     void setFullScreen(bool fullScreen) override { fullScreen_ = fullScreen; }
     bool fullScreen() const override { return fullScreen_; }
+    WindowPlacement placement() const override;
+    void setSmoothScaling(bool smooth) override { smooth_ = smooth; }
+    bool smoothScaling() const override { return smooth_; }
+    void allowScreenSaver(bool allow) override;
+    bool screenSaverAllowed() const override { return screenSaverAllowed_; }
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override;
     bool pollEvent(Event& event) override;
     void waitEvent(int timeoutMs) override;
@@ -115,6 +137,14 @@ public:
     bool headless() const override { return true; }
 
     void queueEvent(const Event& event) { events_.push_back(event); }
+    // The usable areas of the displays, the primary first (none: no desktop).
+    void setDesktop(std::vector<AreaRect> displays) { desktop_ = std::move(displays); }
+    // Opens at `placement`, by the rule of placeWindow on the desktop given, with no frame.
+    void place(const WindowPlacement& placement);
+    // The client area it stands at.
+    const AreaRect& area() const { return area_; }
+    // Every change of the screensaver's permission, in order.
+    const std::vector<bool>& screenSaverChanges() const { return screenSaverChanges_; }
     void advanceClock(int64_t microseconds) { clockMicros_ += microseconds; }
 
     // The last presented frame, packed (pitch = 2 x width); empty before the first present.
@@ -130,6 +160,13 @@ public:
 
 private:
     bool fullScreen_ = false;
+    bool smooth_ = false;
+    bool screenSaverAllowed_ = true;
+    std::vector<bool> screenSaverChanges_;
+    std::vector<AreaRect> desktop_;
+    WindowPlacement placed_;
+    AreaRect area_{0, 0, kFrameWidth, kFrameHeight};
+    bool playerSize_ = false;
     bool pointerShown_ = true;
     int raiseCount_ = 0;
     CursorImage pointer_;
@@ -140,10 +177,10 @@ private:
     int64_t clockMicros_ = 0;
 };
 
-// Opens the game window titled `title`, windowed or full screen. Headless when
-// $GIFTFALL_HEADLESS is set to anything but "0", or when no video driver works; null only
-// when nothing at all could be made.
-std::unique_ptr<Window> openWindow(const char* title, bool fullScreen);
+// Opens the game window titled `title` at `placement` (placed on the displays by
+// placeWindow), windowed, maximised or full screen. Headless when $GIFTFALL_HEADLESS is set to
+// anything but "0", or when no video driver works; null only when nothing at all could be made.
+std::unique_ptr<Window> openWindow(const char* title, const WindowPlacement& placement);
 
 // A message box with an OK button: a real dialog while an SDL window is open, otherwise one
 // line on standard error (never a blocking dialog without a screen).

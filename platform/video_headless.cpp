@@ -9,6 +9,32 @@ bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int 
     return true;
 }
 
+void HeadlessWindow::place(const WindowPlacement& placement) {
+    placed_ = placement;
+    const PlacedWindow where = placeWindow(placement, desktop_, WindowFrame{}, kFrameWidth, kFrameHeight);
+    area_ = where.area;
+    playerSize_ = where.playerSize;
+    fullScreen_ = placement.fullScreen;
+}
+
+WindowPlacement HeadlessWindow::placement() const {
+    WindowPlacement now = placed_;
+    now.placed = placed_.placed || !desktop_.empty();
+    now.x = area_.x;
+    now.y = area_.y;
+    // The player's size stays theirs; a fitted window stays fitted wherever it goes.
+    now.width = playerSize_ ? area_.w : 0;
+    now.height = playerSize_ ? area_.h : 0;
+    now.fullScreen = fullScreen_;
+    return now;
+}
+
+void HeadlessWindow::allowScreenSaver(bool allow) {
+    if (allow == screenSaverAllowed_) return;
+    screenSaverAllowed_ = allow;
+    screenSaverChanges_.push_back(allow);
+}
+
 bool HeadlessWindow::pollEvent(Event& event) {
     if (nextEvent_ >= events_.size()) {
         events_.clear();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "core/log.h"
 #include "platform/letterbox.h"
@@ -105,6 +106,21 @@ PresentPath requestedPath() {
     return PresentPath::Choose;
 }
 
+// The usable area of every display (without panels and docks), the primary first.
+std::vector<AreaRect> usableDisplays() {
+    std::vector<AreaRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
+bool sameSize(const AreaRect& a, const AreaRect& b) { return a.w == b.w && a.h == b.h; }
+bool sameArea(const AreaRect& a, const AreaRect& b) { return a.x == b.x && a.y == b.y && sameSize(a, b); }
+
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
@@ -116,18 +132,25 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool open(const char* title, bool fullScreen) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    bool open(const char* title, const WindowPlacement& placement) {
         // The window's own surface, wherever it is used (ours, SDL's software renderer), goes
         // to the desktop directly instead of through an OpenGL texture SDL would make for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
-                                   kFrameHeight, flags);
+        const std::vector<AreaRect> displays = usableDisplays();
+        const PlacedWindow where = placeWindow(placement, displays, WindowFrame{}, kFrameWidth, kFrameHeight);
+        const Uint32 flags = SDL_WINDOW_RESIZABLE |
+                             (placement.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                             (placement.maximised ? SDL_WINDOW_MAXIMIZED : 0);
+        window_ = SDL_CreateWindow(title, where.area.x, where.area.y, where.area.w, where.area.h, flags);
         GF_LOG_CHECK(!window_, 1,
-                     "!( window_ = SDL_CreateWindow( title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, "
-                     "kFrameWidth, kFrameHeight, flags ) )");
+                     "!( window_ = SDL_CreateWindow( title, where.area.x, where.area.y, where.area.w, "
+                     "where.area.h, flags ) )");
         if (!window_) return false;
+        SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
+        windowed_ = {where.area, where.playerSize};
+        previous_ = windowed_;
+        fullScreen_ = placement.fullScreen;
+        if (!placement.fullScreen && !placement.maximised) fitWithFrame(placement, displays);
         const PresentPath path = requestedPath();
         if (path != PresentPath::Surface) {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -144,8 +167,9 @@ public:
             GF_LOG_CHECK(logical != 0, logical,
                          "SDL_RenderSetLogicalSize( renderer_, kFrameWidth, kFrameHeight )");
         }
-        fullScreen_ = fullScreen;
         gOpenWindow = window_;
+        // SDL holds the screensaver off from the start; the menus let the desktop have it.
+        SDL_EnableScreenSaver();
         SDL_StartTextInput();
         return true;
     }
@@ -163,14 +187,44 @@ public:
         GF_LOG_CHECK(result != 0, result,
                      "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
         if (result != 0) return;
-        if (!fullScreen) {
-            // Back from full screen: the 800 x 600 client area, centred again.
-            SDL_SetWindowSize(window_, kFrameWidth, kFrameHeight);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (!fullScreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+            // Back from full screen: the place and size the window had before.
+            SDL_SetWindowSize(window_, windowed_.area.w, windowed_.area.h);
+            SDL_SetWindowPosition(window_, windowed_.area.x, windowed_.area.y);
         }
         fullScreen_ = fullScreen;
     }
     bool fullScreen() const override { return fullScreen_; }
+
+    WindowPlacement placement() const override {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        const Windowed now = plainWindow(flags) ? noted(liveArea()) : windowed_;
+        WindowPlacement p;
+        p.placed = true;
+        p.x = now.area.x;
+        p.y = now.area.y;
+        p.width = now.playerSize ? now.area.w : 0;
+        p.height = now.playerSize ? now.area.h : 0;
+        p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        p.fullScreen = fullScreen_;
+        return p;
+    }
+
+    void setSmoothScaling(bool smooth) override {
+        if (smooth == smooth_) return;
+        smooth_ = smooth;
+        if (texture_) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        paint();
+    }
+    bool smoothScaling() const override { return smooth_; }
+
+    void allowScreenSaver(bool allow) override {
+        if (allow)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+    bool screenSaverAllowed() const override { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
         if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
@@ -222,6 +276,49 @@ public:
     bool headless() const override { return false; }
 
 private:
+    // The window's place while it is neither maximised nor full screen, and whether its size is
+    // the player's (or still the fitting one it opened with).
+    struct Windowed {
+        AreaRect area;
+        bool playerSize = false;
+    };
+
+    AreaRect liveArea() const {
+        AreaRect area;
+        SDL_GetWindowPosition(window_, &area.x, &area.y);
+        SDL_GetWindowSize(window_, &area.w, &area.h);
+        return area;
+    }
+    static bool plainWindow(Uint32 flags) {
+        return !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED));
+    }
+    // The windowed place once the window stands at `area`: a size other than the one noted
+    // is the player's.
+    Windowed noted(const AreaRect& area) const {
+        return {area, windowed_.playerSize || !sameSize(area, windowed_.area)};
+    }
+    void noteWindowed() {
+        if (!plainWindow(SDL_GetWindowFlags(window_))) return;
+        const AreaRect area = liveArea();
+        if (sameArea(area, windowed_.area)) return;
+        previous_ = windowed_;
+        windowed_ = noted(area);
+    }
+    // Once the window exists the desktop's frame around it may be known: the whole window,
+    // title bar included, has to fit.
+    void fitWithFrame(const WindowPlacement& placement, const std::vector<AreaRect>& displays) {
+        WindowFrame frame;
+        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+            return;
+        const PlacedWindow where = placeWindow(placement, displays, frame, kFrameWidth, kFrameHeight);
+        const AreaRect& area = where.area;
+        if (sameArea(area, windowed_.area)) return;
+        SDL_SetWindowSize(window_, area.w, area.h);
+        SDL_SetWindowPosition(window_, area.x, area.y);
+        windowed_ = {area, where.playerSize};
+        previous_ = windowed_;
+    }
+
     // Shows the kept frame again, through whichever path the window uses.
     bool paint() {
         if (frame_.empty()) return true;
@@ -240,6 +337,7 @@ private:
             if (!texture_) return false;
             textureWidth_ = width;
             textureHeight_ = height;
+            SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
         const int update = SDL_UpdateTexture(texture_, nullptr, frame_.pixels().data(), width * 2);
         GF_LOG_CHECK(update != 0, update, "SDL_UpdateTexture( texture_, NULL, pixels, pitchBytes )");
@@ -274,10 +372,11 @@ private:
             }
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
             scalePicture(frame_.pixels().data(), width, height, width, static_cast<uint8_t*>(surface->pixels),
-                         surface->pitch, format.BytesPerPixel, box, tables_);
+                         surface->pitch, format.BytesPerPixel, box, tables_,
+                         smooth_ ? Scaling::Smooth : Scaling::Sharp);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
-            // A desktop of another depth: SDL's own, slower, scaled blit.
+            // A desktop of another depth: SDL's own, slower, scaled blit (always sharp).
             SDL_Surface* picture =
                 SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(frame_.pixels().data()), width,
                                                    height, 16, width * 2, SDL_PIXELFORMAT_RGB565);
@@ -384,10 +483,19 @@ private:
                 push(ev);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // The desktop lost the picture, or the window has a new size: show the last
-                // frame again at once, whether or not the game draws another.
+                // The desktop lost the picture: show the last frame again at once, whether or
+                // not the game draws another.
                 paint();
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                paint();
+                noteWindowed();
+                break;
+            case SDL_WINDOWEVENT_MOVED: noteWindowed(); break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                // The desktop may report the maximised size before it says the window is
+                // maximised: that size is not the one to come back to.
+                if (sameSize(windowed_.area, liveArea())) windowed_ = previous_;
                 break;
             case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
             case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
@@ -409,6 +517,8 @@ private:
     PixelTables tables_{};
     Uint32 tablesFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     bool fullScreen_ = false;
+    bool smooth_ = false;
+    Windowed windowed_, previous_;
     bool pointerInside_ = false;
     std::deque<Event> pending_;
 };
@@ -432,7 +542,7 @@ bool showsNothing() {
 
 } // namespace
 
-std::unique_ptr<Window> openWindow(const char* title, bool fullScreen) {
+std::unique_ptr<Window> openWindow(const char* title, const WindowPlacement& placement) {
     if (!headlessRequested()) {
         const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
         GF_LOG_CHECK(init != 0, init, "SDL_InitSubSystem( SDL_INIT_VIDEO )");
@@ -443,12 +553,12 @@ std::unique_ptr<Window> openWindow(const char* title, bool fullScreen) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         } else if (init == 0) {
             auto window = std::make_unique<SdlWindow>();
-            if (window->open(title ? title : "", fullScreen)) return window;
+            if (window->open(title ? title : "", placement)) return window;
             // The destructor gives the video subsystem back; fall through to headless.
         }
     }
     auto headless = std::make_unique<HeadlessWindow>();
-    headless->setFullScreen(fullScreen);
+    headless->place(placement);
     return headless;
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,6 +118,111 @@ TEST(ScalePicture, DoublesIntoBlocksOfThirtyTwoBitPixels) {
         k, b, b, w, w, k, //
     };
     EXPECT_EQ(area, wanted);
+}
+
+// Smooth scaling by its definition, in floating point: the source position under a pixel's
+// centre held inside the picture, its fraction rounded to 1/256, the four neighbours' 8-bit
+// channels weighted and the sum rounded once.
+struct Taps {
+    int first, second, weight;
+};
+
+Taps referenceTaps(int i, int length, int size) {
+    double u = (i + 0.5) * size / length - 0.5;
+    u = std::clamp(u, 0.0, static_cast<double>(size - 1));
+    int first = static_cast<int>(std::floor(u));
+    int weight = static_cast<int>(std::floor((u - first) * 256 + 0.5));
+    if (weight == 256) {
+        ++first;
+        weight = 0;
+    }
+    return {first, std::min(first + 1, size - 1), weight};
+}
+
+uint32_t widen(uint32_t value, int bits) {
+    return bits == 5 ? (value << 3) | (value >> 2) : (value << 2) | (value >> 4);
+}
+
+// 0x00RRGGBB of the smooth copy's pixel (i, j) of a box w x h.
+uint32_t referenceSmooth(const std::vector<uint16_t>& picture, int pw, int ph, int w, int h, int i, int j) {
+    const Taps x = referenceTaps(i, w, pw), y = referenceTaps(j, h, ph);
+    const int xs[2] = {x.first, x.second}, ys[2] = {y.first, y.second};
+    const int64_t wx[2] = {256 - x.weight, x.weight}, wy[2] = {256 - y.weight, y.weight};
+    uint32_t out = 0;
+    for (const auto& [shift, bits, place] :
+         {std::tuple{11, 5, 16}, std::tuple{5, 6, 8}, std::tuple{0, 5, 0}}) {
+        int64_t sum = 0;
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                const uint32_t p = picture[static_cast<size_t>(ys[b]) * pw + xs[a]];
+                sum += widen((p >> shift) & ((1u << bits) - 1), bits) * wx[a] * wy[b];
+            }
+        out |= static_cast<uint32_t>((sum + 32768) >> 16) << place;
+    }
+    return out;
+}
+
+TEST(ScalePicture, SharpDoublesIntoBlocksSmoothBlendsNeighbours) {
+    // Black and white side by side, doubled: sharp keeps two blocks, smooth passes a quarter
+    // and three quarters of the way (255 / 4 = 63.75 and 191.25, rounded).
+    const uint16_t picture[2] = {0x0000, 0xFFFF};
+    const platform::PixelTables tables = platform::makePixelTables(kArgb8888);
+    const uint32_t k = 0x12345678, black = 0xFF000000, white = 0xFFFFFFFF;
+    struct Case {
+        platform::Scaling scaling;
+        std::vector<uint32_t> row;
+    } cases[] = {
+        {platform::Scaling::Sharp, {k, black, black, white, white, k}},
+        {platform::Scaling::Smooth, {k, black, 0xFF404040, 0xFFBFBFBF, white, k}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> area(6 * 4, k);
+        platform::scalePicture(picture, 2, 1, 2, reinterpret_cast<uint8_t*>(area.data()), 6 * 4, 4,
+                               {1, 1, 4, 2}, tables, c.scaling);
+        std::vector<uint32_t> wanted(6, k);
+        for (int row = 1; row <= 2; ++row) wanted.insert(wanted.end(), c.row.begin(), c.row.end());
+        wanted.insert(wanted.end(), 6, k);
+        EXPECT_EQ(area, wanted) << (c.scaling == platform::Scaling::Smooth ? "smooth" : "sharp");
+    }
+}
+
+TEST(ScalePicture, SmoothFollowsItsDefinitionToTheLastBitAndStaysInItsBox) {
+    // Every channel value somewhere in a 7 x 5 picture, enlarged, reduced and stretched, into 32
+    // and 16-bit surfaces; at the picture's own size it is a plain copy.
+    std::vector<uint16_t> picture(7 * 5);
+    for (size_t n = 0; n < picture.size(); ++n) picture[n] = static_cast<uint16_t>(n * 40503u + 977u);
+    struct Case {
+        int w, h;
+    } cases[] = {{23, 17}, {14, 10}, {5, 3}, {7, 5}, {31, 4}, {1, 1}};
+    const platform::PixelTables argb = platform::makePixelTables(kArgb8888);
+    const platform::PixelTables rgb565 = platform::makePixelTables(kRgb565);
+    for (const Case& c : cases) {
+        const int areaW = c.w + 3, areaH = c.h + 2;
+        const AreaRect box{2, 1, c.w, c.h};
+        std::vector<uint32_t> wide(static_cast<size_t>(areaW) * areaH, 0xDEADBEEF);
+        std::vector<uint16_t> narrow(static_cast<size_t>(areaW) * areaH, 0xBEEF);
+        platform::scalePicture(picture.data(), 7, 5, 7, reinterpret_cast<uint8_t*>(wide.data()), areaW * 4, 4,
+                               box, argb, platform::Scaling::Smooth);
+        platform::scalePicture(picture.data(), 7, 5, 7, reinterpret_cast<uint8_t*>(narrow.data()), areaW * 2,
+                               2, box, rgb565, platform::Scaling::Smooth);
+        for (int y = 0; y < areaH; ++y)
+            for (int x = 0; x < areaW; ++x) {
+                const size_t at = static_cast<size_t>(y) * areaW + x;
+                if (x < box.x || x >= box.x + box.w || y < box.y || y >= box.y + box.h) {
+                    ASSERT_EQ(wide[at], 0xDEADBEEF) << c.w << "x" << c.h << " at " << x << "," << y;
+                    ASSERT_EQ(narrow[at], 0xBEEF) << c.w << "x" << c.h << " at " << x << "," << y;
+                    continue;
+                }
+                const uint32_t rgb = referenceSmooth(picture, 7, 5, c.w, c.h, x - box.x, y - box.y);
+                ASSERT_EQ(wide[at], 0xFF000000 | rgb) << c.w << "x" << c.h << " at " << x << "," << y;
+                const uint32_t r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+                ASSERT_EQ(narrow[at], ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+                if (c.w == 7 && c.h == 5) {
+                    ASSERT_EQ(narrow[at], picture[static_cast<size_t>(y - 1) * 7 + x - 2]);
+                }
+            }
+    }
 }
 
 TEST(LastFrame, RecognisesTheSamePictureAndKeepsEveryChange) {

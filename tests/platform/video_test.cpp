@@ -181,7 +181,9 @@ TEST(HeadlessWindow, ScriptedEventsAndVirtualClock) {
 
 TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError) {
     setenv("GIFTFALL_HEADLESS", "1", 1);
-    auto w = platform::openWindow("Giftfall", true);
+    platform::WindowPlacement fullScreen;
+    fullScreen.fullScreen = true;
+    auto w = platform::openWindow("Giftfall", fullScreen);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->headless());
     EXPECT_TRUE(w->fullScreen());
@@ -193,12 +195,15 @@ TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError) {
 
 TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto w = platform::openWindow("Giftfall test", false);
+    auto w = platform::openWindow("Giftfall test", {});
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_NE(w, nullptr);
     if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
     std::vector<uint16_t> frame(800 * 600, 0x07E0);
     EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
+    w->setSmoothScaling(true);
+    EXPECT_TRUE(w->smoothScaling());
+    EXPECT_TRUE(w->present(frame.data() + 1, 800, 600, 1600)) << "a new frame, shown smoothly";
     w->setFullScreen(true);
     w->setFullScreen(false);
     EXPECT_FALSE(w->fullScreen());
@@ -210,6 +215,72 @@ TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
             EXPECT_LT(e.x, 800);
         }
     }
+}
+
+// The dummy driver's one display is 1024 x 768: the picture fits once.
+TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScreen) {
+    struct Case {
+        const char* what;
+        platform::WindowPlacement saved;
+        platform::WindowPlacement opened;
+    } cases[] = {
+        {"never placed", {}, {true, 112, 84, 0, 0}},
+        {"the player's place and size", {true, 50, 60, 640, 480}, {true, 50, 60, 640, 480}},
+        {"its monitor gone", {true, 5000, 5000, 640, 480}, {true, 112, 84, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto w = platform::openWindow("Giftfall test", c.saved);
+        unsetenv("SDL_VIDEODRIVER");
+        ASSERT_NE(w, nullptr);
+        if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
+        for (int round = 0; round < 2; ++round) {
+            const platform::WindowPlacement p = w->placement();
+            EXPECT_TRUE(p.placed) << c.what;
+            EXPECT_EQ(p.x, c.opened.x) << c.what << " round " << round;
+            EXPECT_EQ(p.y, c.opened.y) << c.what << " round " << round;
+            EXPECT_EQ(p.width, c.opened.width) << c.what << " round " << round;
+            EXPECT_EQ(p.height, c.opened.height) << c.what << " round " << round;
+            EXPECT_FALSE(p.fullScreen) << c.what;
+            w->setFullScreen(true);
+            EXPECT_TRUE(w->placement().fullScreen) << c.what;
+            w->setFullScreen(false);
+        }
+    }
+}
+
+TEST(Window, SdlWindowLeavesTheScreenSaverToTheDesktopUntilPlayHoldsItOff) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto w = platform::openWindow("Giftfall test", {});
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(w, nullptr);
+    if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
+    EXPECT_TRUE(w->screenSaverAllowed()) << "SDL holds it off by default; the menus give it back";
+    w->allowScreenSaver(false);
+    EXPECT_FALSE(w->screenSaverAllowed());
+    w->allowScreenSaver(true);
+    EXPECT_TRUE(w->screenSaverAllowed());
+}
+
+TEST(HeadlessWindow, PlacedOnItsDesktopByTheRuleAndRecordsTheScreenSaver) {
+    platform::HeadlessWindow w;
+    w.setDesktop({{0, 0, 3840, 2160}});
+    w.place({});
+    const platform::AreaRect& area = w.area();
+    EXPECT_EQ(area.x, 720);
+    EXPECT_EQ(area.y, 180);
+    EXPECT_EQ(area.w, 2400);
+    EXPECT_EQ(area.h, 1800);
+    const platform::WindowPlacement p = w.placement();
+    EXPECT_TRUE(p.placed);
+    EXPECT_EQ(p.x, 720);
+    EXPECT_EQ(p.width, 0) << "the fitting size, not one the player chose";
+
+    EXPECT_TRUE(w.screenSaverAllowed());
+    w.allowScreenSaver(false);
+    w.allowScreenSaver(false);
+    w.allowScreenSaver(true);
+    EXPECT_EQ(w.screenSaverChanges(), (std::vector<bool>{false, true}));
 }
 
 } // namespace
