@@ -207,6 +207,11 @@ Sound* pendingMusic() {
     return audio().pending;
 }
 
+void audioPause(bool paused) {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    if (lpDS) lpDS->setPaused(paused);
+}
+
 void audioStartupVolumes() {
     setSoundVolume(0.0f, SOUND_EFFECTS);
     setSoundVolume(static_cast<float>(iniGetFloat(SETTINGS_INI, "main", "music")), SOUND_MUSIC);

@@ -40,6 +40,11 @@ const Music* audioMusic();
 Sound* currentMusic();
 Sound* pendingMusic();
 
+// Holds every sound where it is, the output fading to silence, or lets them all play on from
+// there: the game holds its sound while its window is in the background. Nothing while audio is
+// off.
+void audioPause(bool paused);
+
 // The volume policy around the settings file: the screens are built with effects at 0 and the
 // music at its setting; the effects setting comes in once every screen exists; both are written
 // back at exit.

@@ -301,9 +301,14 @@ void GameScreen::onActivate() {
         if (!resumed && mode == MODE_QUEST && timeBar_) timeBar_->setValue(0);
     }
     rebuildStatic(true);
+    // Play runs while the board is the current screen: the desktop keeps its screensaver away.
+    if (ScreenManager* manager = screenManager()) manager->setPlayRunning(true);
 }
 
-void GameScreen::onDeactivate() { setCursor(0); }
+void GameScreen::onDeactivate() {
+    setCursor(0);
+    if (ScreenManager* manager = screenManager()) manager->setPlayRunning(false);
+}
 
 void GameScreen::setCursor(int index) const {
     if (ScreenManager* manager = screenManager()) manager->cursorIndex = index;

@@ -115,6 +115,12 @@ Dialog* ScreenManager::activate(GuiElement* screen) {
     return dialog;
 }
 
+void ScreenManager::setPlayRunning(bool running) {
+    if (running == playRunning_) return;
+    playRunning_ = running;
+    if (playHost) playHost->playRunning(running);
+}
+
 ScreenResult ScreenManager::update(int dt) {
     mouseInside = notCustomSetting == 0 && pointerHost && pointerHost->pointerInClient() ? 1 : 0;
     if (pointerHost) pointerHost->showSystemCursor(mouseInside ? 0 : 1);

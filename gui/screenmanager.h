@@ -19,6 +19,13 @@ public:
     virtual void showSystemCursor(int show) = 0;
 };
 
+// The desktop side of play, provided by the shell: while play runs the screensaver is held off.
+class PlayHost {
+public:
+    virtual ~PlayHost() = default;
+    virtual void playRunning(bool running) = 0;
+};
+
 // The "NOTCustom" setting of game.ini [main]: nonzero keeps the system pointer and never draws
 // the game's own. The shell reads and writes it back; the options screen changes it. It lives
 // here because every one of them reaches the GUI.
@@ -70,6 +77,10 @@ public:
     void requestQuit() { quitRequested = 1; }
     Dialog* current() const;
     void setPointerHost(PointerHost* host) { pointerHost = host; }
+    void setPlayHost(PlayHost* host) { playHost = host; }
+    // The game screen says when play starts and stops; the host hears of each change.
+    void setPlayRunning(bool running);
+    bool playRunning() const { return playRunning_; }
 
     // The last 31 characters typed, for the cheat codes. Process-wide: reset before any manager
     // exists.
@@ -89,6 +100,8 @@ public:
 
 private:
     PointerHost* pointerHost = nullptr;
+    PlayHost* playHost = nullptr;
+    bool playRunning_ = false;
 };
 
 // The process-wide manager; null before the shell makes it and after it is destroyed.

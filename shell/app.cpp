@@ -53,17 +53,44 @@ struct WindowSettings {
     int32_t color32 = 0;
     int32_t notCustom = 0;
     char name[WIN_NAME_SIZE] = {};
+    // "x", "y": the window's client area on the desktop; -1 and -1 (the default file's values)
+    // or no keys before it was ever placed, and the size keys then say nothing either. "xs", "ys": the size
+    // the player gave it, 0 for the fitting size. "Maximized" as it was left.
+    platform::WindowPlacement placement;
+    // "SmoothScaling": 1 smooth (bilinear), 0 sharp.
+    bool smoothScaling = false;
 };
 
 WindowSettings readWindowSettings() {
     WindowSettings s;
-    // The window's own position and size ("x", "y", "xs", "ys") are the desktop's business
-    // here: the display centres an 800 x 600 client area itself.
     fullScreenSetting = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
     s.color32 = iniGetInt(SETTINGS_FILE, "main", "Color32");
     s.notCustom = iniGetInt(SETTINGS_FILE, "main", "NOTCustom");
     std::snprintf(s.name, sizeof s.name, "%s", iniGetString(SETTINGS_FILE, "main", "name"));
+    platform::WindowPlacement& p = s.placement;
+    const bool hasX = *iniGetString(SETTINGS_FILE, "main", "x") != '\0';
+    const bool hasY = *iniGetString(SETTINGS_FILE, "main", "y") != '\0';
+    p.x = iniGetInt(SETTINGS_FILE, "main", "x");
+    p.y = iniGetInt(SETTINGS_FILE, "main", "y");
+    p.placed = hasX && hasY && (p.x != -1 || p.y != -1);
+    if (p.placed) {
+        p.width = iniGetInt(SETTINGS_FILE, "main", "xs");
+        p.height = iniGetInt(SETTINGS_FILE, "main", "ys");
+    }
+    p.maximised = iniGetInt(SETTINGS_FILE, "main", "Maximized") != 0;
+    p.fullScreen = fullScreenSetting != 0;
+    s.smoothScaling = iniGetInt(SETTINGS_FILE, "main", "SmoothScaling") != 0;
     return s;
+}
+
+void writeWindowPlacement(const platform::WindowPlacement& p) {
+    if (p.placed) {
+        iniSetInt(SETTINGS_FILE, "main", "x", p.x);
+        iniSetInt(SETTINGS_FILE, "main", "y", p.y);
+        iniSetInt(SETTINGS_FILE, "main", "xs", p.width);
+        iniSetInt(SETTINGS_FILE, "main", "ys", p.height);
+    }
+    iniSetInt(SETTINGS_FILE, "main", "Maximized", p.maximised ? 1 : 0);
 }
 
 // The millisecond tick count that seeds a normal run.
@@ -97,7 +124,7 @@ public:
     }
 };
 
-class Shell : public LoopHost, public PointerHost, public ScriptTarget {
+class Shell : public LoopHost, public PointerHost, public PlayHost, public ScriptTarget {
 public:
     explicit Shell(const ShellOptions& options) : options_(options) {}
     int run(std::vector<ScriptCommand> script);
@@ -107,9 +134,14 @@ public:
     void toggleFullScreen() override;
     void afterFrame() override;
     void beforePass() override;
+    void activityChanged(bool active) override;
     // PointerHost
     bool pointerInClient() override { return pointerSeen_ && window_ && window_->pointerInside(); }
     void showSystemCursor(int show) override;
+    // PlayHost
+    void playRunning(bool running) override {
+        if (window_) window_->allowScreenSaver(!running);
+    }
     // ScriptTarget
     void queueEvent(const platform::Event& event) override;
     std::string currentScreen() override;
@@ -126,13 +158,14 @@ private:
     void loadGameCursor();
     void launchFile(const char* gamePath);
     void saveSettings();
-    // A recorded run hears the virtual clock: one frame's worth of sound mixed per frame, the
-    // audio service every 50 ms of it.
-    void recordFrame();
+    // A recorded run hears the virtual clock: the sound is mixed up to the clock's time (also
+    // while the game waits in the background), the audio service run every 50 ms of it.
+    void recordToClock();
 
     const ShellOptions& options_;
     WindowSettings settings_;
-    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::Window> ownWindow_;
+    platform::Window* window_ = nullptr;
     platform::HeadlessWindow* headless_ = nullptr;
     platform::SingleInstance instance_;
     std::unique_ptr<ScreenManager> manager_;
@@ -143,7 +176,8 @@ private:
     bool scriptFailed_ = false;
     int64_t startCounter_ = 0;
     CaptureDevice* capture_ = nullptr; // the recording device, owned by the audio system
-    int serviceDueMs_ = 0;
+    int64_t recordStartTicks_ = 0;
+    int64_t recordedFrames_ = 0;
 };
 
 void Shell::forwardMessage(const GuiMessage& message) {
@@ -154,24 +188,35 @@ void Shell::forwardMessage(const GuiMessage& message) {
 void Shell::toggleFullScreen() {
     fullScreenSetting = fullScreenSetting ? 0 : 1;
     // The back buffer keeps its 800 x 600; only the window changes.
-    setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
+    setDisplayMode(800, 600, 16, fullScreenSetting, window_);
 }
 
 void Shell::beforePass() {
+    recordToClock();
     // A second start asks for this window to come forward.
     if (instance_.takeWakeRequest() && window_) window_->raise();
 }
 
-void Shell::recordFrame() {
+void Shell::activityChanged(bool active) {
+    // In the background the game stands still, and so does its sound.
+    audioPause(!active);
+}
+
+void Shell::recordToClock() {
     if (!capture_) return;
-    capture_->render(Mixer::OUTPUT_RATE * options_.frameMs / 1000);
-    for (serviceDueMs_ += options_.frameMs; serviceDueMs_ >= SOUND_SERVICE_PERIOD;
-         serviceDueMs_ -= SOUND_SERVICE_PERIOD)
-        audioServicePass();
+    const int64_t perSecond = std::max<int64_t>(window_->ticksPerSecond(), 1);
+    const int64_t due = (window_->ticks() - recordStartTicks_) * Mixer::OUTPUT_RATE / perSecond;
+    constexpr int64_t kServiceFrames = int64_t{Mixer::OUTPUT_RATE} * SOUND_SERVICE_PERIOD / 1000;
+    while (recordedFrames_ < due) {
+        const int64_t toService = kServiceFrames - recordedFrames_ % kServiceFrames;
+        const int64_t frames = std::min(due - recordedFrames_, toService);
+        capture_->render(static_cast<int>(frames));
+        recordedFrames_ += frames;
+        if (frames == toService) audioServicePass();
+    }
 }
 
 void Shell::afterFrame() {
-    if (headless_) recordFrame();
     // Every frame is frameMs of virtual time (the loop waits out the rest of a step when
     // frameMs is shorter).
     if (headless_) headless_->advanceClock(int64_t{options_.frameMs} * 1000);
@@ -239,16 +284,17 @@ void Shell::launchFile(const char* gamePath) {
 void Shell::appInit() {
     initTrigTables();
     ScreenManager::keyHistoryReset();
-    setDisplayMode(800, 600, 16, fullScreenSetting, window_.get());
+    setDisplayMode(800, 600, 16, fullScreenSetting, window_);
     present();
     if (headless_ && !options_.recordPath.empty()) {
         auto device = std::make_unique<CaptureDevice>();
         capture_ = device.get();
+        recordStartTicks_ = window_->ticks();
         audioInitWithDevice(std::move(device), false);
     } else if (headless_) {
         audioInitWithDevice(createNullAudioDevice(), true);
     } else
-        audioInit(window_.get());
+        audioInit(window_);
     loadSoundLibrary("DATA\\SOUND\\sound.ini");
     loadCurrentPlayer();
     for (const char* font : kFonts) loadFont(font);
@@ -259,6 +305,7 @@ void Shell::appInit() {
     manager_ = std::make_unique<ScreenManager>();
     manager_->load("", "");
     manager_->setPointerHost(this);
+    manager_->setPlayHost(this);
     startParticleSystem();
     registerMenuScreens();
     registerGameScreen();
@@ -272,6 +319,9 @@ void Shell::saveSettings() {
     iniSetInt(SETTINGS_FILE, "main", "FullScreen", fullScreenSetting);
     iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
     audioSaveVolumes();
+    // Read before the display lets go of full screen.
+    writeWindowPlacement(window_->placement());
+    iniSetInt(SETTINGS_FILE, "main", "SmoothScaling", window_->smoothScaling() ? 1 : 0);
 }
 
 void Shell::appShutdown() {
@@ -279,6 +329,7 @@ void Shell::appShutdown() {
     stopParticleSystem();
     if (!BackBuffer) return;
     saveHighScores();
+    recordToClock();
     if (capture_ && !capture_->writeWave(options_.recordPath))
         std::fprintf(stderr, "giftfall: cannot write '%s'\n", options_.recordPath.c_str());
     capture_ = nullptr;
@@ -298,23 +349,28 @@ int Shell::run(std::vector<ScriptCommand> script) {
     std::filesystem::create_directories(gamepath::homeRoot(), ignored);
     if (!instance_.acquire(gamepath::homeRoot())) return 0; // the running copy has been woken instead
 
-    if (options_.headless) {
+    if (options_.headlessWindow) {
+        window_ = options_.headlessWindow;
+        options_.headlessWindow->place(settings_.placement);
+    } else if (options_.headless) {
         auto headless = std::make_unique<platform::HeadlessWindow>();
-        headless->setFullScreen(fullScreenSetting != 0);
-        window_ = std::move(headless);
+        headless->place(settings_.placement);
+        ownWindow_ = std::move(headless);
     } else {
-        window_ = platform::openWindow(settings_.name, fullScreenSetting != 0);
+        ownWindow_ = platform::openWindow(settings_.name, settings_.placement);
     }
+    if (ownWindow_) window_ = ownWindow_.get();
     GF_LOG_CHECK(!window_, 1,
                  "!( gb_hWnd = CreateWindow( WinName, WinName, WS_POPUP | WS_VISIBLE, dwPosX,dwPosY, "
                  "dwScrX,dwScrY, NULL, NULL, NULL, NULL ) )");
     if (!window_) return 0;
     // Without a display the run is a scripted one whatever asked for it: time is virtual. A
     // script in a real window runs on the real clock.
-    headless_ = dynamic_cast<platform::HeadlessWindow*>(window_.get());
+    headless_ = dynamic_cast<platform::HeadlessWindow*>(window_);
     if (headless_ || !options_.scriptPath.empty())
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
 
+    window_->setSmoothScaling(settings_.smoothScaling);
     appInit();
     loadGameCursor();
     GameFrameTarget target;
@@ -325,7 +381,8 @@ int Shell::run(std::vector<ScriptCommand> script) {
 
     saveSettings();
     appShutdown();
-    window_.reset();
+    ownWindow_.reset();
+    window_ = nullptr;
     headless_ = nullptr;
     return scriptFailed_ ? EXIT_SCRIPT_FAILED : 0;
 }

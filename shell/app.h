@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class HeadlessWindow;
+}
+
 struct ShellOptions {
     bool headless = false; // no window, no sound card, virtual time
     bool seeded = false;   // seed given on the command line instead of the tick count
@@ -17,6 +21,8 @@ struct ShellOptions {
     bool help = false;      // print the usage and the script commands, and exit
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
+    // tests: the headless window to run in, the caller's (its desktop, events and clock)
+    platform::HeadlessWindow* headlessWindow = nullptr;
 };
 
 // False with a message in `error` for anything it does not know.

@@ -22,10 +22,10 @@ void MainLoop::dispatch(const platform::Event& event) {
     // Anything the player does may change the picture: draw every frame again.
     unchangedFrames_ = 0;
     switch (event.type) {
-    case Type::Minimise: active_ = false; return;
-    case Type::Restore: active_ = true; return;
-    case Type::Activate: active_ = true; break;
-    case Type::Deactivate: active_ = false; break;
+    case Type::Minimise: setActive(false); return;
+    case Type::Restore: setActive(true); return;
+    case Type::Activate: setActive(true); break;
+    case Type::Deactivate: setActive(false); break;
     case Type::KeyDown:
     case Type::KeyUp:
         // Keys with Alt held are system keys: the screens never see them, and Enter released
@@ -46,6 +46,12 @@ void MainLoop::dispatch(const platform::Event& event) {
     GuiMessage message;
     if (toGuiMessage(event, message)) host_.forwardMessage(message);
     if (event.type == Type::Close) running_ = false;
+}
+
+void MainLoop::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    host_.activityChanged(active);
 }
 
 bool MainLoop::pass() {

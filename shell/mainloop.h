@@ -26,6 +26,8 @@ public:
     virtual void afterFrame() {}
     // Runs once per loop pass before the queue is read (wake-up requests and the like).
     virtual void beforePass() {}
+    // The game went into the background or was minimised (false), or came back (true).
+    virtual void activityChanged(bool /*active*/) {}
 };
 
 class MainLoop {
@@ -54,6 +56,8 @@ public:
 
 private:
     void dispatch(const platform::Event& event);
+    // The host hears of every change.
+    void setActive(bool active);
 
     platform::Window& window_;
     FrameTarget& target_;
