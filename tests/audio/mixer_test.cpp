@@ -205,6 +205,36 @@ TEST_F(MixerTest, LockWrapsAroundTheRing) {
     mixer.releaseBuffer(b);
 }
 
+TEST_F(MixerTest, PauseHoldsEveryVoiceInSilenceAndPlaysOnWhereItStopped) {
+    const SineSpec spec{2, 16, 44100, 1000, 20000, M_PI / 2, 0.5};
+    const int sineStep = static_cast<int>(std::ceil(20000 * 2 * M_PI * 1000 / 44100));
+    MixBuffer* b = loadedBuffer(mixer, spec);
+    ASSERT_NE(b, nullptr);
+    b->play(true);
+    capture.render(1000 + 11);
+    mixer.setPaused(true);
+    EXPECT_TRUE(mixer.paused());
+    capture.render(Mixer::RAMP_FRAMES);
+    uint32_t heldAt = 0, after = 0;
+    b->getCurrentPosition(&heldAt, nullptr);
+    const size_t silentFrom = capture.samples().size() / 2;
+    capture.render(4410);
+    b->getCurrentPosition(&after, nullptr);
+    EXPECT_EQ(after, heldAt) << "a paused voice keeps its place";
+    uint32_t status = 0;
+    b->getStatus(&status);
+    EXPECT_EQ(status, MIX_STATUS_PLAYING | MIX_STATUS_LOOPING);
+    mixer.setPaused(false);
+    capture.render(2000);
+    b->getCurrentPosition(&after, nullptr);
+    EXPECT_EQ(after, heldAt + 2000 * 4) << "and plays on from there";
+
+    EXPECT_EQ(channelRms(capture.samples(), 0, silentFrom, 4410), 0.0) << "nothing at all while paused";
+    EXPECT_GT(channelRms(capture.samples(), 0, silentFrom + 4410 + 200, 1500), 12000) << "the sound is back";
+    for (int channel : {0, 1}) EXPECT_LE(largestStep(capture.samples(), channel), sineStep) << "no clicks";
+    mixer.releaseBuffer(b);
+}
+
 TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
     const PcmFormat bad[] = {
         pcmFormat(3, 16, 44100),

@@ -128,6 +128,27 @@ TEST_F(MusicTest, SwitchBackDuringTheFadeKeepsThePendingTrack) {
     EXPECT_EQ(game->isPlaying(), 1);
 }
 
+TEST_F(MusicTest, PausedTheMusicFallsSilentAndComesBackWhereItWas) {
+    switchMusic(MUSIC_MENU);
+    Sound* menu = currentMusic();
+    audio->advance(25); // faded in
+    audioPause(true);
+    audio->advance(1);
+    uint32_t heldAt = 0, after = 0;
+    menu->lpDSBuffer->getCurrentPosition(&heldAt, nullptr);
+    const size_t silentFrom = frames();
+    audio->advance(40); // two seconds in the background: the ring is not refilled over itself
+    menu->lpDSBuffer->getCurrentPosition(&after, nullptr);
+    EXPECT_EQ(after, heldAt);
+    EXPECT_EQ(channelRms(out(), 0, silentFrom, 40 * STEP_FRAMES), 0.0);
+    audioPause(false);
+    audio->advance(10);
+    EXPECT_NEAR(frequencyOf(out(), silentFrom + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 300, 10);
+    EXPECT_NEAR(channelRms(out(), 0, silentFrom + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 16000 / std::sqrt(2.0),
+                300);
+    EXPECT_EQ(menu->isPlaying(), 1);
+}
+
 TEST_F(MusicTest, StopThenSwitchToTheSameTrackEndsInSilence) {
     switchMusic(MUSIC_MENU);
     Sound* menu = currentMusic();

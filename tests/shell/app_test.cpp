@@ -1,6 +1,7 @@
 // Whole start-ups of the game in this process, headless, each in a player's folder of its own.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "frame_check.h"
 #include "gui/screenmanager.h"
 #include "platform/process.h"
+#include "platform/video.h"
 #include "shell/app.h"
 
 namespace {
@@ -66,7 +68,8 @@ protected:
         }
         return values;
     }
-    int run(const std::string& script) {
+    int run(const std::string& script, platform::HeadlessWindow* window = nullptr,
+            const std::string& recordPath = "") {
         const fs::path path = home / "run.script";
         std::ofstream(path) << script;
         ShellOptions options;
@@ -74,6 +77,8 @@ protected:
         options.seeded = true;
         options.seed = 7;
         options.scriptPath = path.string();
+        options.headlessWindow = window;
+        options.recordPath = recordPath;
         return runGame(options);
     }
 
@@ -140,6 +145,119 @@ TEST_F(GameRun, ASecondCopyLeavesAtOnceWithoutTouchingFiles) {
     EXPECT_EQ(run("waitscreen logo 8000\n"), 0);
     EXPECT_FALSE(fs::exists(home / "game.ini"));
     EXPECT_TRUE(first.takeWakeRequest()) << "the running copy is asked to come forward";
+}
+
+TEST_F(GameRun, TheWindowsPlaceAndScalingAreReadAndWrittenBack) {
+    const std::vector<platform::AreaRect> fullHd = {{0, 0, 1920, 1080}}, uhd = {{0, 0, 3840, 2160}};
+    struct Case {
+        const char* what;
+        const char* settings; // game.ini [main] lines
+        std::vector<platform::AreaRect> desktop;
+        platform::AreaRect opened;
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        {"as the player left it",
+         "x=100\ny=50\nxs=1000\nys=750\nMaximized=1\nSmoothScaling=1\n",
+         fullHd,
+         {100, 50, 1000, 750},
+         {{"x", "100"},
+          {"y", "50"},
+          {"xs", "1000"},
+          {"ys", "750"},
+          {"Maximized", "1"},
+          {"SmoothScaling", "1"}}},
+        {"its monitor gone",
+         "x=5000\ny=5000\nxs=1000\nys=750\n",
+         fullHd,
+         {560, 240, 800, 600},
+         {{"x", "560"}, {"y", "240"}, {"xs", "0"}, {"ys", "0"}, {"Maximized", "0"}, {"SmoothScaling", "0"}}},
+        {"never placed, on a 4K screen",
+         "x=-1\ny=-1\nxs=800\nys=600\n",
+         uhd,
+         {720, 180, 2400, 1800},
+         {{"x", "720"}, {"y", "180"}, {"xs", "0"}, {"ys", "0"}}},
+        {"never placed, no desktop",
+         "x=-1\ny=-1\nxs=800\nys=600\n",
+         {},
+         {0, 0, 800, 600},
+         {{"x", "-1"}, {"y", "-1"}, {"xs", "800"}, {"ys", "600"}}},
+    };
+    for (const Case& c : cases) {
+        writeHome("game.ini", std::string("[main]\nname=Test\n") + c.settings);
+        platform::HeadlessWindow window;
+        window.setDesktop(c.desktop);
+        EXPECT_EQ(run("wait 100\n", &window), 0) << c.what;
+        const platform::AreaRect& area = window.area();
+        EXPECT_EQ(area.x, c.opened.x) << c.what;
+        EXPECT_EQ(area.y, c.opened.y) << c.what;
+        EXPECT_EQ(area.w, c.opened.w) << c.what;
+        EXPECT_EQ(area.h, c.opened.h) << c.what;
+        auto main = section("game.ini", "main");
+        for (const auto& [key, value] : c.written) EXPECT_EQ(main[key], value) << c.what << ": " << key;
+    }
+}
+
+TEST_F(GameRun, PlayHoldsTheScreenSaverOffAndTheMenusGiveItBack) {
+    platform::HeadlessWindow menus;
+    EXPECT_EQ(run("waitscreen logo 8000\nclick 400 500\nwaitscreen mainmenu 2000\n", &menus), 0);
+    EXPECT_TRUE(menus.screenSaverChanges().empty());
+    EXPECT_TRUE(menus.screenSaverAllowed());
+
+    platform::HeadlessWindow game;
+    EXPECT_EQ(run("waitscreen logo 8000\nplayer Holly\nstart quest 2\nautoplay 1\nkey ESCAPE\nwait "
+                  "600\nexpect resumemenu\n",
+                  &game),
+              0);
+    // Held off while the board shows, given back over the level's intro, held off in play, given
+    // back at the in-game menu.
+    EXPECT_EQ(game.screenSaverChanges(), (std::vector<bool>{false, true, false, true}));
+    EXPECT_TRUE(game.screenSaverAllowed());
+}
+
+// A window on the virtual clock that goes into the background for a while, as when the player
+// clicks another window.
+class BackgroundedWindow : public platform::HeadlessWindow {
+public:
+    BackgroundedWindow(int64_t awayMs, int64_t backMs) : away_(awayMs * 1000), back_(backMs * 1000) {}
+    bool pollEvent(platform::Event& event) override {
+        const int64_t due = sent_ == 0 ? away_ : sent_ == 1 ? back_ : INT64_MAX;
+        if (ticks() < due) return HeadlessWindow::pollEvent(event);
+        event = platform::Event{};
+        event.type = sent_++ == 0 ? platform::Event::Type::Deactivate : platform::Event::Type::Activate;
+        return true;
+    }
+
+private:
+    int64_t away_, back_;
+    int sent_ = 0;
+};
+
+// Loudness of a 44100 Hz 16-bit stereo WAVE file's left channel in 100 ms windows.
+std::vector<double> loudness(const std::string& wave) {
+    std::vector<double> windows;
+    constexpr size_t kHeader = 44, kFrame = 4, kWindow = 4410;
+    for (size_t start = 0; kHeader + (start + kWindow) * kFrame <= wave.size(); start += kWindow) {
+        double sum = 0;
+        for (size_t f = start; f < start + kWindow; ++f) {
+            const auto* p = reinterpret_cast<const uint8_t*>(wave.data() + kHeader + f * kFrame);
+            const auto left = static_cast<int16_t>(p[0] | (p[1] << 8));
+            sum += double(left) * left;
+        }
+        windows.push_back(std::sqrt(sum / kWindow));
+    }
+    return windows;
+}
+
+TEST_F(GameRun, InTheBackgroundTheSoundStopsAndComesBack) {
+    // The menu music plays from the start screen on; the game is away from 6 to 7 seconds.
+    BackgroundedWindow window(6000, 7000);
+    const fs::path recording = home / "background.wav";
+    EXPECT_EQ(run("waitscreen logo 8000\nwait 5000\n", &window, recording.string()), 0);
+    const std::vector<double> windows = loudness(readHome("background.wav"));
+    ASSERT_GE(windows.size(), 80u) << "the recording follows the clock, the second away included";
+    for (size_t w = 50; w < 60; ++w) EXPECT_GT(windows[w], 100.0) << "music before, at " << w;
+    for (size_t w = 61; w < 70; ++w) EXPECT_EQ(windows[w], 0.0) << "silence away, at " << w;
+    for (size_t w = 71; w < 80; ++w) EXPECT_GT(windows[w], 100.0) << "music after, at " << w;
 }
 
 } // namespace

@@ -28,8 +28,10 @@ class RecordingHost : public LoopHost {
 public:
     std::vector<GuiMessage> messages;
     int toggles = 0;
+    std::vector<bool> activity;
     void forwardMessage(const GuiMessage& m) override { messages.push_back(m); }
     void toggleFullScreen() override { ++toggles; }
+    void activityChanged(bool active) override { activity.push_back(active); }
 };
 
 struct LoopFixture : ::testing::Test {
@@ -144,6 +146,18 @@ TEST_F(LoopFixture, NothingRunsWhileInactiveAndTheFirstFrameBackIsClamped) {
         EXPECT_EQ(target.frames, frames + 1);
         EXPECT_EQ(host.messages.size(), c.forwarded ? 2u : 0u);
     }
+}
+
+// The shell pauses the sound on each change: focus and minimising overlap, but the game goes
+// into the background once and comes back once.
+TEST_F(LoopFixture, TheHostHearsOfEachChangeOfActivityOnce) {
+    const Type events[] = {Type::Deactivate, Type::Minimise, Type::Restore,    Type::Activate,
+                           Type::Minimise,   Type::Activate, Type::Deactivate, Type::Deactivate};
+    for (Type type : events) {
+        window.queueEvent(event(type));
+        loop.pass();
+    }
+    EXPECT_EQ(host.activity, (std::vector<bool>{false, true, false, true, false}));
 }
 
 TEST_F(LoopFixture, CloseEndsTheLoop) {
