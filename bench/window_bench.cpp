@@ -2,8 +2,8 @@
 // the same run. Recognising a repeated 800 x 600 frame with LastFrame (memcmp against the kept
 // copy) against hashing the frame with a four-lane multiply hash, the cheapest alternative
 // that keeps no copy; and scaling a frame into a 32-bit window surface against memcpy of the
-// surface's bytes. Each reports `ratio` = ours / yardstick (lower is better), best of
-// interleaved rounds.
+// surface's bytes; the smooth copy against the sharp one. Each reports `ratio` = ours / yardstick (lower is
+// better), best of interleaved rounds.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -94,5 +94,23 @@ void BM_ScaleIntoSurface_vs_memcpy(benchmark::State& state) {
         [&] { std::memcpy(copy.data(), surface.data(), surface.size() * 4); });
 }
 BENCHMARK(BM_ScaleIntoSurface_vs_memcpy)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// The smooth (bilinear) copy against the sharp one, into a 32-bit surface: a window twice the
+// picture's size and 1920 x 1080 full screen.
+void BM_SmoothScale_vs_sharp(benchmark::State& state) {
+    const int areaW = static_cast<int>(state.range(0)), areaH = static_cast<int>(state.range(1));
+    const std::vector<uint16_t> frame = menuLikeFrame();
+    std::vector<uint32_t> surface(static_cast<size_t>(areaW) * areaH);
+    const platform::AreaRect box = platform::letterbox(areaW, areaH, kW, kH);
+    const platform::PixelTables tables =
+        platform::makePixelTables({0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
+    auto scale = [&](platform::Scaling scaling) {
+        platform::scalePicture(frame.data(), kW, kH, kW, reinterpret_cast<uint8_t*>(surface.data()),
+                               areaW * 4, 4, box, tables, scaling);
+    };
+    compare(
+        state, [&] { scale(platform::Scaling::Smooth); }, [&] { scale(platform::Scaling::Sharp); });
+}
+BENCHMARK(BM_SmoothScale_vs_sharp)->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -136,8 +136,8 @@ public:
         // The window's own surface, wherever it is used (ours, SDL's software renderer), goes
         // to the desktop directly instead of through an OpenGL texture SDL would make for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        const std::vector<AreaRect> displays = usableDisplays();
-        const PlacedWindow where = placeWindow(placement, displays, WindowFrame{}, kFrameWidth, kFrameHeight);
+        const PlacedWindow where =
+            placeWindow(placement, usableDisplays(), WindowFrame{}, kFrameWidth, kFrameHeight);
         const Uint32 flags = SDL_WINDOW_RESIZABLE |
                              (placement.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                              (placement.maximised ? SDL_WINDOW_MAXIMIZED : 0);
@@ -150,7 +150,7 @@ public:
         windowed_ = {where.area, where.playerSize};
         previous_ = windowed_;
         fullScreen_ = placement.fullScreen;
-        if (!placement.fullScreen && !placement.maximised) fitWithFrame(placement, displays);
+        settleFrom(placement);
         const PresentPath path = requestedPath();
         if (path != PresentPath::Surface) {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -188,9 +188,11 @@ public:
                      "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
         if (result != 0) return;
         if (!fullScreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
-            // Back from full screen: the place and size the window had before.
+            // Back from full screen: the place and size the window had before, placed again
+            // once the desktop has framed it anew.
             SDL_SetWindowSize(window_, windowed_.area.w, windowed_.area.h);
             SDL_SetWindowPosition(window_, windowed_.area.x, windowed_.area.y);
+            settleFrom(placementOf(windowed_));
         }
         fullScreen_ = fullScreen;
     }
@@ -198,13 +200,7 @@ public:
 
     WindowPlacement placement() const override {
         const Uint32 flags = SDL_GetWindowFlags(window_);
-        const Windowed now = plainWindow(flags) ? noted(liveArea()) : windowed_;
-        WindowPlacement p;
-        p.placed = true;
-        p.x = now.area.x;
-        p.y = now.area.y;
-        p.width = now.playerSize ? now.area.w : 0;
-        p.height = now.playerSize ? now.area.h : 0;
+        WindowPlacement p = placementOf(plainWindow(flags) ? noted(liveArea()) : windowed_);
         p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
         p.fullScreen = fullScreen_;
         return p;
@@ -235,6 +231,7 @@ public:
     int framesPresented() const override { return framesPresented_; }
 
     bool pollEvent(Event& event) override {
+        if (settling_) settlePlacement();
         SDL_Event e;
         while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
         if (pending_.empty()) return false;
@@ -292,6 +289,15 @@ private:
     static bool plainWindow(Uint32 flags) {
         return !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED));
     }
+    static WindowPlacement placementOf(const Windowed& windowed) {
+        WindowPlacement p;
+        p.placed = true;
+        p.x = windowed.area.x;
+        p.y = windowed.area.y;
+        p.width = windowed.playerSize ? windowed.area.w : 0;
+        p.height = windowed.playerSize ? windowed.area.h : 0;
+        return p;
+    }
     // The windowed place once the window stands at `area`: a size other than the one noted
     // is the player's.
     Windowed noted(const AreaRect& area) const {
@@ -304,19 +310,39 @@ private:
         previous_ = windowed_;
         windowed_ = noted(area);
     }
-    // Once the window exists the desktop's frame around it may be known: the whole window,
-    // title bar included, has to fit.
-    void fitWithFrame(const WindowPlacement& placement, const std::vector<AreaRect>& displays) {
+    // The desktop puts its frame (title bar, borders) around a new window where the window was
+    // asked to be, and says how large the frame is only after that: until then the window is
+    // placed again as the frame becomes known, so that its client area stands where it was
+    // left and a fitted window fits whole. A desktop that draws no frame leaves it as it is.
+    void settleFrom(const WindowPlacement& placement) {
+        asked_ = placement;
+        settleStart_ = ticks();
+        settleMoves_ = 0;
+        settling_ = true;
+    }
+    void settlePlacement() {
         WindowFrame frame;
-        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        const bool known =
+            SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0;
+        if (!known || ticks() - settleStart_ > kSettleSeconds * ticksPerSecond()) {
+            settling_ = false;
             return;
-        const PlacedWindow where = placeWindow(placement, displays, frame, kFrameWidth, kFrameHeight);
-        const AreaRect& area = where.area;
-        if (sameArea(area, windowed_.area)) return;
-        SDL_SetWindowSize(window_, area.w, area.h);
-        SDL_SetWindowPosition(window_, area.x, area.y);
-        windowed_ = {area, where.playerSize};
+        }
+        const bool framed = frame.top || frame.left || frame.bottom || frame.right;
+        if (!framed || !plainWindow(SDL_GetWindowFlags(window_))) return;
+        const PlacedWindow where = placeWindow(asked_, usableDisplays(), frame, kFrameWidth, kFrameHeight);
+        windowed_ = {where.area, where.playerSize};
         previous_ = windowed_;
+        // The desktop may still be moving it: look again until the time is up, but never chase
+        // a desktop that keeps the window elsewhere.
+        const AreaRect live = liveArea();
+        if (sameArea(where.area, live)) return;
+        if (++settleMoves_ > kSettleMoves) {
+            settling_ = false;
+            return;
+        }
+        if (!sameSize(where.area, live)) SDL_SetWindowSize(window_, where.area.w, where.area.h);
+        SDL_SetWindowPosition(window_, where.area.x, where.area.y);
     }
 
     // Shows the kept frame again, through whichever path the window uses.
@@ -479,6 +505,9 @@ private:
                 push(ev);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+                // From maximised, the desktop puts the window back where it was made, which
+                // may be off by its frame: it goes back to its own place.
+                if (!fullScreen_) settleFrom(placementOf(windowed_));
                 ev.type = Event::Type::Restore;
                 push(ev);
                 break;
@@ -519,6 +548,13 @@ private:
     bool fullScreen_ = false;
     bool smooth_ = false;
     Windowed windowed_, previous_;
+    // Placing a new or restored window again once the desktop's frame is known, for a few
+    // seconds at most.
+    static constexpr int kSettleSeconds = 2, kSettleMoves = 3;
+    WindowPlacement asked_;
+    int64_t settleStart_ = 0;
+    int settleMoves_ = 0;
+    bool settling_ = false;
     bool pointerInside_ = false;
     std::deque<Event> pending_;
 };
