@@ -1,9 +1,9 @@
 // What a window pays per frame at rest and per new frame, each against a yardstick measured in
 // the same run. Recognising a repeated 800 x 600 frame with LastFrame (memcmp against the kept
 // copy) against hashing the frame with a four-lane multiply hash, the cheapest alternative
-// that keeps no copy; and scaling a frame into a 32-bit window surface against memcpy of the
-// surface's bytes; the smooth copy against the sharp one. Each reports `ratio` = ours / yardstick (lower is
-// better), best of interleaved rounds.
+// that keeps no copy; scaling a frame into a 32-bit window surface against memcpy of the
+// surface's bytes; and the smooth copy against the sharp one. Each reports `ratio` = ours /
+// yardstick (lower is better), best of interleaved rounds.
 #include <algorithm>
 #include <cstring>
 #include <functional>

@@ -54,8 +54,8 @@ struct WindowSettings {
     int32_t notCustom = 0;
     char name[WIN_NAME_SIZE] = {};
     // "x", "y": the window's client area on the desktop; -1 and -1 (the default file's values)
-    // or no keys before it was ever placed, and the size keys then say nothing either. "xs", "ys": the size
-    // the player gave it, 0 for the fitting size. "Maximized" as it was left.
+    // or no keys before it was ever placed, the size keys then saying nothing either. "xs",
+    // "ys": the size the player gave it, 0 for the fitting size. "Maximized" as it was left.
     platform::WindowPlacement placement;
     // "SmoothScaling": 1 smooth (bilinear), 0 sharp.
     bool smoothScaling = false;
