@@ -1,6 +1,6 @@
 // The game's window and everything the shell and the display need from the desktop: one
-// 800 x 600 RGB565 picture shown windowed or full screen, input events, the pointer,
-// message boxes and time. Two backends: SDL2 (a real window) and headless (tests, tools).
+// 800 x 600 RGB565 picture scaled into a window or full screen, the window's place, input
+// events, the pointer, the screensaver, message boxes and time. Backends: SDL2 and headless.
 #pragma once
 #include <cstddef>
 #include <cstdint>

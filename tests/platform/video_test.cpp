@@ -193,12 +193,20 @@ TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError) {
     unsetenv("GIFTFALL_HEADLESS");
 }
 
-TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
+// A real SDL window on SDL's dummy video driver (one 1024 x 768 display); null where SDL has no
+// video driver at all.
+std::unique_ptr<platform::Window> dummySdlWindow(const platform::WindowPlacement& placement) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto w = platform::openWindow("Giftfall test", {});
+    auto w = platform::openWindow("Giftfall test", placement);
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(w, nullptr);
-    if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
+    if (!w) ADD_FAILURE() << "openWindow gives a window, a headless one at worst";
+    if (w && w->headless()) w.reset();
+    return w;
+}
+
+TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
+    auto w = dummySdlWindow({});
+    if (!w) GTEST_SKIP() << "no SDL video driver here";
     std::vector<uint16_t> frame(800 * 600, 0x07E0);
     EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
     w->setSmoothScaling(true);
@@ -217,7 +225,7 @@ TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
     }
 }
 
-// The dummy driver's one display is 1024 x 768: the picture fits once.
+// The picture fits the dummy display once.
 TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScreen) {
     struct Case {
         const char* what;
@@ -229,11 +237,8 @@ TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScr
         {"its monitor gone", {true, 5000, 5000, 640, 480}, {true, 112, 84, 0, 0}},
     };
     for (const Case& c : cases) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto w = platform::openWindow("Giftfall test", c.saved);
-        unsetenv("SDL_VIDEODRIVER");
-        ASSERT_NE(w, nullptr);
-        if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
+        auto w = dummySdlWindow(c.saved);
+        if (!w) GTEST_SKIP() << "no SDL video driver here";
         for (int round = 0; round < 2; ++round) {
             const platform::WindowPlacement p = w->placement();
             EXPECT_TRUE(p.placed) << c.what;
@@ -250,11 +255,8 @@ TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScr
 }
 
 TEST(Window, SdlWindowLeavesTheScreenSaverToTheDesktopUntilPlayHoldsItOff) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto w = platform::openWindow("Giftfall test", {});
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(w, nullptr);
-    if (w->headless()) GTEST_SKIP() << "no SDL video driver here";
+    auto w = dummySdlWindow({});
+    if (!w) GTEST_SKIP() << "no SDL video driver here";
     EXPECT_TRUE(w->screenSaverAllowed()) << "SDL holds it off by default; the menus give it back";
     w->allowScreenSaver(false);
     EXPECT_FALSE(w->screenSaverAllowed());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "loudness.h"
 #include "program_fixture.h"
 
 namespace {
@@ -101,24 +102,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
-
-// Loudness of a 44100 Hz 16-bit stereo WAVE file in 100 ms windows.
-std::vector<double> loudness(const std::string& wave) {
-    std::vector<double> windows;
-    constexpr size_t kHeader = 44, kFrame = 4, kWindow = 4410;
-    if (wave.size() < kHeader) return windows;
-    const size_t frames = (wave.size() - kHeader) / kFrame;
-    for (size_t start = 0; start + kWindow <= frames; start += kWindow) {
-        double sum = 0;
-        for (size_t f = start; f < start + kWindow; ++f) {
-            const auto* p = reinterpret_cast<const uint8_t*>(wave.data() + kHeader + f * kFrame);
-            const auto left = static_cast<int16_t>(p[0] | (p[1] << 8));
-            sum += double(left) * left;
-        }
-        windows.push_back(std::sqrt(sum / kWindow));
-    }
-    return windows;
-}
 
 constexpr double kSilence = 1.0; // RMS below this is nothing at all
 

@@ -16,6 +16,7 @@
 #include "core/playerdata.h"
 #include "frame_check.h"
 #include "gui/screenmanager.h"
+#include "loudness.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "shell/app.h"
@@ -231,22 +232,6 @@ private:
     int64_t away_, back_;
     int sent_ = 0;
 };
-
-// Loudness of a 44100 Hz 16-bit stereo WAVE file's left channel in 100 ms windows.
-std::vector<double> loudness(const std::string& wave) {
-    std::vector<double> windows;
-    constexpr size_t kHeader = 44, kFrame = 4, kWindow = 4410;
-    for (size_t start = 0; kHeader + (start + kWindow) * kFrame <= wave.size(); start += kWindow) {
-        double sum = 0;
-        for (size_t f = start; f < start + kWindow; ++f) {
-            const auto* p = reinterpret_cast<const uint8_t*>(wave.data() + kHeader + f * kFrame);
-            const auto left = static_cast<int16_t>(p[0] | (p[1] << 8));
-            sum += double(left) * left;
-        }
-        windows.push_back(std::sqrt(sum / kWindow));
-    }
-    return windows;
-}
 
 TEST_F(GameRun, InTheBackgroundTheSoundStopsAndComesBack) {
     // The menu music plays from the start screen on; the game is away from 6 to 7 seconds.
