@@ -211,7 +211,8 @@ TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
     EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
     w->setSmoothScaling(true);
     EXPECT_TRUE(w->smoothScaling());
-    EXPECT_TRUE(w->present(frame.data() + 1, 800, 600, 1600)) << "a new frame, shown smoothly";
+    frame[0] = 0xF800;
+    EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600)) << "a new frame, shown smoothly";
     w->setFullScreen(true);
     w->setFullScreen(false);
     EXPECT_FALSE(w->fullScreen());
