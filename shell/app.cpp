@@ -140,7 +140,8 @@ public:
     void showSystemCursor(int show) override;
     // PlayHost
     void playRunning(bool running) override {
-        if (window_) window_->allowScreenSaver(!running);
+        playRunning_ = running;
+        holdScreenSaver();
     }
     // ScriptTarget
     void queueEvent(const platform::Event& event) override;
@@ -158,6 +159,8 @@ private:
     void loadGameCursor();
     void launchFile(const char* gamePath);
     void saveSettings();
+    // The screensaver waits while play runs in the foreground.
+    void holdScreenSaver();
     // A recorded run hears the virtual clock: the sound is mixed up to the clock's time (also
     // while the game waits in the background), the audio service run every 50 ms of it.
     void recordToClock();
@@ -172,6 +175,8 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     MainLoop* loop_ = nullptr;
     bool cursorShown_ = true;
+    bool playRunning_ = false;
+    bool active_ = true;
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
     int64_t startCounter_ = 0;
@@ -199,7 +204,14 @@ void Shell::beforePass() {
 
 void Shell::activityChanged(bool active) {
     // In the background the game stands still, and so does its sound.
+    active_ = active;
     audioPause(!active);
+    holdScreenSaver();
+}
+
+void Shell::holdScreenSaver() {
+    // A game paused in the background keeps the desktop from nothing.
+    if (window_) window_->allowScreenSaver(!(playRunning_ && active_));
 }
 
 void Shell::recordToClock() {

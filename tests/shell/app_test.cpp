@@ -216,26 +216,41 @@ TEST_F(GameRun, PlayHoldsTheScreenSaverOffAndTheMenusGiveItBack) {
 }
 
 // A window on the virtual clock that goes into the background for a while, as when the player
-// clicks another window.
+// clicks another window: once `away` holds, for `forMs`.
 class BackgroundedWindow : public platform::HeadlessWindow {
 public:
-    BackgroundedWindow(int64_t awayMs, int64_t backMs) : away_(awayMs * 1000), back_(backMs * 1000) {}
+    BackgroundedWindow(std::function<bool(BackgroundedWindow&)> away, int64_t forMs)
+        : away_(std::move(away)), for_(forMs * 1000) {}
     bool pollEvent(platform::Event& event) override {
-        const int64_t due = sent_ == 0 ? away_ : sent_ == 1 ? back_ : INT64_MAX;
-        if (ticks() < due) return HeadlessWindow::pollEvent(event);
+        if (sent_ == 0 && away_(*this)) {
+            back_ = ticks() + for_;
+        } else if (sent_ != 1 || ticks() < back_) {
+            return HeadlessWindow::pollEvent(event);
+        }
         event = platform::Event{};
         event.type = sent_++ == 0 ? platform::Event::Type::Deactivate : platform::Event::Type::Activate;
         return true;
     }
 
 private:
-    int64_t away_, back_;
+    std::function<bool(BackgroundedWindow&)> away_;
+    int64_t for_, back_ = 0;
     int sent_ = 0;
 };
 
+TEST_F(GameRun, PlayInTheBackgroundLeavesTheScreenSaverToTheDesktop) {
+    BackgroundedWindow game([](BackgroundedWindow& w) { return !w.screenSaverAllowed(); }, 1000);
+    EXPECT_EQ(
+        run("waitscreen logo 8000\nplayer Holly\nstart quest 2\nwaitscreen game 5000\nwait 1500\n", &game),
+        0);
+    // Held off once the board shows, given back in the background, held off again back on the
+    // board, given back over the level's intro.
+    EXPECT_EQ(game.screenSaverChanges(), (std::vector<bool>{false, true, false, true}));
+}
+
 TEST_F(GameRun, InTheBackgroundTheSoundStopsAndComesBack) {
     // The menu music plays from the start screen on; the game is away from 6 to 7 seconds.
-    BackgroundedWindow window(6000, 7000);
+    BackgroundedWindow window([](BackgroundedWindow& w) { return w.ticks() >= 6000000; }, 1000);
     const fs::path recording = home / "background.wav";
     EXPECT_EQ(run("waitscreen logo 8000\nwait 5000\n", &window, recording.string()), 0);
     const std::vector<double> windows = loudness(readHome("background.wav"));
