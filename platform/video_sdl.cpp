@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "core/log.h"
+#include "platform/gamepad_sdl.h"
 #include "platform/letterbox.h"
 #include "platform/video.h"
 
@@ -51,17 +52,6 @@ int virtualKey(SDL_Keycode key) {
     for (const KeyName& k : kKeyTable)
         if (k.sdl == key) return k.vk;
     return 0;
-}
-
-// Keys for which Windows also sends a character message.
-uint8_t controlCharacter(int vk) {
-    switch (vk) {
-    case 0x08:
-    case 0x09:
-    case 0x0D:
-    case 0x1B: return static_cast<uint8_t>(vk);
-    default: return 0;
-    }
 }
 
 Event::Button buttonOf(uint8_t sdlButton) {
@@ -181,6 +171,7 @@ public:
     int framesPresented() const override { return framesPresented_; }
 
     bool pollEvent(Event& event) override {
+        pads_.repeat(pending_);
         SDL_Event e;
         while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
         if (pending_.empty()) return false;
@@ -191,6 +182,9 @@ public:
 
     void waitEvent(int timeoutMs) override {
         if (!pending_.empty()) return;
+        // A held pad direction repeats on time, as a held key does.
+        const int64_t repeatMs = pads_.msToRepeat();
+        if (repeatMs >= 0 && repeatMs < timeoutMs) timeoutMs = static_cast<int>(repeatMs);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeoutMs)) translate(e);
     }
@@ -322,6 +316,7 @@ private:
             if (!ev.key) break;
             ev.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
             ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
             ev.repeat = e.key.repeat != 0;
             push(ev);
             if (e.type == SDL_KEYDOWN && controlCharacter(ev.key)) {
@@ -394,7 +389,7 @@ private:
             default: break;
             }
             break;
-        default: break;
+        default: pads_.translate(e, pending_); break;
         }
     }
 
@@ -411,6 +406,7 @@ private:
     bool fullScreen_ = false;
     bool pointerInside_ = false;
     std::deque<Event> pending_;
+    SdlPads pads_;
 };
 
 bool headlessRequested() {
