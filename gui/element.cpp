@@ -308,20 +308,29 @@ void Dialog::moveFocus(int dx, int dy) {
         setKeyFocus(order.front());
         return;
     }
-    // The nearest widget whose middle lies that way, a step aside counting twice a step along:
-    // in a column of buttons Down finds the next one down, not the one beside it.
+    // The nearest widget that way: first among those beside or below the focus on the other
+    // axis (in a column of buttons Down finds the next one down, not the one beside it), else
+    // among those whose middle lies within a cone about twice as wide as it is deep (Right never
+    // goes back to the row above); a step aside counts twice a step along.
     const int fx = focus->x + focus->xs / 2, fy = focus->y + focus->ys / 2;
+    auto overlaps = [&](const GuiElement* c) {
+        return dx != 0 ? c->y < focus->y + focus->ys && focus->y < c->y + c->ys
+                       : c->x < focus->x + focus->xs && focus->x < c->x + c->xs;
+    };
     GuiElement* best = nullptr;
+    bool bestInLine = false;
     long bestScore = 0;
     for (GuiElement* candidate : order) {
         const int cx = candidate->x + candidate->xs / 2, cy = candidate->y + candidate->ys / 2;
         const long along = static_cast<long>(cx - fx) * dx + static_cast<long>(cy - fy) * dy;
-        if (along <= 0) continue;
         const long aside =
             std::labs(static_cast<long>(cx - fx) * dy) + std::labs(static_cast<long>(cy - fy) * dx);
+        const bool inLine = overlaps(candidate);
+        if (along <= 0 || (!inLine && 2 * along < aside)) continue;
         const long score = along + 2 * aside;
-        if (!best || score < bestScore) {
+        if (!best || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
             best = candidate;
+            bestInLine = inLine;
             bestScore = score;
         }
     }
