@@ -418,8 +418,9 @@ void Board::showCursor() {
 
 bool Board::cursorKey(CursorKey key) {
     if (key == CursorKey::Drop) {
+        // Only a keyboard player's pick: with the mouse in hand Escape is the menu, as it was.
         const int picked = selectedCell;
-        if (picked < 0) return false;
+        if (picked < 0 || !cursorShown) return false;
         mouseButton(2, cells[picked].centreX(), cells[picked].centreY());
         return selectedCell != picked;
     }

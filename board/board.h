@@ -230,7 +230,8 @@ public:
     // moves it (cursorTarget); with a gift picked, and neither a teleport armed nor the wand in
     // hand, it is the second click on that neighbour instead, and the cursor follows when the
     // click did something. Pick clicks the cursor's cell. Drop lets a picked gift go as a right
-    // click does; false when nothing was picked.
+    // click does while the cursor shows; false when nothing was picked, or the pointer is in use
+    // (then Escape stays the in-game menu).
     bool cursorKey(CursorKey key);
     // Where an arrow takes the cursor from `cell`: the next active cell that way in its row or
     // column, passing over inactive ones; `cell` itself when there is none (the edge).

@@ -122,7 +122,8 @@ public:
 
 private:
     // The board's keys: the arrows, Enter and Space (unless a HUD button has the keyboard's
-    // focus), Escape while a gift is picked, and the wand key W. False for any other key.
+    // focus), Escape while a gift the keys picked is held, and the wand key W. False for any
+    // other key.
     bool boardKey(int code, int32_t lParam);
     void setCursor(int index) const;
     void drawOverlays(Sprite* target) const;

@@ -176,6 +176,12 @@ TEST_F(Cursor, PickTwiceAndDropLetTheGiftGo) {
     EXPECT_EQ(b.selectedCell, -1);
     EXPECT_EQ(b.cells[1].gift->selected, 0);
     EXPECT_FALSE(b.cursorKey(K::Drop));
+    // A gift the mouse picked stays: Escape is the menu for a player with the mouse in hand.
+    b.mouseMove(cx(b, 2), cy(b, 2));
+    b.mouseButton(1, cx(b, 2), cy(b, 2));
+    ASSERT_EQ(b.selectedCell, 2);
+    EXPECT_FALSE(b.cursorKey(K::Drop));
+    EXPECT_EQ(b.selectedCell, 2);
 }
 
 TEST_F(Cursor, AnArmedTeleportLeavesTheArrowsFree) {

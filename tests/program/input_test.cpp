@@ -1,6 +1,7 @@
 // The real executable played without a mouse: from the start screen through the main menu, the
-// quest map and the first level's tip to the end of the level, once with the keyboard alone and
-// once with a game controller alone (the computer player walks the board's cursor).
+// quest map and the first level's tip to the end of the level and on to the next, once with the
+// keyboard alone and once with a game controller alone (the computer player walks the board's
+// cursor).
 #include "program_fixture.h"
 
 namespace {
@@ -22,7 +23,8 @@ protected:
                              "waitscreen questmap 5000\n" + twice +           // the first episode
                              "waitscreen tiptile_dlg 20000\n" + twice +       // the tip's OK
                              "waitscreen game 5000\nautoplay levelcomplete 900000 " + c.autoplay +
-                             "\nexpect levelcomplete\nquit\n",
+                             "\nwait 10000\n" + twice + // the panel at rest: "next level"
+                             "waitscreen readyintro 10000\nquit\n",
                          {"--frame-ms", "100"});
     }
 };
@@ -35,6 +37,7 @@ TEST_F(NoMouse, AQuestLevelIsPlayedToItsEndWithoutAMouse) {
         ASSERT_EQ(play(c), 0);
         const std::string saved = readFile(home / "data" / "profiles" / "anna.sav");
         ASSERT_EQ(saved.size(), 46u);
+        EXPECT_EQ(saved[16], 2) << "the next level was chosen on the level-complete pop-up";
         const int questScore = (static_cast<uint8_t>(saved[17]) << 16) |
                                (static_cast<uint8_t>(saved[18]) << 8) | static_cast<uint8_t>(saved[19]);
         EXPECT_GT(questScore, 0) << "the level's points were scored";
