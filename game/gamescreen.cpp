@@ -238,7 +238,7 @@ bool GameScreen::boardKey(int code, int32_t lParam) {
     switch (code) {
     case kWandKey:
         // The "magic" box pressed as a click presses it.
-        if (!held && magicBox_ && magicBox_->visible && magicBox_->keyPress(1)) magicBox_->keyPress(0);
+        if (!held && magicBox_ && magicBox_->keyPress(1)) magicBox_->keyPress(0);
         return true;
     case VK_ESCAPE: return board.cursorKey(CursorKey::Drop);
     case VK_RETURN:
@@ -251,8 +251,9 @@ bool GameScreen::boardKey(int code, int32_t lParam) {
     }
     for (const auto& [key, cursorKey] : kArrowKeys)
         if (code == key) {
-            // Back from the HUD's buttons to the board.
-            setFocus(nullptr);
+            // Back from the HUD's buttons to the board (a button under the pointer keeps its
+            // hover).
+            if (keyboardFocus()) setFocus(nullptr);
             board.cursorKey(cursorKey);
             return true;
         }

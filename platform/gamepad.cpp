@@ -48,6 +48,15 @@ int stickArrow(int x, int y, int held) {
 
 } // namespace
 
+bool padButtonFor(int vk, PadButton& out) {
+    for (const PadKey& k : kPadKeys)
+        if (k.vk == vk && !k.shift) {
+            out = k.button;
+            return true;
+        }
+    return false;
+}
+
 uint8_t controlCharacter(int vk) {
     return vk == kBack || vk == kTab || vk == kReturn || vk == kEscape ? static_cast<uint8_t>(vk) : 0;
 }

@@ -17,6 +17,9 @@ uint8_t controlCharacter(int vk);
 // control key its character.
 void pushKeyEvents(std::deque<Event>& out, bool down, int vk, bool shift, bool repeat);
 
+// The first pad button that gives the key (without Shift); false when none does.
+bool padButtonFor(int vk, PadButton& out);
+
 class PadKeys {
 public:
     // Of 32767: the stick counts as pushed beyond kStickPress on its stronger axis and as let

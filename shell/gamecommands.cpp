@@ -167,14 +167,14 @@ bool scriptComputerKeys(std::vector<int>& keys) {
     }
     if (screen != "game" || !boardAtRest(*game)) return false;
     const Board& board = game->board;
-    // A gift left picked would take the next arrow as its swap: Escape lets it go.
-    if (board.selectedCell >= 0) {
-        keys.push_back(VK_ESCAPE);
-        return false;
-    }
     // The first arrow only shows the cursor; the walk starts from where it shows.
     if (!board.cursorShown) {
         keys.push_back(VK_LEFT);
+        return false;
+    }
+    // A gift left picked would take the next arrow as its swap: Escape lets it go.
+    if (board.selectedCell >= 0) {
+        keys.push_back(VK_ESCAPE);
         return false;
     }
     const Move move = AutoPlayer(game->board).chooseMove();

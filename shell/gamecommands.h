@@ -1,5 +1,6 @@
 // What scripted runs ask of the game itself: choosing the player as the player list would, a mode
-// started as the menus start it, and where the computer player clicks next on the game screen.
+// started as the menus start it, and where the computer player clicks next on the game screen, or
+// which keys it presses.
 #pragma once
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/gamepad.h"
 #include "platform/video.h"
 
 namespace {
@@ -45,18 +46,6 @@ constexpr PadName kPadNames[] = {
     {"dpad-down", platform::PadButton::DpadDown},
     {"dpad-left", platform::PadButton::DpadLeft},
     {"dpad-right", platform::PadButton::DpadRight},
-};
-
-// The pad button the computer player presses for a key of its own; the keys it uses all have one.
-struct PadKeyOf {
-    int key;
-    platform::PadButton button;
-};
-constexpr PadKeyOf kComputerPadKeys[] = {
-    {0x25, platform::PadButton::DpadLeft},  {0x26, platform::PadButton::DpadUp},
-    {0x27, platform::PadButton::DpadRight}, {0x28, platform::PadButton::DpadDown},
-    {0x0D, platform::PadButton::A},         {0x1B, platform::PadButton::B},
-    {'W', platform::PadButton::X},
 };
 
 struct InputName {
@@ -519,12 +508,11 @@ int ScriptRunner::scheduleKeys(const std::vector<int>& keys, bool asPad, int64_t
             ++pressed;
             continue;
         }
-        for (const PadKeyOf& p : kComputerPadKeys)
-            if (p.key == key) {
-                schedule(at, {padEvent(Type::PadDown, p.button)});
-                schedule(at + gap, {padEvent(Type::PadUp, p.button)});
-                ++pressed;
-            }
+        platform::PadButton button;
+        if (!platform::padButtonFor(key, button)) continue;
+        schedule(at, {padEvent(Type::PadDown, button)});
+        schedule(at + gap, {padEvent(Type::PadUp, button)});
+        ++pressed;
     }
     return pressed;
 }

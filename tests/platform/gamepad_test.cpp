@@ -73,6 +73,21 @@ TEST(PadKeys, EachButtonIsTheKeyboardsKey) {
     }
 }
 
+TEST(PadKeys, EveryKeyTheGameNeedsHasAButton) {
+    for (int vk : {0x0D, 0x1B, int{'W'}, 0x09, 0x25, 0x26, 0x27, 0x28}) {
+        PadButton button;
+        ASSERT_TRUE(platform::padButtonFor(vk, button)) << vk;
+        PadKeys pad;
+        std::deque<Event> out;
+        pad.button(0, button, true, 0, out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.front().key, vk);
+        EXPECT_FALSE(out.front().shift) << vk;
+    }
+    PadButton button;
+    EXPECT_FALSE(platform::padButtonFor(0x20, button)) << "Space: A is Enter";
+}
+
 TEST(PadKeys, TheStickHasADeadZoneAndLetsGoLater) {
     PadKeys pad;
     std::deque<Event> out;
