@@ -1,6 +1,7 @@
 // The computer player: a greedy choice over every legal swap, played as pointer clicks.
 #include "board/autoplay.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -72,6 +73,31 @@ void clickCell(Board& board, int cell) {
     board.mouseMove(x, y);
     board.mouseButton(1, x, y);
     board.buttonReleased();
+}
+
+bool cursorPath(const Board& board, int from, int to, std::vector<CursorKey>& out) {
+    out.clear();
+    const int n = board.cellCount;
+    if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    constexpr CursorKey kArrows[] = {CursorKey::Left, CursorKey::Up, CursorKey::Right, CursorKey::Down};
+    // Breadth first over the cells: how each was first reached.
+    std::vector<int> cameFrom(static_cast<size_t>(n), -1);
+    std::vector<CursorKey> by(static_cast<size_t>(n), CursorKey::Left);
+    std::vector<int> queue{from};
+    cameFrom[static_cast<size_t>(from)] = from;
+    for (size_t head = 0; head < queue.size() && cameFrom[static_cast<size_t>(to)] < 0; ++head)
+        for (CursorKey arrow : kArrows) {
+            const int next = board.cursorTarget(queue[head], arrow);
+            if (cameFrom[static_cast<size_t>(next)] >= 0) continue;
+            cameFrom[static_cast<size_t>(next)] = queue[head];
+            by[static_cast<size_t>(next)] = arrow;
+            queue.push_back(next);
+        }
+    if (cameFrom[static_cast<size_t>(to)] < 0) return false;
+    for (int at = to; at != from; at = cameFrom[static_cast<size_t>(at)])
+        out.push_back(by[static_cast<size_t>(at)]);
+    std::reverse(out.begin(), out.end());
+    return true;
 }
 
 void AutoPlayer::update(int dt) {

@@ -1,12 +1,17 @@
 // A computer player that plays a board through its own pointer input (mouseMove, mouseButton),
 // choosing the swap that clears the most right away; for soak runs, benchmarks and demos.
 #pragma once
+#include <vector>
 
 #include "board/board.h"
 
 // One left click at the centre of a cell, as the game screen passes it on: the pointer moves
 // there, the button goes down and comes up.
 void clickCell(Board& board, int cell);
+
+// The arrows that walk the board's keyboard cursor from one cell to another, fewest first
+// (through Board::cursorTarget); false when the cursor cannot get there.
+bool cursorPath(const Board& board, int from, int to, std::vector<CursorKey>& out);
 
 class AutoPlayer {
 public:

@@ -73,6 +73,9 @@ void Board::resize(int w, int h, int ox, int oy) {
         c.x = width > 0 ? originX + CELL_SIZE * (i % width) : originX;
         c.y = width > 0 ? originY + CELL_SIZE * (i / width) : originY;
     }
+    // A new grid: the old cursor cell may be inactive there.
+    cursorCell = -1;
+    cursorShown = 0;
 }
 
 void Board::copyRulesFrom(const Board& o) {
@@ -333,6 +336,7 @@ void Board::mouseButton(int type, int x, int y) {
 }
 
 void Board::mouseMove(int x, int y) {
+    if (x != mouseX || y != mouseY) cursorShown = 0; // the player took the mouse
     mouseX = x;
     mouseY = y;
     if (!gameScreen->isActive() || busy) return;
@@ -356,6 +360,90 @@ void Board::mouseMove(int x, int y) {
     startSwap(s, t);
     select(s, 0);
     selectedCell = -1;
+}
+
+// ---------------------------------------------------------------- the keyboard's cursor
+
+namespace {
+
+struct CursorStep {
+    CursorKey key;
+    int dx, dy;
+};
+constexpr CursorStep kCursorSteps[] = {
+    {CursorKey::Left, -1, 0}, {CursorKey::Up, 0, -1}, {CursorKey::Right, 1, 0}, {CursorKey::Down, 0, 1}};
+
+const CursorStep* stepOf(CursorKey key) {
+    for (const CursorStep& step : kCursorSteps)
+        if (step.key == key) return &step;
+    return nullptr;
+}
+
+} // namespace
+
+int Board::cursorTarget(int cell, CursorKey key) const {
+    const CursorStep* step = stepOf(key);
+    if (!step || cell < 0 || cell >= cellCount) return cell;
+    for (int q = column(cell) + step->dx, r = row(cell) + step->dy;
+         q >= 0 && q < width && r >= 0 && r < height; q += step->dx, r += step->dy)
+        if (cells[r * width + q].active) return r * width + q;
+    return cell;
+}
+
+void Board::clickCentre(int cell) {
+    mouseButton(1, cells[cell].centreX(), cells[cell].centreY());
+    buttonReleased();
+}
+
+void Board::showCursor() {
+    auto usable = [this](int i) { return i >= 0 && i < cellCount && cells[i].active; };
+    int cell = selectedCell;
+    if (!usable(cell)) cell = cellAt(mouseX, mouseY);
+    if (!usable(cell)) cell = cursorCell;
+    if (!usable(cell)) {
+        // The active cell nearest the middle of the grid, the first of equals.
+        cell = -1;
+        int best = 0;
+        for (int i = 0; i < cellCount; ++i) {
+            const int dq = 2 * column(i) - (width - 1), dr = 2 * row(i) - (height - 1);
+            if (cells[i].active && (cell < 0 || dq * dq + dr * dr < best)) {
+                cell = i;
+                best = dq * dq + dr * dr;
+            }
+        }
+    }
+    cursorCell = cell;
+    cursorShown = cell >= 0;
+}
+
+bool Board::cursorKey(CursorKey key) {
+    if (key == CursorKey::Drop) {
+        // Only a keyboard player's pick: with the mouse in hand Escape is the menu, as it was.
+        const int picked = selectedCell;
+        if (picked < 0 || !cursorShown) return false;
+        mouseButton(2, cells[picked].centreX(), cells[picked].centreY());
+        return selectedCell != picked;
+    }
+    if (!cursorShown || cursorCell < 0 || cursorCell >= cellCount || !cells[cursorCell].active) {
+        showCursor();
+        return true;
+    }
+    if (key == CursorKey::Pick) {
+        clickCentre(cursorCell);
+        return true;
+    }
+    const int picked = selectedCell;
+    if (picked < 0 || teleportArmed || gameScreen->magicMode()) {
+        cursorCell = cursorTarget(cursorCell, key);
+        return true;
+    }
+    // The second click goes to the picked gift's own neighbour, never across a gap.
+    const CursorStep* step = stepOf(key);
+    const int q = column(picked) + step->dx, r = row(picked) + step->dy;
+    if (q < 0 || q >= width || r < 0 || r >= height || !cells[r * width + q].active) return true;
+    clickCentre(r * width + q);
+    if (selectedCell != picked) cursorCell = r * width + q;
+    return true;
 }
 
 std::vector<Move> Board::legalMoves() const {
@@ -656,7 +744,8 @@ StepResult Board::update(int dt) {
         landed = 0;
     }
     if (noMovesScreen) gameScreen->updateNoMovesScreen(dt);
-    hoverCell = cellAt(mouseX, mouseY);
+    // The gift under the keyboard's cursor stirs as the one under the pointer does.
+    hoverCell = cursorShown ? cursorCell : cellAt(mouseX, mouseY);
     playTime += dt;
     if (layersBroken) {
         layersBroken = 0;

@@ -34,6 +34,9 @@ enum GiftState {
 
 enum MoveDir { DIR_RIGHT = 0, DIR_UP = 1, DIR_LEFT = 2, DIR_DOWN = 3 };
 
+// What the keyboard (and a pad, which gives the same keys) asks of the board.
+enum class CursorKey { Left, Up, Right, Down, Pick, Drop };
+
 // spawnGift's flag: 0 during play, 1 when a board is filled before play.
 enum { SPAWN_PLAY = 0, SPAWN_INITIAL = 1 };
 
@@ -146,6 +149,10 @@ public:
     int32_t pressX = 0, pressY = 0, buttonDown = 0;
     int32_t teleportArmed = 0, radugaArmed = 0;
     int32_t swapOrigin = -1;
+    // the keyboard's cursor: shown by a key, hidden when the pointer moves; never on an
+    // inactive cell
+    int32_t cursorCell = -1;
+    int32_t cursorShown = 0;
     // turn
     int32_t busy = 0;
     int32_t cascadePending = 0;
@@ -217,6 +224,18 @@ public:
     void buttonReleased() { buttonDown = 0; }
     void startSwap(int a, int b);
     void undo();
+    // The keyboard, through the pointer's rules (every pick, swap, special and wand is a click
+    // of mouseButton at a cell's centre). A key while the cursor is hidden only shows it: on the
+    // picked gift, else under the pointer, else where it was, else near the middle. An arrow
+    // moves it (cursorTarget); with a gift picked, and neither a teleport armed nor the wand in
+    // hand, it is the second click on that neighbour instead, and the cursor follows when the
+    // click did something. Pick clicks the cursor's cell. Drop lets a picked gift go as a right
+    // click does while the cursor shows; false when nothing was picked, or the pointer is in use
+    // (then Escape stays the in-game menu).
+    bool cursorKey(CursorKey key);
+    // Where an arrow takes the cursor from `cell`: the next active cell that way in its row or
+    // column, passing over inactive ones; `cell` itself when there is none (the edge).
+    int cursorTarget(int cell, CursorKey key) const;
 
     // the board step
     StepResult update(int dt) override;
@@ -270,6 +289,9 @@ public:
     bool anyOrdinaryKindEnabled() const;
 
 private:
+    // A click of the left button at the cell's centre, without moving the pointer.
+    void clickCentre(int cell);
+    void showCursor();
     void select(int cell, int on);
     void exchange(int a, int b);
     void swapBack();

@@ -117,7 +117,18 @@ void Board::drawDynamic(Sprite* target) {
     if (selectionShown) target->blit(selectionX, selectionY, view->select, OP_MASK, playTime);
     for (const Gift* g = giftList; g; g = g->next)
         if (g->animated) drawGift(target, *g);
+    if (cursorShown && cursorCell >= 0 && cursorCell < cellCount && cells[cursorCell].active)
+        view->drawCursor(target, cells[cursorCell].x, cells[cursorCell].y);
     if (noMovesScreen) gameScreen->drawNoMovesScreen(target);
+}
+
+void BoardView::drawCursor(Sprite* target, int x, int y) const {
+    if (!target) return;
+    // White between dark lines along the cell's edge: it reads on the light field, on every
+    // layer and on the dark border alike, and leaves the gift and the selection visible.
+    target->frameRect(x - 1, y - 1, x + CELL_SIZE + 1, y + CELL_SIZE + 1, 1, 0xFF101010);
+    target->frameRect(x, y, x + CELL_SIZE, y + CELL_SIZE, 3, 0xFFFFFFFF);
+    target->frameRect(x + 3, y + 3, x + CELL_SIZE - 3, y + CELL_SIZE - 3, 1, 0xFF101010);
 }
 
 void Board::drawFrame(Sprite* target) {

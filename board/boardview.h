@@ -39,4 +39,6 @@ public:
 
     void playSound(BoardSound sound, int lx, int ly, int sx, int sy);
     void playBirthSound();
+    // The keyboard's cursor: a frame along the edge of the cell whose corner is (x, y).
+    void drawCursor(Sprite* target, int x, int y) const;
 };

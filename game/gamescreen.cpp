@@ -95,6 +95,18 @@ void setNumberText(GuiElement* widget, int32_t n) {
     if (widget) widget->setNumber(n);
 }
 
+// The keyboard's wand key: it presses the "magic" box.
+constexpr int kWandKey = 'W';
+
+struct ArrowKey {
+    int code;
+    CursorKey key;
+};
+constexpr ArrowKey kArrowKeys[] = {{VK_LEFT, CursorKey::Left},
+                                   {VK_UP, CursorKey::Up},
+                                   {VK_RIGHT, CursorKey::Right},
+                                   {VK_DOWN, CursorKey::Down}};
+
 } // namespace
 
 // ---------------------------------------------------------------- tutorial popup
@@ -221,18 +233,51 @@ Sprite* GameScreen::renderStatic(int all) {
 
 // ---------------------------------------------------------------- input
 
+bool GameScreen::boardKey(int code, int32_t lParam) {
+    const bool held = (lParam & KEY_WAS_DOWN) != 0;
+    switch (code) {
+    case kWandKey:
+        // The "magic" box pressed as a click presses it.
+        if (!held && magicBox_ && magicBox_->keyPress(1)) magicBox_->keyPress(0);
+        return true;
+    case VK_ESCAPE: return board.cursorKey(CursorKey::Drop);
+    case VK_RETURN:
+    case VK_SPACE:
+        // A HUD button the keyboard focused takes the press instead (the dialog's keys).
+        if (keyboardFocus()) return false;
+        if (!held) board.cursorKey(CursorKey::Pick);
+        return true;
+    default: break;
+    }
+    for (const auto& [key, cursorKey] : kArrowKeys)
+        if (code == key) {
+            // Back from the HUD's buttons to the board (a button under the pointer keeps its
+            // hover).
+            if (keyboardFocus()) setFocus(nullptr);
+            board.cursorKey(cursorKey);
+            return true;
+        }
+    return false;
+}
+
 int GameScreen::keyDown(int code, int32_t lParam) {
     if (!active) return 0;
     if (tutorialVisible) {
         tutorial.dismissing = true;
-    } else {
-        if (code == VK_ESCAPE) {
-            rebuildStatic(false);
-            openScreen("resumemenu", true);
-        }
-        board.mouseButton(code, pointX(lParam), pointY(lParam));
+        // A key only dismisses the note; a click still reaches the widget under the pointer.
+        if (code != VK_LBUTTON && code != VK_RBUTTON) return 0;
+        return Dialog::keyDown(code, lParam);
     }
-    return Dialog::keyDown(code, lParam);
+    if (boardKey(code, lParam)) return 0;
+    if (code == VK_ESCAPE) {
+        rebuildStatic(false);
+        openScreen("resumemenu", true);
+    }
+    board.mouseButton(code, pointX(lParam), pointY(lParam));
+    Dialog::keyDown(code, lParam);
+    // Tab took the keyboard to the HUD's buttons: one thing shows the keyboard's place.
+    if (keyboardFocus()) board.cursorShown = 0;
+    return 0;
 }
 
 int GameScreen::keyUp(int code, int32_t lParam) {
@@ -287,6 +332,8 @@ void GameScreen::onActivate() {
         effects->gameScreen = this;
     }
     board.hoverCell = -1;
+    // Back from the in-game menu or the rules the keyboard plays on the board again.
+    if (keyboardFocus()) setFocus(nullptr);
     // A popup left from before (a new game opens the screen again) does not hold the next level.
     tutorialVisible = false;
     failed = false;

@@ -121,6 +121,10 @@ public:
     int32_t mouseX = 0, mouseY = 0;
 
 private:
+    // The board's keys: the arrows, Enter and Space (unless a HUD button has the keyboard's
+    // focus), Escape while a gift the keys picked is held, and the wand key W. False for any
+    // other key.
+    bool boardKey(int code, int32_t lParam);
     void setCursor(int index) const;
     void drawOverlays(Sprite* target) const;
 

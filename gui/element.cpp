@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -109,6 +110,8 @@ int GuiElement::keyUp(int, int32_t) { return 0; }
 int GuiElement::onChar(int, int32_t) { return 0; }
 int GuiElement::mouseMove(uint32_t, int32_t) { return 0; }
 void GuiElement::setPromptText(const char*) {}
+int GuiElement::keyPress(int) { return 0; }
+int GuiElement::keyStep(int) { return 0; }
 
 GuiElement* GuiElement::find(const char* childName) const {
     if (!childName) return nullptr;
@@ -133,6 +136,17 @@ void GuiElement::setHover(int state) {
 }
 
 void GuiElement::setNumber(int32_t n) { formatNumber(n, text, GUI_TEXT_SIZE); }
+
+void GuiElement::drawKeyFocus(Sprite* target, int px, int py, int w, int h) const {
+    if (!keyFocus || !target) return;
+    // Gold between two dark lines, a little outside the widget: it reads on light and dark
+    // pictures alike and leaves the widget's own hover look uncovered.
+    constexpr int kGap = 2;
+    const int left = px - kGap, top = py - kGap, right = px + w + kGap, bottom = py + h + kGap;
+    target->frameRect(left - 4, top - 4, right + 4, bottom + 4, 1, 0xFF101010);
+    target->frameRect(left - 3, top - 3, right + 3, bottom + 3, 3, 0xFFFFC830);
+    target->frameRect(left, top, right, bottom, 1, 0xFF101010);
+}
 
 // ---------------------------------------------------------------- Dialog
 
@@ -202,11 +216,13 @@ ScreenResult Dialog::update(int dt) {
 }
 
 int Dialog::keyDown(int code, int32_t lParam) {
+    if (focusKey(code, lParam, true)) return 0;
     if (focus) focus->keyDown(code, lParam);
     return 0;
 }
 
 int Dialog::keyUp(int code, int32_t lParam) {
+    if (focusKey(code, lParam, false)) return 0;
     if (focus) focus->keyUp(code, lParam);
     return 0;
 }
@@ -228,9 +244,140 @@ int Dialog::mouseMove(uint32_t wParam, int32_t lParam) {
 
 void Dialog::setFocus(GuiElement* child) {
     if (child == focus) return;
-    if (focus) focus->setHover(0);
+    if (focus) {
+        focus->keyFocus = 0;
+        focus->setHover(0);
+    }
     focus = child;
+    keyPressed_ = nullptr; // a press the keyboard began ends where the focus leaves
     if (child && child->tabStop) child->setHover(1);
+}
+
+// ---------------------------------------------------------------- the keyboard's focus
+
+namespace {
+
+bool isPushButton(const GuiElement* widget) {
+    return dynamic_cast<const GuiButton*>(widget) && !dynamic_cast<const GuiCheckBox*>(widget) &&
+           !dynamic_cast<const GuiProgress*>(widget);
+}
+
+} // namespace
+
+bool Dialog::keyFocusable(const GuiElement& child) const {
+    return child.tabStop && child.enabled && child.visible && !(child.phase && child.time < child.phase);
+}
+
+std::vector<GuiElement*> Dialog::keyFocusOrder() const {
+    std::vector<GuiElement*> order;
+    for (GuiElement* child = lastChild; child; child = child->prev)
+        if (keyFocusable(*child)) order.push_back(child);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const GuiElement* a, const GuiElement* b) { return a->y < b->y; });
+    for (size_t row = 0; row < order.size();) {
+        const int bottom = order[row]->y + std::max(order[row]->ys, 1);
+        size_t end = row + 1;
+        while (end < order.size() && order[end]->y + order[end]->ys / 2 < bottom) ++end;
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(row),
+                         order.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const GuiElement* a, const GuiElement* b) { return a->x < b->x; });
+        row = end;
+    }
+    return order;
+}
+
+void Dialog::setKeyFocus(GuiElement* child) {
+    setFocus(child);
+    if (child) child->keyFocus = 1;
+}
+
+void Dialog::stepFocus(int step) {
+    const std::vector<GuiElement*> order = keyFocusOrder();
+    if (order.empty()) return;
+    const auto at = std::find(order.begin(), order.end(), focus);
+    const int n = static_cast<int>(order.size());
+    int index = step > 0 ? 0 : n - 1;
+    if (at != order.end()) index = (static_cast<int>(at - order.begin()) + step + n) % n;
+    setKeyFocus(order[static_cast<size_t>(index)]);
+}
+
+void Dialog::moveFocus(int dx, int dy) {
+    const std::vector<GuiElement*> order = keyFocusOrder();
+    if (order.empty()) return;
+    if (!focus || std::find(order.begin(), order.end(), focus) == order.end()) {
+        setKeyFocus(order.front());
+        return;
+    }
+    // The nearest widget that way: first among those beside or below the focus on the other
+    // axis (in a column of buttons Down finds the next one down, not the one beside it), else
+    // among those whose middle lies within a cone about twice as wide as it is deep (Right never
+    // goes back to the row above); a step aside counts twice a step along.
+    const int fx = focus->x + focus->xs / 2, fy = focus->y + focus->ys / 2;
+    auto overlaps = [&](const GuiElement* c) {
+        return dx != 0 ? c->y < focus->y + focus->ys && focus->y < c->y + c->ys
+                       : c->x < focus->x + focus->xs && focus->x < c->x + c->xs;
+    };
+    GuiElement* best = nullptr;
+    bool bestInLine = false;
+    long bestScore = 0;
+    for (GuiElement* candidate : order) {
+        const int cx = candidate->x + candidate->xs / 2, cy = candidate->y + candidate->ys / 2;
+        const long along = static_cast<long>(cx - fx) * dx + static_cast<long>(cy - fy) * dy;
+        const long aside =
+            std::labs(static_cast<long>(cx - fx) * dy) + std::labs(static_cast<long>(cy - fy) * dx);
+        const bool inLine = overlaps(candidate);
+        if (along <= 0 || (!inLine && 2 * along < aside)) continue;
+        const long score = along + 2 * aside;
+        if (!best || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
+            best = candidate;
+            bestInLine = inLine;
+            bestScore = score;
+        }
+    }
+    // Nothing that way: the focus stays, shown as the keyboard's.
+    setKeyFocus(best ? best : focus);
+}
+
+bool Dialog::focusKey(int code, int32_t lParam, bool down) {
+    const bool focusUsable = focus && keyFocusable(*focus);
+    switch (code) {
+    case VK_RETURN:
+    case VK_SPACE:
+        if (!down) {
+            // Only the widget this key pressed is let go: a press of the mouse stays.
+            if (keyPressed_ && keyPressed_ == focus) focus->keyPress(0);
+            keyPressed_ = nullptr;
+            return true;
+        }
+        if (lParam & KEY_WAS_DOWN) return true; // held down: still the one press
+        if (!focusUsable) {
+            // The first push button is the dialog's likely answer ("ok", "next", "yes"); it
+            // is shown, and the next press takes it.
+            const std::vector<GuiElement*> order = keyFocusOrder();
+            const auto button = std::find_if(order.begin(), order.end(), isPushButton);
+            if (button != order.end())
+                setKeyFocus(*button);
+            else
+                stepFocus(1);
+            return true;
+        }
+        if (focus->keyPress(1)) keyPressed_ = focus;
+        return true;
+    case VK_TAB:
+        if (down) stepFocus(lParam & KEY_SHIFT_HELD ? -1 : 1);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (focusUsable && focus->keepsArrows()) return false;
+        if (down && focusUsable && focus->keyStep(code == VK_LEFT ? -1 : 1)) return true;
+        if (down) moveFocus(code == VK_LEFT ? -1 : 1, 0);
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        if (down) moveFocus(0, code == VK_UP ? -1 : 1);
+        return true;
+    default: return false;
+    }
 }
 
 void Dialog::closeModal() {

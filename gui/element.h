@@ -3,6 +3,7 @@
 // step, input routed to the widget under the pointer, the static layer, the pop-up background).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct Font;
 struct Sprite;
@@ -43,6 +44,14 @@ public:
     virtual int onChar(int code, int32_t lParam);
     virtual int mouseMove(uint32_t wParam, int32_t lParam);
     virtual void setPromptText(const char* newText);
+    // The keyboard's press (Enter or Space going down, then up) of the focused widget: what a
+    // left click at its centre does. Nonzero when the widget takes presses.
+    virtual int keyPress(int down);
+    // Left (-1) or Right (+1) on the focused widget; nonzero when the widget used it (a slider
+    // moves a step).
+    virtual int keyStep(int direction);
+    // A focused widget that keeps the Left and Right keys for itself (an entry field's caret).
+    virtual bool keepsArrows() const { return false; }
 
     // The first child from the newest on whose name equals `childName` (ASCII case folded).
     GuiElement* find(const char* childName) const;
@@ -50,6 +59,9 @@ public:
     int contains(int px, int py) const;
     void setHover(int state);
     void setNumber(int32_t n);
+    // The frame the keyboard's focus draws around a widget standing at (px, py) with this
+    // element's size; nothing without keyFocus.
+    void drawKeyFocus(Sprite* target, int px, int py, int w, int h) const;
 
     Font* font = nullptr; // a static child's text font; null: the static-text font
     SoundGroup* toggleSound = nullptr;
@@ -72,6 +84,7 @@ public:
     int16_t enabled = 1;
     int16_t visible = 1;
     int16_t tabStop = 1;
+    int16_t keyFocus = 0; // the focus came from the keyboard: a frame shows where it is
     char name[GUI_TEXT_SIZE] = {};
     char text[GUI_TEXT_SIZE] = {};
     int32_t time = 0;
@@ -103,6 +116,32 @@ public:
     // The focus moves to `child` (or to none), with the hover states following.
     void setFocus(GuiElement* child);
 
+    // The keyboard, on any screen: Tab and Shift+Tab step the focus through keyFocusOrder()
+    // (wrapping); an arrow moves it to the nearest widget in its direction; Enter and Space
+    // press the focused widget (down, then up) and Left and Right move a focused slider. With
+    // nothing focused, the first of these keys only shows the focus: on the first widget (Shift+
+    // Tab: the last; Enter and Space: the first push button, the dialog's likely answer).
+    // True when the key was one of these.
+    bool focusKey(int code, int32_t lParam, bool down);
+    // The children the keyboard can focus, in reading order: rows top to bottom (a widget
+    // whose middle lies within the first widget's height joins its row), left to right in a
+    // row.
+    std::vector<GuiElement*> keyFocusOrder() const;
+    // Whether the keyboard may focus a child: by default what the pointer may (a tab stop,
+    // enabled, visible and shown).
+    virtual bool keyFocusable(const GuiElement& child) const;
+    // The focus moves to `child` from the keyboard: the hover look and the focus frame.
+    void setKeyFocus(GuiElement* child);
+    // A widget has the focus the keyboard gave it.
+    bool keyboardFocus() const { return focus && focus->keyFocus; }
+
     // The widget for a layout "type" (case ignored); null for an unknown type.
     static GuiElement* createWidget(const char* type);
+
+private:
+    void stepFocus(int step);
+    void moveFocus(int dx, int dy);
+
+    // The widget Enter or Space pressed, released when that key comes up.
+    GuiElement* keyPressed_ = nullptr;
 };

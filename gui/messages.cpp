@@ -40,6 +40,10 @@ bool mouseMessage(const platform::Event& event, GuiMessage& out) {
     return out.id != GM_NONE;
 }
 
+int32_t modifiers(const platform::Event& event) {
+    return (event.shift ? KEY_SHIFT_HELD : 0) | (event.alt ? KEY_ALT_HELD : 0);
+}
+
 } // namespace
 
 bool toGuiMessage(const platform::Event& event, GuiMessage& out) {
@@ -48,12 +52,12 @@ bool toGuiMessage(const platform::Event& event, GuiMessage& out) {
     case Type::KeyDown:
         out.id = GM_KEYDOWN;
         out.wParam = static_cast<uint32_t>(event.key);
-        out.lParam = 1 | (event.alt ? KEY_ALT_HELD : 0) | (event.repeat ? KEY_WAS_DOWN : 0);
+        out.lParam = 1 | modifiers(event) | (event.repeat ? KEY_WAS_DOWN : 0);
         return true;
     case Type::KeyUp:
         out.id = GM_KEYUP;
         out.wParam = static_cast<uint32_t>(event.key);
-        out.lParam = 1 | (event.alt ? KEY_ALT_HELD : 0) | KEY_WAS_DOWN | KEY_GOING_UP;
+        out.lParam = 1 | modifiers(event) | KEY_WAS_DOWN | KEY_GOING_UP;
         return true;
     case Type::Char:
         out.id = GM_CHAR;
@@ -74,7 +78,11 @@ bool toGuiMessage(const platform::Event& event, GuiMessage& out) {
         return true;
     case Type::Close: out.id = GM_CLOSE; return true;
     case Type::Minimise:
-    case Type::Restore: break;
+    case Type::Restore:
+    // Raw pad input never leaves the window: it hands out the key events it stands for.
+    case Type::PadDown:
+    case Type::PadUp:
+    case Type::PadStick: break;
     }
     return false;
 }

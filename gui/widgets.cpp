@@ -74,6 +74,7 @@ void GuiStatic::draw(int ox, int oy, Sprite* target) {
         Font* textFont = parent && parent->font ? parent->font : loadFont(STATIC_FONT);
         drawText(target, textFont, px + xs / 2, py + ys / 2, text, 0, xalign, yalign);
     }
+    drawKeyFocus(target, px, py, xs, ys);
 }
 
 ScreenResult GuiStatic::update(int dt) {
@@ -133,6 +134,7 @@ void GuiButton::draw(int ox, int oy, Sprite* target) {
         drawText(target, loadFont(MENU_FONT), px + xs / 2, py + ys / 2 + (images[state] ? 4 : 0) + pressed,
                  text, state + 1, 0, 0);
     drawPrompt(ox, oy, target);
+    drawKeyFocus(target, px, py, xs, ys);
 }
 
 void GuiButton::drawPrompt(int ox, int oy, Sprite* target) {
@@ -163,6 +165,11 @@ int GuiButton::keyUp(int code, int32_t) {
     return 1;
 }
 
+int GuiButton::keyPress(int down) {
+    const int32_t centre = packPoint(x + xs / 2, y + ys / 2);
+    return down ? keyDown(VK_LBUTTON, centre) : keyUp(VK_LBUTTON, centre);
+}
+
 void GuiButton::setPromptText(const char* newText) {
     if (prompt) prompt->setText(newText);
 }
@@ -184,6 +191,7 @@ void GuiCheckBox::draw(int ox, int oy, Sprite* target) {
     if (!target || !visible) return;
     const int index = !enabled ? 3 : checked ? 2 : hover ? 1 : 0;
     if (images[index]) target->blit(x + ox, y + oy, images[index], OP_ALPHA, 0);
+    drawKeyFocus(target, x + ox, y + oy, xs, ys);
 }
 
 int GuiCheckBox::keyDown(int code, int32_t) {
@@ -245,12 +253,29 @@ void GuiProgress::draw(int ox, int oy, Sprite* target) {
     if (filled != trackWidth && rightImage)
         target->blitPart(trackX + filled + ox, y + oy, trackWidth - filled, ys, rightImage, filled, 0,
                          OP_ALPHA, 0);
+    int top = y, height = ys;
     if (images[0]) {
         Sprite* knob = images[pressed && hover ? 2 : hover ? 1 : 0];
-        if (knob)
-            target->blit(trackX - knob->width / 2 + filled + ox, y + ys / 2 - knob->height / 2 + oy, knob,
-                         OP_ALPHA, 0);
+        if (knob) {
+            const int knobTop = y + ys / 2 - knob->height / 2;
+            target->blit(trackX - knob->width / 2 + filled + ox, knobTop + oy, knob, OP_ALPHA, 0);
+            // The frame takes in a knob taller than the track.
+            top = std::min(top, knobTop);
+            height = std::max(y + ys, knobTop + static_cast<int>(knob->height)) - top;
+        }
     }
+    drawKeyFocus(target, x + ox, top + oy, xs, height);
+}
+
+int GuiProgress::keyPress(int) { return 0; }
+
+int GuiProgress::keyStep(int direction) {
+    if (!visible || !tabStop) return 0;
+    // On the grid of steps, so that a few presses reach 0 and 1 exactly.
+    const float steps = std::round(value / kKeyStep) + static_cast<float>(direction);
+    setValue(std::clamp(steps * kKeyStep, 0.0f, 1.0f));
+    notifyParent(this);
+    return 1;
 }
 
 int GuiProgress::keyDown(int code, int32_t lParam) {
@@ -302,6 +327,7 @@ void GuiEdit::draw(int ox, int oy, Sprite* target) {
         const int h = plain->cellHeight;
         target->fillRect(cx, py + (ys - h) / 2 - 2, cx + 3, py + (ys + h) / 2 - 2, 0xFFFFFFFF);
     }
+    drawKeyFocus(target, px, py, xs, ys);
 }
 
 int GuiEdit::keyDown(int code, int32_t) {

@@ -29,6 +29,8 @@ public:
     int keyDown(int code, int32_t lParam) override;
     int keyUp(int code, int32_t lParam) override;
     void setPromptText(const char* newText) override;
+    // A left click at the button's centre: down presses, up releases.
+    int keyPress(int down) override;
     virtual void onPress();
 
     Sprite* images[4] = {}; // normal, pointer over it, pressed, disabled
@@ -61,8 +63,13 @@ public:
     int keyDown(int code, int32_t lParam) override;
     int keyUp(int code, int32_t lParam) override;
     int mouseMove(uint32_t wParam, int32_t lParam) override;
+    // A slider is moved, not pressed: the keys step it by kKeyStep, as a drag would.
+    int keyPress(int down) override;
+    int keyStep(int direction) override;
     // Above 1 gives 1; below 0.01 (or not a number) gives 0.
     void setValue(float v);
+
+    static constexpr float kKeyStep = 0.05f;
 
     Sprite* leftImage = nullptr; // the filled track, left of the knob
     Sprite* rightImage = nullptr;
@@ -83,6 +90,7 @@ public:
     void draw(int ox, int oy, Sprite* target) override;
     int keyDown(int code, int32_t lParam) override;
     int onChar(int code, int32_t lParam) override;
+    bool keepsArrows() const override { return true; }
 
     int32_t cursor = 0; // caret: a character index 0 ... length of text
 };

@@ -4,11 +4,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/event.h"
+#include "platform/gamepad.h"
 #include "platform/lastframe.h"
 #include "platform/windowplacement.h"
 
@@ -17,35 +20,6 @@ namespace platform {
 // Size of the picture the game draws; the window scales it to whatever size it has.
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
-
-// One input or window event. Keys carry Windows virtual-key codes (VK_RETURN 0x0D,
-// VK_ESCAPE 0x1B, 'A'..'Z', '0'..'9', VK_F1 0x70 ...); characters carry one Latin-1 byte;
-// mouse positions are always in 800 x 600 picture coordinates.
-struct Event {
-    enum class Type : uint8_t {
-        KeyDown,
-        KeyUp,
-        Char,
-        MouseMove,
-        MouseDown,
-        MouseUp,
-        MouseDoubleClick,
-        Activate,
-        Deactivate,
-        Minimise,
-        Restore,
-        Close,
-    };
-    enum Button : uint8_t { None = 0, Left = 1, Right = 2, Middle = 3 };
-
-    Type type = Type::MouseMove;
-    int key = 0;          // KeyDown / KeyUp: virtual-key code
-    uint8_t ch = 0;       // Char: the byte typed
-    bool alt = false;     // KeyDown / KeyUp: an Alt key was held
-    bool repeat = false;  // KeyDown: auto-repeat of a held key
-    Button button = None; // mouse button events
-    int x = 0, y = 0;     // mouse events: the pointer in picture coordinates
-};
 
 // A pointer picture: straight (not premultiplied) 0xAARRGGBB pixels, rows top down.
 struct CursorImage {
@@ -136,6 +110,8 @@ public:
     void sleep(int milliseconds) override { advanceClock(int64_t{milliseconds} * 1000); }
     bool headless() const override { return true; }
 
+    // Pad events (PadDown, PadUp, PadStick) are read as one pad's and come out as the key
+    // events they stand for, held directions repeating on the virtual clock.
     void queueEvent(const Event& event) { events_.push_back(event); }
     // The usable areas of the displays, the primary first (none: no desktop).
     void setDesktop(std::vector<AreaRect> displays) { desktop_ = std::move(displays); }
@@ -175,6 +151,8 @@ private:
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
     int64_t clockMicros_ = 0;
+    PadKeys pad_;
+    std::deque<Event> padKeys_; // key events of pad input, not yet handed out
 };
 
 // Opens the game window titled `title` at `placement` (placed on the displays by

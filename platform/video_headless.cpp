@@ -36,18 +36,33 @@ void HeadlessWindow::allowScreenSaver(bool allow) {
 }
 
 bool HeadlessWindow::pollEvent(Event& event) {
-    if (nextEvent_ >= events_.size()) {
-        events_.clear();
-        nextEvent_ = 0;
-        return false;
+    const int64_t nowMs = clockMicros_ / 1000;
+    pad_.repeat(nowMs, padKeys_);
+    while (padKeys_.empty()) {
+        if (nextEvent_ >= events_.size()) {
+            events_.clear();
+            nextEvent_ = 0;
+            return false;
+        }
+        const Event& next = events_[nextEvent_++];
+        if (next.type != Event::Type::PadDown && next.type != Event::Type::PadUp &&
+            next.type != Event::Type::PadStick) {
+            event = next;
+            return true;
+        }
+        pad_.input(next, nowMs, padKeys_);
     }
-    event = events_[nextEvent_++];
+    event = padKeys_.front();
+    padKeys_.pop_front();
     return true;
 }
 
 void HeadlessWindow::waitEvent(int timeoutMs) {
-    // Nothing can arrive from outside: waiting just lets the virtual time pass.
-    if (nextEvent_ >= events_.size() && timeoutMs > 0) advanceClock(int64_t{timeoutMs} * 1000);
+    // Nothing can arrive from outside: waiting lets the virtual time pass, up to a held pad
+    // direction's next repeat.
+    if (nextEvent_ < events_.size() || !padKeys_.empty() || timeoutMs <= 0) return;
+    const int64_t repeatMs = pad_.msToRepeat(clockMicros_ / 1000);
+    advanceClock(int64_t{repeatMs >= 0 && repeatMs < timeoutMs ? repeatMs : timeoutMs} * 1000);
 }
 
 bool HeadlessWindow::writeLastFramePng(const std::string& path) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "platform/gamepad_sdl.h"
 #include "platform/letterbox.h"
 #include "platform/video.h"
 
@@ -52,17 +53,6 @@ int virtualKey(SDL_Keycode key) {
     for (const KeyName& k : kKeyTable)
         if (k.sdl == key) return k.vk;
     return 0;
-}
-
-// Keys for which Windows also sends a character message.
-uint8_t controlCharacter(int vk) {
-    switch (vk) {
-    case 0x08:
-    case 0x09:
-    case 0x0D:
-    case 0x1B: return static_cast<uint8_t>(vk);
-    default: return 0;
-    }
 }
 
 Event::Button buttonOf(uint8_t sdlButton) {
@@ -232,6 +222,7 @@ public:
 
     bool pollEvent(Event& event) override {
         if (settling_) settlePlacement();
+        pads_.repeat(pending_);
         SDL_Event e;
         while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
         if (pending_.empty()) return false;
@@ -242,6 +233,9 @@ public:
 
     void waitEvent(int timeoutMs) override {
         if (!pending_.empty()) return;
+        // A held pad direction repeats on time, as a held key does.
+        const int64_t repeatMs = pads_.msToRepeat();
+        if (repeatMs >= 0 && repeatMs < timeoutMs) timeoutMs = static_cast<int>(repeatMs);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeoutMs)) translate(e);
     }
@@ -447,6 +441,7 @@ private:
             if (!ev.key) break;
             ev.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
             ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
             ev.repeat = e.key.repeat != 0;
             push(ev);
             if (e.type == SDL_KEYDOWN && controlCharacter(ev.key)) {
@@ -531,7 +526,7 @@ private:
             default: break;
             }
             break;
-        default: break;
+        default: pads_.translate(e, pending_); break;
         }
     }
 
@@ -557,6 +552,7 @@ private:
     bool settling_ = false;
     bool pointerInside_ = false;
     std::deque<Event> pending_;
+    SdlPads pads_;
 };
 
 bool headlessRequested() {

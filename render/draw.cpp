@@ -279,6 +279,17 @@ void Sprite::fillRect(int left, int top, int right, int bottom, uint32_t colour)
         ops.blendToward(rowAt(pixels, pitch, y) + left, right - left, native, a);
 }
 
+void Sprite::frameRect(int left, int top, int right, int bottom, int thickness, uint32_t colour) {
+    if (thickness <= 0 || right <= left || bottom <= top) return;
+    // Sides of a frame thicker than half the rectangle would overlap and blend twice.
+    const int across = std::min(thickness, (right - left) / 2),
+              down = std::min(thickness, (bottom - top) / 2);
+    fillRect(left, top, right, top + down, colour);
+    fillRect(left, bottom - down, right, bottom, colour);
+    fillRect(left, top + down, left + across, bottom - down, colour);
+    fillRect(right - across, top + down, right, bottom - down, colour);
+}
+
 void Sprite::darkenRect(int left, int top, int right, int bottom, int amount) {
     if (!clipRect(left, top, right, bottom) || amount < 16) return;
     if (amount >= 240) {

@@ -61,6 +61,9 @@ struct Sprite {
     void blitWithAlpha(int x, int y, Sprite* source);
     void blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h);
     void fillRect(int left, int top, int right, int bottom, uint32_t colour);
+    // The outline of the rectangle, `thickness` pixels wide inside its edges (right and bottom
+    // exclusive, as fillRect), in fillRect's colours.
+    void frameRect(int left, int top, int right, int bottom, int thickness, uint32_t colour);
     void darkenRect(int left, int top, int right, int bottom, int amount);
     // colour is 0x00BBGGRR; a negative colour draws with the default (black) pen. The end
     // point itself is not drawn.

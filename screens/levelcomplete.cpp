@@ -228,6 +228,11 @@ int LevelComplete::mouseMove(uint32_t wParam, int32_t lParam) {
     return Dialog::mouseMove(wParam, lParam);
 }
 
+int LevelComplete::keyDown(int code, int32_t lParam) {
+    if (!panelActive || panelY != 0) return 0;
+    return Dialog::keyDown(code, lParam);
+}
+
 int LevelComplete::onCommand(GuiElement* source) {
     if (!panelActive || !source) return 0;
     if (strcasecmp(source->name, "next") == 0) nextChosen = true;

@@ -44,8 +44,9 @@ public:
     void onActivate() override;
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
-    // Only once the panel has come to rest.
+    // Only once the panel has come to rest; the keys' focus and presses wait as long.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
+    int keyDown(int code, int32_t lParam) override;
     // "next" and "mainmenu", once the panel is up.
     int onCommand(GuiElement* source) override;
 

@@ -195,8 +195,11 @@ void LevelIntro::draw(int ox, int oy, Sprite* target) {
     drawParticles(target);
 }
 
-int LevelIntro::keyDown(int code, int32_t) {
-    if (code != VK_LBUTTON || presenting) return 1;
+int LevelIntro::keyDown(int code, int32_t lParam) {
+    // Enter and Space (a pad's A) move the intro on as the left button does; a held key
+    // counts once.
+    const bool keyClick = (code == VK_RETURN || code == VK_SPACE) && !(lParam & KEY_WAS_DOWN);
+    if ((code != VK_LBUTTON && !keyClick) || presenting) return 1;
     if (!goPhase) {
         goPhase = true;
         return 1;

@@ -1,7 +1,7 @@
 // The level intro "readyintro", the game's own start of every level, opened over the game screen:
 // the previous quest decoration presented with an orbiting sparkle and a burst, the time bar
 // refilled, the level's title popping in, then "go", a short pause, and play (with the level's
-// tip when tips are on). A click skips to "go"; a second one starts the level.
+// tip when tips are on). A click (or Enter) skips to "go"; a second one starts the level.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +29,8 @@ public:
     void onActivate() override;
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
-    // Only the left button counts: nothing while presenting, "go" before it, play in it.
+    // Only the left button (or Enter, Space) counts: nothing while presenting, "go" before it,
+    // play in it.
     int keyDown(int code, int32_t lParam) override;
 
     // Size of "go" at a time of its phase, 0 ... 1.15 of the picture.

@@ -83,8 +83,18 @@ void MainMenu::draw(int ox, int oy, Sprite* target) {
     if (alpha > 0) target->darkenRect(0, 0, 800, 600, alpha);
 }
 
+bool MainMenu::keyFocusable(const GuiElement& child) const {
+    return Dialog::keyFocusable(child) || &child == find(kNamePlate);
+}
+
 int MainMenu::keyDown(int code, int32_t lParam) {
     if (time < 0 || modeChosen()) return 0;
+    // Enter or Space on the name plate the keyboard focused: a click on the name area.
+    if ((code == VK_RETURN || code == VK_SPACE) && keyboardFocus() && focus == find(kNamePlate)) {
+        if (lParam & KEY_WAS_DOWN) return 0;
+        code = VK_LBUTTON;
+        lParam = packPoint((nameArea[0] + nameArea[2]) / 2, (nameArea[1] + nameArea[3]) / 2);
+    }
     const int px = pointX(lParam), py = pointY(lParam);
     if (nameArea[0] < px && px < nameArea[2] && nameArea[1] < py && py < nameArea[3]) {
         screens::showModal("profilemenu");

@@ -17,8 +17,11 @@ public:
     ScreenResult update(int dt) override;
     // The menu, the particles, then the fade's darkening.
     void draw(int ox, int oy, Sprite* target) override;
-    // Ignored while fading; a press of either button on the name area opens the player list.
+    // Ignored while fading; a press of either button on the name area opens the player list,
+    // and so do Enter and Space on the name plate.
     int keyDown(int code, int32_t lParam) override;
+    // The name plate too: the keyboard's way to the player list.
+    bool keyFocusable(const GuiElement& child) const override;
     // The eight buttons.
     int onCommand(GuiElement* source) override;
 
@@ -28,6 +31,7 @@ public:
     static int fadeAlpha(int32_t time, bool modeChosen);
 
     static constexpr int32_t kFadeMs = 500;
+    static constexpr const char* kNamePlate = "nameplate";
 
     int32_t showHighScores = 0; // a won quest: show the table once the menu has faded in
     int32_t confetti = 1;       // throw confetti at the next activation

@@ -136,6 +136,8 @@ int ProfileMenu::keyDown(int code, int32_t lParam) {
         }
         return Dialog::keyDown(code, lParam);
     case VK_RETURN:
+        // A button the keyboard focused (Tab, Left, Right) takes the press instead.
+        if (keyboardFocus()) return Dialog::keyDown(code, lParam);
         if (selectedEntry == 0) {
             openNameEntry(true);
         } else {
@@ -143,8 +145,18 @@ int ProfileMenu::keyDown(int code, int32_t lParam) {
             slideOut(true);
         }
         return 0;
+    case VK_UP:
+    case VK_DOWN: moveHighlight(code == VK_UP ? -1 : 1); return 0;
     default: return Dialog::keyDown(code, lParam);
     }
+}
+
+void ProfileMenu::moveHighlight(int step) {
+    // The keys are on the list again, not on a button.
+    if (keyboardFocus()) setFocus(nullptr);
+    selectedEntry = static_cast<int8_t>(std::clamp(selectedEntry + step, 0, count - 1));
+    while (selectedEntry < scroll) scrollUp();
+    while (selectedEntry >= scroll + kRows && count > scroll + kRows) scrollDown();
 }
 
 void ProfileMenu::scrollUp() {
@@ -304,12 +316,21 @@ bool EditName::submit() {
 int EditName::keyDown(int code, int32_t lParam) {
     switch (code) {
     case VK_BACK:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END:
+    case VK_DELETE:
+        // The caret keys edit the name wherever the pointer is, as typing does.
         if (GuiElement* field = widget(this, "edit")) field->keyDown(code, lParam);
         return 0;
+    case VK_SPACE: return 0; // a blank typed into the name, not a press of a button
     case VK_ESCAPE: close(); return 0;
     case VK_RETURN:
-        if (!submit()) return 0;
-        return ProfileDialog::keyDown(code, lParam);
+        // A button the keyboard focused takes the press; otherwise Enter is "ok".
+        if (keyboardFocus()) return ProfileDialog::keyDown(code, lParam);
+        submit();
+        return 0;
     default: return ProfileDialog::keyDown(code, lParam);
     }
 }
@@ -344,7 +365,8 @@ void DeleteDialog::confirm() {
 }
 
 int DeleteDialog::keyDown(int code, int32_t lParam) {
-    if (code == VK_RETURN)
+    // A button the keyboard focused takes Enter: "no" focused and Enter must not delete.
+    if (code == VK_RETURN && !keyboardFocus())
         confirm();
     else if (code == VK_ESCAPE)
         close();

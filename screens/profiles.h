@@ -30,7 +30,8 @@ public:
     // Tracks the entry under the pointer.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
     // A click on "new player" opens the name entry; a second click on the highlighted player
-    // selects it; Enter does what "ok" does; Escape slides out.
+    // selects it; Enter does what "ok" does (or presses the button the keyboard focused); Up and
+    // Down move the highlight; Escape slides out.
     int keyDown(int code, int32_t lParam) override;
     int onCommand(GuiElement* source) override;
 
@@ -50,6 +51,8 @@ public:
     // "down" shows only where it scrolls, "up" only away from the top.
     void scrollUp();
     void scrollDown();
+    // The highlight a step up (-1) or down (+1) the list, scrolled into view.
+    void moveHighlight(int step);
 
     int8_t scroll = 0;
     int8_t count = 0;

@@ -15,6 +15,7 @@
 #include "game/levelrules.h"
 #include "game/profilefiles.h"
 #include "game/savedgame.h"
+#include "gui/messages.h"
 #include "gui/widgets.h"
 #include "render/sprite.h"
 #include "screens/gamelink.h"
@@ -200,6 +201,12 @@ void QuestMap::draw(int ox, int oy, Sprite* target) {
 int QuestMap::mouseMove(uint32_t wParam, int32_t lParam) {
     if (newEpisode) return 0;
     return Dialog::mouseMove(wParam, lParam);
+}
+
+int QuestMap::keyDown(int code, int32_t lParam) {
+    // The mouse's buttons still reach the focused widget, as they always have.
+    if (newEpisode && code != VK_LBUTTON && code != VK_RBUTTON) return 0;
+    return Dialog::keyDown(code, lParam);
 }
 
 int QuestMap::onCommand(GuiElement* source) {

@@ -20,8 +20,9 @@ public:
     // The episode animation, the fade towards a chosen game, and the "continue" question.
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
-    // The pointer is ignored while an episode opens.
+    // The pointer is ignored while an episode opens, and so is the keyboard's focus.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
+    int keyDown(int code, int32_t lParam) override;
     // An episode (plain or finished look) or "continue" starts a 500 ms fade; "back" goes to
     // the main menu.
     int onCommand(GuiElement* source) override;

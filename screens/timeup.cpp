@@ -80,6 +80,11 @@ int TimeUpPopup::mouseMove(uint32_t wParam, int32_t lParam) {
     return Dialog::mouseMove(wParam, lParam);
 }
 
+int TimeUpPopup::keyDown(int code, int32_t lParam) {
+    if (!asking || panelY < 0) return 0;
+    return Dialog::keyDown(code, lParam);
+}
+
 int TimeUpPopup::onCommand(GuiElement* source) {
     if (!asking || !source) return 0;
     if (strcasecmp(source->name, "yes") == 0) choice = 1;

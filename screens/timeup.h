@@ -23,8 +23,9 @@ public:
     void onActivate() override;
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
-    // Only while asking, once the panel has come down.
+    // Only while asking, once the panel has come down; the keys' focus and presses wait as long.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
+    int keyDown(int code, int32_t lParam) override;
     // "yes" and "no", only while asking.
     int onCommand(GuiElement* source) override;
 

@@ -152,6 +152,7 @@ public:
     int computerClicks(int xy[4]) override { return scriptComputerClicks(xy); }
     bool widgetCentre(const std::string& name, int xy[2]) override { return scriptWidgetCentre(name, xy); }
     bool widgetFocused(const std::string& name) override { return scriptWidgetFocused(name); }
+    bool computerKeys(std::vector<int>& keys) override { return scriptComputerKeys(keys); }
 
 private:
     void appInit();

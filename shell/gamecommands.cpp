@@ -12,6 +12,7 @@
 #include "game/gamescreen.h"
 #include "game/profilefiles.h"
 #include "gui/element.h"
+#include "gui/messages.h"
 #include "gui/screenmanager.h"
 
 namespace {
@@ -39,6 +40,41 @@ GuiElement* shownWidget(const std::string& name) {
     Dialog* screen = manager ? manager->current() : nullptr;
     GuiElement* widget = screen ? screen->find(name.c_str()) : nullptr;
     return widget && widget->visible ? widget : nullptr;
+}
+
+struct ArrowCode {
+    CursorKey key;
+    int code;
+};
+constexpr ArrowCode kArrowCodes[] = {{CursorKey::Left, VK_LEFT},
+                                     {CursorKey::Up, VK_UP},
+                                     {CursorKey::Right, VK_RIGHT},
+                                     {CursorKey::Down, VK_DOWN}};
+
+// The arrows of a walk of the cursor, appended; false when it cannot get there.
+bool appendWalk(const Board& board, int from, int to, std::vector<int>& keys) {
+    std::vector<CursorKey> path;
+    if (!cursorPath(board, from, to, path)) return false;
+    for (CursorKey step : path)
+        for (const ArrowCode& a : kArrowCodes)
+            if (a.key == step) keys.push_back(a.code);
+    return true;
+}
+
+// Where the computer player waits on the game: the intro and a tutorial note want a key, the
+// board at rest a move. The screen's name, or "" when it is neither the intro nor the game.
+std::string playScreen(GameScreen*& game) {
+    game = gameScreen();
+    if (!game) return "";
+    const std::string screen = screenName();
+    if (strcasecmp(screen.c_str(), "readyintro") == 0) return "readyintro";
+    if (strcasecmp(screen.c_str(), "game") == 0) return "game";
+    return "";
+}
+
+bool boardAtRest(GameScreen& game) {
+    const Board& board = game.board;
+    return game.boardRunning() && !board.busy && !board.cascadePending && !board.noMovesScreen;
 }
 
 void centreOf(const Board& board, int cell, int* xy) {
@@ -79,23 +115,22 @@ bool scriptStartGame(int mode, int level) {
 }
 
 int scriptComputerClicks(int xy[4]) {
-    GameScreen* game = gameScreen();
-    if (!game) return 0;
-    const std::string screen = screenName();
+    GameScreen* game = nullptr;
+    const std::string screen = playScreen(game);
     // A click moves the intro on: first to "go", then into play.
-    if (strcasecmp(screen.c_str(), "readyintro") == 0) {
+    if (screen == "readyintro") {
         xy[0] = 400;
         xy[1] = 300;
         return 1;
     }
-    if (strcasecmp(screen.c_str(), "game") != 0) return 0;
+    if (screen != "game") return 0;
     const Board& board = game->board;
     if (game->tutorialVisible) {
         xy[0] = game->tutorial.x;
         xy[1] = game->tutorial.y;
         return 1;
     }
-    if (!game->boardRunning() || board.busy || board.cascadePending || board.noMovesScreen) return 0;
+    if (!boardAtRest(*game)) return 0;
     // A gift left selected would swap with the first click: a click on it lets it go.
     if (board.selectedCell >= 0) {
         centreOf(board, board.selectedCell, xy);
@@ -119,4 +154,46 @@ bool scriptWidgetCentre(const std::string& name, int xy[2]) {
 bool scriptWidgetFocused(const std::string& name) {
     const GuiElement* widget = shownWidget(name);
     return widget && widget->parent && widget->parent->focus == widget;
+}
+
+bool scriptComputerKeys(std::vector<int>& keys) {
+    keys.clear();
+    GameScreen* game = nullptr;
+    const std::string screen = playScreen(game);
+    // Enter moves the intro on and dismisses a tutorial note, as a click does.
+    if (screen == "readyintro" || (screen == "game" && game->tutorialVisible)) {
+        keys.push_back(VK_RETURN);
+        return false;
+    }
+    if (screen != "game" || !boardAtRest(*game)) return false;
+    const Board& board = game->board;
+    // The first arrow only shows the cursor; the walk starts from where it shows.
+    if (!board.cursorShown) {
+        keys.push_back(VK_LEFT);
+        return false;
+    }
+    // A gift left picked would take the next arrow as its swap: Escape lets it go.
+    if (board.selectedCell >= 0) {
+        keys.push_back(VK_ESCAPE);
+        return false;
+    }
+    const Move move = AutoPlayer(game->board).chooseMove();
+    if (move.found() && appendWalk(board, board.cursorCell, move.first, keys)) {
+        keys.push_back(VK_RETURN);
+        // An armed teleport gift leaves the arrows free: walk to the target and pick it there.
+        if (board.cells[move.first].gift->special == SPECIAL_TELEPORT) {
+            if (appendWalk(board, move.first, move.second, keys)) {
+                keys.push_back(VK_RETURN);
+                return true;
+            }
+        } else {
+            for (const ArrowCode& a : kArrowCodes)
+                if (board.cursorTarget(move.first, a.key) == move.second) {
+                    keys.push_back(a.code);
+                    return true;
+                }
+        }
+    }
+    keys.clear();
+    return false;
 }

@@ -1,7 +1,9 @@
 // What scripted runs ask of the game itself: choosing the player as the player list would, a mode
-// started as the menus start it, and where the computer player clicks next on the game screen.
+// started as the menus start it, and where the computer player clicks next on the game screen, or
+// which keys it presses.
 #pragma once
 #include <string>
+#include <vector>
 
 // Makes the name the current player: an existing entry of "profiles.ini" [users] (letter case
 // ignored) is selected; a new name is added to the list first, with the tips on.
@@ -13,3 +15,5 @@ int scriptComputerClicks(int xy[4]);
 // The current screen's widgets for the script's press (see ScriptTarget::widgetCentre).
 bool scriptWidgetCentre(const std::string& name, int xy[2]);
 bool scriptWidgetFocused(const std::string& name);
+// The computer player's next keys (see ScriptTarget::computerKeys).
+bool scriptComputerKeys(std::vector<int>& keys);

@@ -5,8 +5,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <utility>
 
+#include "platform/gamepad.h"
 #include "platform/video.h"
 
 namespace {
@@ -25,6 +28,33 @@ constexpr KeyName kKeyNames[] = {
     {"RIGHT", 0x27},  {"DOWN", 0x28},  {"HOME", 0x24},      {"END", 0x23},  {"DELETE", 0x2E},
 };
 
+struct PadName {
+    const char* name;
+    platform::PadButton button;
+};
+
+constexpr PadName kPadNames[] = {
+    {"a", platform::PadButton::A},
+    {"b", platform::PadButton::B},
+    {"x", platform::PadButton::X},
+    {"y", platform::PadButton::Y},
+    {"back", platform::PadButton::Back},
+    {"start", platform::PadButton::Start},
+    {"lb", platform::PadButton::LeftShoulder},
+    {"rb", platform::PadButton::RightShoulder},
+    {"dpad-up", platform::PadButton::DpadUp},
+    {"dpad-down", platform::PadButton::DpadDown},
+    {"dpad-left", platform::PadButton::DpadLeft},
+    {"dpad-right", platform::PadButton::DpadRight},
+};
+
+struct InputName {
+    const char* word;
+    ScriptCommand::Input input;
+};
+constexpr InputName kInputNames[] = {
+    {"mouse", ScriptCommand::Mouse}, {"keys", ScriptCommand::Keys}, {"pad", ScriptCommand::Pad}};
+
 struct CommandSyntax {
     const char* word;
     Kind kind;
@@ -32,12 +62,19 @@ struct CommandSyntax {
 };
 
 constexpr CommandSyntax kSyntax[] = {
-    {"click", Kind::Click, 2, 2},   {"drag", Kind::Drag, 4, 4},
-    {"key", Kind::Key, -1, -1},     {"type", Kind::Type, -1, -1},
-    {"wait", Kind::Wait, 1, 1},     {"waitscreen", Kind::WaitScreen, -1, -1},
-    {"dump", Kind::Dump, -1, -1},   {"expect", Kind::Expect, -1, -1},
-    {"quit", Kind::Quit, 0, 0},     {"player", Kind::Player, -1, -1},
-    {"start", Kind::Start, -1, -1}, {"autoplay", Kind::Autoplay, -1, -1},
+    {"click", Kind::Click, 2, 2},
+    {"drag", Kind::Drag, 4, 4},
+    {"key", Kind::Key, -1, -1},
+    {"pad", Kind::Pad, -1, -1},
+    {"type", Kind::Type, -1, -1},
+    {"wait", Kind::Wait, 1, 1},
+    {"waitscreen", Kind::WaitScreen, -1, -1},
+    {"dump", Kind::Dump, -1, -1},
+    {"expect", Kind::Expect, -1, -1},
+    {"quit", Kind::Quit, 0, 0},
+    {"player", Kind::Player, -1, -1},
+    {"start", Kind::Start, -1, -1},
+    {"autoplay", Kind::Autoplay, -1, -1},
     {"press", Kind::Press, -1, -1},
 };
 
@@ -83,9 +120,17 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
             return false;
         }
         std::string word = list[0];
-        if (word.size() > 4 && strncasecmp(word.c_str(), "alt+", 4) == 0) {
-            command.alt = true;
-            word = word.substr(4);
+        for (bool more = true; more;) {
+            more = false;
+            for (auto [prefix, flag] :
+                 {std::pair{"alt+", &command.alt}, std::pair{"shift+", &command.shift}}) {
+                const size_t n = std::strlen(prefix);
+                if (word.size() > n && strncasecmp(word.c_str(), prefix, n) == 0) {
+                    *flag = true;
+                    word = word.substr(n);
+                    more = true;
+                }
+            }
         }
         command.args[0] = scriptKeyCode(word);
         if (command.args[0] < 0) {
@@ -94,6 +139,23 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
         }
         return true;
     }
+    case Kind::Pad:
+        if (list.size() == 3 && strcasecmp(list[0].c_str(), "stick") == 0) {
+            command.args[0] = ScriptCommand::kStick;
+            if (parseNumber(list[1], -32768, 32767, command.args[1]) &&
+                parseNumber(list[2], -32768, 32767, command.args[2]))
+                return true;
+            reason = "pad stick needs X and Y from -32768 to 32767";
+            return false;
+        }
+        for (const PadName& p : kPadNames)
+            if (list.size() == 1 && strcasecmp(p.name, list[0].c_str()) == 0) {
+                command.args[0] = static_cast<int>(p.button);
+                return true;
+            }
+        reason = "pad needs a button (a, b, x, y, back, start, lb, rb, dpad-up, dpad-down, dpad-left, "
+                 "dpad-right) or stick X Y";
+        return false;
     case Kind::Type:
         command.text = rest;
         if (command.text.empty()) {
@@ -131,18 +193,28 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
         }
         return true;
     }
-    case Kind::Autoplay:
-        if (list.empty() || list.size() > 2) {
+    case Kind::Autoplay: {
+        if (list.empty() || list.size() > 3) {
             reason = "autoplay needs a number of moves or a screen name";
             return false;
         }
         if (!parseNumber(list[0], 1, kMaxAutoplayMoves, command.args[0])) command.text = list[0];
         command.args[1] = kScriptDefaultTimeoutMs;
-        if (list.size() == 2 && !parseNumber(list[1], 0, kMaxWaitMs, command.args[1])) {
-            reason = "bad timeout '" + list[1] + "'";
+        command.args[2] = ScriptCommand::Mouse;
+        size_t next = 1;
+        if (next < list.size() && parseNumber(list[next], 0, kMaxWaitMs, command.args[1])) ++next;
+        for (const InputName& input : kInputNames)
+            if (next < list.size() && strcasecmp(input.word, list[next].c_str()) == 0) {
+                command.args[2] = input.input;
+                ++next;
+                break;
+            }
+        if (next < list.size()) {
+            reason = next == 1 ? "bad timeout '" + list[next] + "'" : "bad input '" + list[next] + "'";
             return false;
         }
         return true;
+    }
     case Kind::Expect:
     case Kind::WaitScreen:
     case Kind::Press:
@@ -187,11 +259,19 @@ Event mouseEvent(Event::Type type, int x, int y) {
     return e;
 }
 
-Event keyEvent(Event::Type type, int code, bool alt) {
+Event keyEvent(Event::Type type, int code, bool alt, bool shift = false) {
     Event e;
     e.type = type;
     e.key = code;
     e.alt = alt;
+    e.shift = shift;
+    return e;
+}
+
+Event padEvent(Event::Type type, platform::PadButton button) {
+    Event e;
+    e.type = type;
+    e.pad = button;
     return e;
 }
 
@@ -199,11 +279,13 @@ Event keyEvent(Event::Type type, int code, bool alt) {
 
 std::string scriptHelp() {
     return "Script commands, one a line (# starts a comment):\n"
-           "  click X Y | drag X1 Y1 X2 Y2 | key [alt+]KEY | type TEXT | wait MS\n"
+           "  click X Y | drag X1 Y1 X2 Y2 | key [alt+][shift+]KEY | type TEXT | wait MS\n"
+           "  pad a|b|x|y|back|start|lb|rb|dpad-up|dpad-down|dpad-left|dpad-right | pad stick X Y\n"
            "  waitscreen NAME [TIMEOUT_MS] | expect NAME | dump FILE.png | quit\n"
            "  player NAME                      make NAME the player (added when new)\n"
            "  start quest|puzzle|action|cube [LEVEL]   the mode, as the menus start it\n"
-           "  autoplay MOVES|NAME [TIMEOUT_MS] the computer player plays through the input\n"
+           "  autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]\n"
+           "                                   the computer player plays through that input\n"
            "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n";
 }
 
@@ -292,8 +374,22 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
         return true;
     }
     case Kind::Key:
-        schedule(now, {keyEvent(Type::KeyDown, c.args[0], c.alt)});
-        schedule(now + gap, {keyEvent(Type::KeyUp, c.args[0], c.alt)});
+        schedule(now, {keyEvent(Type::KeyDown, c.args[0], c.alt, c.shift)});
+        schedule(now + gap, {keyEvent(Type::KeyUp, c.args[0], c.alt, c.shift)});
+        resumeMs_ = now + 2 * gap;
+        return true;
+    case Kind::Pad:
+        if (c.args[0] == ScriptCommand::kStick) {
+            Event stick;
+            stick.type = Type::PadStick;
+            stick.x = c.args[1];
+            stick.y = c.args[2];
+            schedule(now, {stick});
+            resumeMs_ = now + gap;
+            return true;
+        }
+        schedule(now, {padEvent(Type::PadDown, static_cast<platform::PadButton>(c.args[0]))});
+        schedule(now + gap, {padEvent(Type::PadUp, static_cast<platform::PadButton>(c.args[0]))});
         resumeMs_ = now + 2 * gap;
         return true;
     case Kind::Type:
@@ -374,9 +470,18 @@ bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
                       untilScreen ? "screen '" + c.text + "'" : std::to_string(c.args[0]) + " moves",
                       ", " + std::to_string(movesMade_) + " moves made"))
         return false;
+    const int gap = kScriptInputGapMs;
+    if (c.args[2] != ScriptCommand::Mouse) {
+        std::vector<int> keys;
+        const bool move = target_.computerKeys(keys);
+        const int pressed = scheduleKeys(keys, c.args[2] == ScriptCommand::Pad, now);
+        if (move && pressed > 0) ++movesMade_;
+        deliver(now);
+        resumeMs_ = now + 2 * gap * (pressed + 1);
+        return false;
+    }
     int xy[4];
     const int clicks = target_.computerClicks(xy);
-    const int gap = kScriptInputGapMs;
     for (int i = 0; i < clicks && i < 2; ++i) {
         using Type = Event::Type;
         const int x = xy[2 * i], y = xy[2 * i + 1];
@@ -389,6 +494,27 @@ bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
     deliver(now);
     resumeMs_ = now + 2 * gap * (clicks + 1);
     return false;
+}
+
+int ScriptRunner::scheduleKeys(const std::vector<int>& keys, bool asPad, int64_t now) {
+    using Type = Event::Type;
+    const int gap = kScriptInputGapMs;
+    int pressed = 0;
+    for (int key : keys) {
+        const int64_t at = now + int64_t{2 * gap} * pressed;
+        if (!asPad) {
+            schedule(at, {keyEvent(Type::KeyDown, key, false)});
+            schedule(at + gap, {keyEvent(Type::KeyUp, key, false)});
+            ++pressed;
+            continue;
+        }
+        platform::PadButton button;
+        if (!platform::padButtonFor(key, button)) continue;
+        schedule(at, {padEvent(Type::PadDown, button)});
+        schedule(at + gap, {padEvent(Type::PadUp, button)});
+        ++pressed;
+    }
+    return pressed;
 }
 
 void ScriptRunner::deliver(int64_t nowMs) {

@@ -8,18 +8,26 @@
 //   drag X1 Y1 X2 Y2             expect NAME
 //   key VK                       dump FILE.png
 //   type TEXT                    quit
+//   pad BUTTON                   pad stick X Y
 //   player NAME                  start quest|puzzle|action|cube [LEVEL]
-//   autoplay MOVES|NAME [TIMEOUT_MS]    press WIDGET [TIMEOUT_MS]
+//   autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]
+//   press WIDGET [TIMEOUT_MS]
 //
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
-// LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+".
+// LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+" and
+// "shift+". BUTTON is a game controller's a, b, x, y, back, start, lb, rb, dpad-up, dpad-down,
+// dpad-left or dpad-right (pressed and released); pad stick puts its left stick at X, Y
+// (-32768 ... 32767, y downwards) until the next pad stick.
 //
 // player: makes NAME the current player, adding it to "profiles.ini" as a new player (tips on)
 // when it is not listed. start: opens the game screen and starts the mode as the menus do: the
 // player's saved game of the mode, or a new one (quest with LEVEL: a new game at that level).
-// autoplay: the computer player plays through the game's input (pointer moves, presses and
-// releases at cell centres; a click also moves the intro on and dismisses a tutorial note)
-// until it has made MOVES swaps, or until the screen NAME is current (default timeout 10 s).
+// autoplay: the computer player plays through the game's input until it has made MOVES swaps,
+// or until the screen NAME is current (default timeout 10 s): with the mouse (pointer moves,
+// presses and releases at cell centres; a click also moves the intro on and dismisses a tutorial
+// note), with the keys (the arrows walk the board's cursor, Enter picks, an arrow swaps, Escape
+// lets a gift go; Enter also moves the intro on and dismisses a note) or with a game controller
+// (the same as its d-pad, A and B).
 // press: moves the pointer onto the middle of the current screen's widget WIDGET until the screen
 // gives it the focus (a pop-up takes the pointer only once its panel has come to rest), then
 // clicks it.
@@ -37,6 +45,7 @@ struct ScriptCommand {
         Click,
         Drag,
         Key,
+        Pad,
         Type,
         Wait,
         WaitScreen,
@@ -48,12 +57,18 @@ struct ScriptCommand {
         Autoplay,
         Press
     };
+    // How the computer player plays.
+    enum Input { Mouse = 0, Keys = 1, Pad = 2 };
+    // pad: its first argument for the stick
+    static constexpr int kStick = -1;
+
     Kind kind = Kind::Quit;
     int line = 0; // 1-based line in the script text
-    // click x y / drag x1 y1 x2 y2 / key code / wait or timeout ms / start mode level /
-    // autoplay moves timeout / press timeout
+    // click x y / drag x1 y1 x2 y2 / key code / pad button (platform::PadButton) or kStick, x, y /
+    // wait or timeout ms / start mode level / autoplay moves timeout Input / press timeout
     int args[4] = {};
-    bool alt = false; // key: Alt held
+    bool alt = false;   // key: Alt held
+    bool shift = false; // key: Shift held
     // type: the text; waitscreen / expect / autoplay: screen name; dump: file; player: name;
     // press: widget name
     std::string text;
@@ -92,6 +107,12 @@ public:
     virtual bool widgetCentre(const std::string& /*name*/, int /*xy*/[2]) { return false; }
     // The current screen has given that widget the focus (the pointer is on it and taken).
     virtual bool widgetFocused(const std::string& /*name*/) { return false; }
+    // The keys the computer player presses now, one after another (virtual-key codes: the
+    // arrows, Enter, Escape): none while it waits; true when they make its move.
+    virtual bool computerKeys(std::vector<int>& keys) {
+        keys.clear();
+        return false;
+    }
 };
 
 class ScriptRunner {
@@ -113,7 +134,8 @@ private:
     };
     // Starts one command; false while it has to be tried again at a later frame.
     bool start(const ScriptCommand& command, int64_t nowMs);
-    // One look at the game for the computer player: its clicks scheduled when it has any.
+    // One look at the game for the computer player: its clicks (or keys) scheduled when it has
+    // any.
     bool autoplay(const ScriptCommand& command, int64_t nowMs);
     // One look at the widget for press: the click scheduled once the screen takes it.
     bool press(const ScriptCommand& command, int64_t nowMs);
@@ -121,6 +143,8 @@ private:
     // `more` goes inside the parentheses after the current screen.
     bool waitedTooLong(const ScriptCommand& command, int64_t nowMs, int timeoutMs, const std::string& what,
                        const std::string& more = "");
+    // The computer player's keys, from the keyboard or as a pad's buttons; how many.
+    int scheduleKeys(const std::vector<int>& keys, bool asPad, int64_t nowMs);
     void schedule(int64_t dueMs, std::vector<platform::Event> events);
     void deliver(int64_t nowMs);
     void fail(const ScriptCommand& command, const std::string& reason);

@@ -137,6 +137,24 @@ TEST_F(LevelIntroTest, AClickSkipsToGoAndASecondStartsPlay) {
     EXPECT_TRUE(game->boardRunning());
 }
 
+TEST_F(LevelIntroTest, EnterAndSpaceMoveTheIntroOnAsClicksDo) {
+    open();
+    ASSERT_TRUE(game->startQuest(2));
+    LevelIntro* intro = untilIntro();
+    ASSERT_TRUE(intro);
+    step(30);
+    ASSERT_TRUE(intro->waiting);
+    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(intro->goPhase);
+    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1 | KEY_WAS_DOWN);
+    EXPECT_EQ(current(), "readyintro") << "a held key is one press";
+    manager->handleMessage(GM_KEYUP, VK_RETURN, 1 | KEY_WAS_DOWN | KEY_GOING_UP);
+    manager->handleMessage(GM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_EQ(current(), "game");
+    step(1);
+    EXPECT_TRUE(game->boardRunning());
+}
+
 TEST_F(LevelIntroTest, UntouchedTheIntroRunsTitleGoAndPauseThenTheTip) {
     const struct {
         int level;

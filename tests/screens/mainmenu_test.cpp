@@ -72,6 +72,26 @@ TEST_F(MainMenuTest, EitherButtonOnTheNameOpensThePlayerList) {
     }
 }
 
+TEST_F(MainMenuTest, TheKeysReachTheNamePlateAndTheButtons) {
+    key(VK_TAB);
+    EXPECT_EQ(menu->focus, nullptr) << "ignored while fading in";
+    menu->time = 0;
+    key(VK_RETURN);
+    ASSERT_NE(menu->focus, nullptr);
+    EXPECT_STREQ(menu->focus->name, "quest") << "Enter first shows the first button";
+    key(VK_TAB, true);
+    EXPECT_STREQ(menu->focus->name, MainMenu::kNamePlate) << "the name plate takes the keys' focus";
+    key(VK_RETURN);
+    EXPECT_EQ(currentName(), "profilemenu");
+    manager->current()->closeModal();
+    menu->time = 0;
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_STREQ(menu->focus->name, "scores") << "down the column under the plate";
+    key(VK_RETURN);
+    EXPECT_EQ(currentName(), "highscores");
+}
+
 TEST_F(MainMenuTest, WithoutAPlayerTheNameEntryOpensWithoutCancel) {
     writeProfiles({}, -1);
     loadCurrentPlayer();

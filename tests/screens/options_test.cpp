@@ -154,6 +154,35 @@ TEST_F(Options, ShowsTheSettingsAndChangesThemAsTheWidgetsMove) {
     EXPECT_EQ(displayFullScreen(), 0);
 }
 
+TEST_F(Options, TheKeysReachEveryWidgetOfThePanel) {
+    setSoundVolume(0.25f, SOUND_EFFECTS);
+    setSoundVolume(0.75f, SOUND_MUSIC);
+    fullScreenSetting = 0;
+    manager->open("mainmenu", 1)->time = 0;
+    auto* options = dynamic_cast<OptionsScreen*>(manager->openModal("options"));
+    ASSERT_NE(options, nullptr);
+    steps(21);
+    key(VK_DOWN);
+    ASSERT_STREQ(options->focus->name, "sound");
+    key(VK_RIGHT);
+    EXPECT_FLOAT_EQ(getSoundVolume(SOUND_EFFECTS), 0.3f) << "a step, set as the knob moves";
+    key(VK_DOWN);
+    ASSERT_STREQ(options->focus->name, "music");
+    for (int i = 0; i < 20; ++i) key(VK_LEFT);
+    EXPECT_EQ(getSoundVolume(SOUND_MUSIC), 0.0f);
+    key(VK_DOWN);
+    ASSERT_STREQ(options->focus->name, "fullscreen");
+    key(VK_SPACE);
+    EXPECT_EQ(fullScreenSetting, 1);
+    key(VK_RETURN);
+    EXPECT_EQ(fullScreenSetting, 0);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    ASSERT_STREQ(options->focus->name, "ok");
+    key(VK_RETURN);
+    EXPECT_EQ(options->direction, 1) << "ok slides the panel out";
+}
+
 TEST_F(Options, InGameMainMenuSavesAsksAndFadesIntoTheMainMenu) {
     Dialog* gameScreen = manager->open("game", 1);
     auto* resume = dynamic_cast<OptionsScreen*>(manager->openModal("resumemenu"));

@@ -2,6 +2,7 @@
 // list refuses), deleting with the player's files and only theirs, and "profiles.ini" in step.
 #include "game/profilefiles.h"
 #include "screens/profiles.h"
+#include "screens/screenhelpers.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -209,6 +210,91 @@ TEST_F(Profiles, ATwentiethPlayerIsRefusedWithAMessage) {
     list->selectedEntry = 0;
     key(VK_RETURN);
     EXPECT_EQ(std::string(manager->current()->find("hint")->text), hint);
+}
+
+TEST_F(Profiles, UpAndDownMoveTheHighlightAndScrollTheList) {
+    ProfileMenu* list = openList(names(12), 0);
+    ASSERT_EQ(list->selectedEntry, 1);
+    for (int i = 0; i < 9; ++i) key(VK_DOWN);
+    EXPECT_EQ(list->selectedEntry, 10);
+    EXPECT_EQ(list->scroll, 3) << "the highlight scrolled into the last row";
+    EXPECT_TRUE(visible(list, "up"));
+    for (int i = 0; i < 5; ++i) key(VK_DOWN);
+    EXPECT_EQ(list->selectedEntry, 12) << "not past the last player";
+    EXPECT_FALSE(visible(list, "down"));
+    for (int i = 0; i < 14; ++i) key(VK_UP);
+    EXPECT_EQ(list->selectedEntry, 0);
+    EXPECT_EQ(list->scroll, 0);
+    EXPECT_FALSE(visible(list, "up"));
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_RETURN);
+    EXPECT_STREQ(currentPlayer().name, "Player1");
+    EXPECT_EQ(list->direction, 1);
+}
+
+TEST_F(Profiles, EnterPressesTheButtonTheKeysFocusedAndAnArrowGoesBackToTheList) {
+    ProfileMenu* list = openList({"Anna", "Bob"}, 0);
+    key(VK_DOWN);
+    ASSERT_EQ(list->selectedEntry, 2);
+    // Over to "delete", then "cancel": Enter there does not take Bob.
+    key(VK_RIGHT);
+    ASSERT_TRUE(list->keyboardFocus());
+    while (std::string(list->focus->name) != "cancel") key(VK_RIGHT);
+    key(VK_RETURN);
+    EXPECT_STREQ(currentPlayer().name, "Anna");
+    EXPECT_EQ(list->direction, 1);
+
+    list = openList({"Anna", "Bob"}, 0);
+    key(VK_RIGHT);
+    ASSERT_TRUE(list->keyboardFocus());
+    key(VK_UP);
+    EXPECT_FALSE(list->keyboardFocus()) << "the keys are on the list again";
+    EXPECT_EQ(list->selectedEntry, 0);
+    key(VK_RETURN);
+    EXPECT_EQ(currentName(), "editname");
+}
+
+TEST_F(Profiles, TheDeleteQuestionTakesEnterOnlyAsTheFocusedAnswer) {
+    ProfileMenu* list = openList({"Anna", "Bob"}, 1);
+    giveFiles("Bob");
+    ASSERT_EQ(list->selectedEntry, 2);
+    screens::showModal("deletedialog");
+    Dialog* question = manager->current();
+    key(VK_TAB);
+    while (std::string(question->focus->name) != "no") key(VK_TAB);
+    key(VK_RETURN);
+    EXPECT_EQ(manager->current(), list);
+    EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob"})) << "\"no\" focused: nobody deleted";
+    EXPECT_EQ(filesOf("Bob"), 4);
+    screens::showModal("deletedialog");
+    EXPECT_STREQ(question->focus->name, "no") << "the question remembers the answer the keys chose";
+    key(VK_RETURN);
+    EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob"}));
+    screens::showModal("deletedialog");
+    manager->handleMessage(GM_MOUSEMOVE, 0, packPoint(5, 5)); // the pointer takes the focus away
+    key(VK_RETURN);
+    EXPECT_EQ(users(), std::vector<std::string>{"Anna"}) << "nothing focused: Enter is yes";
+}
+
+TEST_F(Profiles, TheNameEntryTypesBlanksAndMovesItsCaretWithTheKeys) {
+    openList({"Anna"}, 0);
+    key(VK_UP);
+    key(VK_RETURN);
+    ASSERT_EQ(currentName(), "editname");
+    Dialog* entry = manager->current();
+    auto* field = dynamic_cast<GuiEdit*>(entry->find("edit"));
+    ASSERT_NE(field, nullptr);
+    key(VK_TAB);
+    ASSERT_TRUE(entry->keyboardFocus());
+    type("Al");
+    key(VK_SPACE);
+    type(" B");
+    EXPECT_EQ(manager->current(), entry) << "Space typed a blank; it pressed no button";
+    key(VK_LEFT);
+    key(VK_LEFT);
+    type("x");
+    EXPECT_STREQ(field->text, "Alx B");
 }
 
 TEST_F(Profiles, MorePlayersThanTheListHoldsAreKeptInTheFile) {

@@ -209,6 +209,11 @@ TEST_F(QuestMapTest, ANewEpisodeOpensInTwoPhasesWithThePointerIgnored) {
 
     click(cx, cy);
     EXPECT_EQ(map->chosen, 0) << "the pointer is ignored while the episode opens";
+    key(VK_TAB);
+    key(VK_RETURN);
+    key(VK_RETURN);
+    EXPECT_EQ(map->chosen, 0) << "and so are the keys";
+    EXPECT_FALSE(map->keyboardFocus());
     for (int i = 1; i <= 90; ++i) {
         steps(1);
         ASSERT_EQ(map->previousEpisode, 2) << i;

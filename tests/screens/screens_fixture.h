@@ -95,9 +95,10 @@ protected:
         ASSERT_NE(w, nullptr) << widgetName << " on " << screen->name;
         click(w->x + w->xs / 2, w->y + w->ys / 2);
     }
-    void key(int code) {
-        manager->handleMessage(GM_KEYDOWN, static_cast<uint32_t>(code), 1);
-        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code), KEY_WAS_DOWN | KEY_GOING_UP | 1);
+    void key(int code, bool shift = false) {
+        const int32_t held = shift ? KEY_SHIFT_HELD : 0;
+        manager->handleMessage(GM_KEYDOWN, static_cast<uint32_t>(code), 1 | held);
+        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code), KEY_WAS_DOWN | KEY_GOING_UP | 1 | held);
     }
     void type(const std::string& text) {
         for (char c : text) manager->handleMessage(GM_CHAR, static_cast<uint8_t>(c), 1);

@@ -12,6 +12,7 @@ namespace {
 using Kind = ScriptCommand::Kind;
 using Event = platform::Event;
 using Type = Event::Type;
+using platform::PadButton;
 
 std::vector<ScriptCommand> parsed(const std::string& text) {
     std::vector<ScriptCommand> out;
@@ -117,6 +118,43 @@ TEST(ScriptParser, RejectsBadLinesNamingTheLine) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + line + "\n", out, error)) << line;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << line << " -> " << error;
         EXPECT_TRUE(out.empty()) << line;
+    }
+}
+
+TEST(ScriptParser, ReadsPadsShiftAndTheComputersInput) {
+    const struct {
+        const char* line;
+        Kind kind;
+        std::vector<int> args;
+        bool alt, shift;
+    } cases[] = {
+        {"key shift+TAB", Kind::Key, {0x09}, false, true},
+        {"key Shift+alt+return", Kind::Key, {0x0D}, true, true},
+        {"pad a", Kind::Pad, {static_cast<int>(PadButton::A)}, false, false},
+        {"pad DPAD-left", Kind::Pad, {static_cast<int>(PadButton::DpadLeft)}, false, false},
+        {"pad lb", Kind::Pad, {static_cast<int>(PadButton::LeftShoulder)}, false, false},
+        {"pad start", Kind::Pad, {static_cast<int>(PadButton::Start)}, false, false},
+        {"pad stick -32768 32767", Kind::Pad, {ScriptCommand::kStick, -32768, 32767}, false, false},
+        {"autoplay 5 keys", Kind::Autoplay, {5, kScriptDefaultTimeoutMs, ScriptCommand::Keys}, false, false},
+        {"autoplay levelcomplete 900000 pad", Kind::Autoplay, {0, 900000, ScriptCommand::Pad}, false, false},
+        {"autoplay 2 100 mouse", Kind::Autoplay, {2, 100, ScriptCommand::Mouse}, false, false},
+        {"autoplay 2", Kind::Autoplay, {2, kScriptDefaultTimeoutMs, ScriptCommand::Mouse}, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto commands = parsed(c.line);
+        ASSERT_EQ(commands.size(), 1u) << c.line;
+        EXPECT_EQ(commands[0].kind, c.kind) << c.line;
+        for (size_t i = 0; i < c.args.size(); ++i)
+            EXPECT_EQ(commands[0].args[i], c.args[i]) << c.line << " " << i;
+        EXPECT_EQ(commands[0].alt, c.alt) << c.line;
+        EXPECT_EQ(commands[0].shift, c.shift) << c.line;
+    }
+    for (const char* bad : {"pad", "pad z", "pad a b", "pad stick 1", "pad stick 40000 0", "key shift+",
+                            "autoplay 3 500 joystick", "autoplay 3 keys 500", "autoplay 3 keys pad"}) {
+        std::vector<ScriptCommand> out;
+        std::string error;
+        EXPECT_FALSE(parseScript(bad, out, error)) << bad;
+        EXPECT_EQ(error.rfind("line 1:", 0), 0u) << bad << " -> " << error;
     }
 }
 
@@ -336,6 +374,85 @@ TEST(ScriptRunner, DumpFailureStopsTheScript) {
     EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed);
     EXPECT_EQ(game.dumps, std::vector<std::string>{"a.png"});
     EXPECT_EQ(runner.failure(), "line 1: cannot write 'a.png'");
+}
+
+// A game whose computer player presses keys: one look shows the cursor, every later one walks
+// right twice and swaps down.
+class KeyedGame : public FakeGame {
+public:
+    KeyedGame() { screen = "game"; }
+    bool computerKeys(std::vector<int>& keys) override {
+        if (screen != "game") return false;
+        if (looks++ == 0) {
+            keys = {0x25};
+            return false;
+        }
+        keys = {0x27, 0x27, 0x0D, 0x28};
+        if (++moves == endAfter) screen = "levelcomplete";
+        return true;
+    }
+    int looks = 0, moves = 0, endAfter = 100;
+};
+
+// The events a whole script sends, once it is done.
+std::vector<Event> sent(const std::string& script, KeyedGame& game) {
+    ScriptRunner runner(parsed(script), game);
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done) << runner.failure();
+    std::vector<Event> out;
+    for (const auto& d : game.events) out.push_back(d.event);
+    return out;
+}
+
+TEST(ScriptRunner, PadButtonsAndTheStickGoToTheWindowRaw) {
+    KeyedGame game;
+    const auto events = sent("pad x\npad stick 100 -200\nkey shift+tab\n", game);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].type, Type::PadDown);
+    EXPECT_EQ(events[0].pad, PadButton::X);
+    EXPECT_EQ(events[1].type, Type::PadUp);
+    EXPECT_EQ(events[1].pad, PadButton::X);
+    EXPECT_EQ(game.events[1].atMs - game.events[0].atMs, kScriptInputGapMs);
+    EXPECT_EQ(events[2].type, Type::PadStick);
+    EXPECT_EQ(events[2].x, 100);
+    EXPECT_EQ(events[2].y, -200);
+    EXPECT_EQ(events[3].type, Type::KeyDown);
+    EXPECT_TRUE(events[3].shift);
+    EXPECT_TRUE(events[4].shift);
+}
+
+TEST(ScriptRunner, TheComputerPlayerPressesKeysOrPadButtons) {
+    const struct {
+        const char* input;
+        std::vector<Type> downs;
+        std::vector<int> keys; // virtual keys, or pad buttons
+    } cases[] = {
+        {"keys", {Type::KeyDown, Type::KeyUp}, {0x25, 0x27, 0x27, 0x0D, 0x28, 0x27, 0x27, 0x0D, 0x28}},
+        {"pad",
+         {Type::PadDown, Type::PadUp},
+         {static_cast<int>(PadButton::DpadLeft), static_cast<int>(PadButton::DpadRight),
+          static_cast<int>(PadButton::DpadRight), static_cast<int>(PadButton::A),
+          static_cast<int>(PadButton::DpadDown), static_cast<int>(PadButton::DpadRight),
+          static_cast<int>(PadButton::DpadRight), static_cast<int>(PadButton::A),
+          static_cast<int>(PadButton::DpadDown)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        KeyedGame game;
+        const auto events = sent(std::string("autoplay 2 5000 ") + c.input + "\n", game);
+        EXPECT_EQ(game.moves, 2) << "the look that only showed the cursor is no move";
+        ASSERT_EQ(events.size(), 2 * c.keys.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].type, c.downs[i % 2]) << i;
+            EXPECT_EQ(c.input[0] == 'k' ? events[i].key : static_cast<int>(events[i].pad), c.keys[i / 2])
+                << i;
+        }
+        for (size_t i = 1; i < game.events.size(); ++i)
+            EXPECT_LT(game.events[i - 1].atMs, game.events[i].atMs) << "one key after another";
+    }
+    KeyedGame game;
+    game.endAfter = 3;
+    sent("autoplay levelcomplete 5000 keys\nexpect levelcomplete\n", game);
+    EXPECT_EQ(game.moves, 3);
 }
 
 } // namespace
