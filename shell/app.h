@@ -7,14 +7,19 @@
 #include <cstdint>
 #include <string>
 
+// Windowed or full screen for one run, whatever the settings say.
+enum class WindowMode { Saved, Windowed, FullScreen };
+
 struct ShellOptions {
     bool headless = false; // no window, no sound card, virtual time
-    bool seeded = false;   // seed given on the command line instead of the tick count
+    WindowMode windowMode = WindowMode::Saved;
+    bool seeded = false; // seed given on the command line instead of the tick count
     uint32_t seed = 0;
     std::string scriptPath; // headless: the script to play (none: start up and quit)
     int frameMs = 20;       // headless: virtual time per frame
     bool window = false;    // a script played in a real window on the real clock
     bool help = false;      // print the usage and the script commands, and exit
+    bool version = false;   // print the version, and exit
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
 };
@@ -22,6 +27,8 @@ struct ShellOptions {
 // False with a message in `error` for anything it does not know.
 bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string commandLineHelp();
+// "giftfall 1.2.3": the program's name and version, as --version prints it.
+std::string versionLine();
 
 // Exit codes.
 constexpr int EXIT_SCRIPT_FAILED = 1;
