@@ -1,21 +1,64 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built by CPack from this build, unpacked into a
-# scratch root and started from there headless to its start screen, with its content found from
-# the executable's own folder and nothing written into the unpacked tree. The desktop entry and
-# the metainfo it ships must validate, lintian must find no error, and the version must be the
-# build's everywhere it is written.
+# The game as installed: `cmake --install` into a scratch prefix, and the Debian package built
+# by CPack from this build and unpacked into a scratch root. Each is started from there headless
+# to its start screen, its content found from the executable's own folder and nothing written
+# into the installed tree. The desktop entry and the metainfo the package ships must validate,
+# lintian must find no error, and the version must be the build's everywhere it is written.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
 version=$2
 
-for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli convert; do
   command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (bash scripts/setup.sh test)"; exit 1; }
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/giftfall-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+# run_to_start_screen EXECUTABLE FRAME: the game, with no content folder given, runs headless
+# to its start screen, says nothing on standard error (a missing picture would be named there)
+# and dumps the start screen into FRAME.
+run_to_start_screen() {
+  local home
+  home=$(mktemp -d "$scratch/home.XXXXXX")
+  printf 'waitscreen logo 10000\nexpect logo\ndump %s\nquit\n' "$2" > "$home.script"
+  env -u GIFTFALL_DATA GIFTFALL_HOME="$home" "$1" --headless --seed 1 --script "$home.script" 2> "$home.err" ||
+    { cat "$home.err"; fail "$1 did not reach its start screen"; }
+  [ ! -s "$home.err" ] || { cat "$home.err"; fail "$1 complained"; }
+  [ -f "$home/game.ini" ] || fail "the settings did not reach the player folder"
+}
+
+# The build's own game shows the start screen every installed copy must show, pixel for pixel.
+reference=$scratch/reference.png
+run_to_start_screen "$build/giftfall" "$reference"
+spread=$(convert "$reference" -format '%[fx:standard_deviation]' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the start screen is a flat picture (deviation $spread)"
+
+# start_headless EXECUTABLE TREE: the installed game shows the build's start screen and writes
+# only into its player folder, never into TREE.
+start_headless() {
+  touch "$scratch/stamp"
+  sleep 1 # a write in the stamp's own second would not count as newer
+  run_to_start_screen "$1" "$scratch/installed.png"
+  cmp -s "$reference" "$scratch/installed.png" || fail "$1 does not show the build's start screen"
+  local written
+  written=$(find "$2" -newer "$scratch/stamp")
+  [ -z "$written" ] || fail "the game wrote into its install: $written"
+}
+
+echo "== cmake --install into a prefix of its own"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "install"; }
+for file in bin/giftfall share/giftfall/game.ini share/giftfall/data/icon.tga \
+  share/applications/io.github.giftfall.Giftfall.desktop share/metainfo/io.github.giftfall.Giftfall.metainfo.xml \
+  share/icons/hicolor/16x16/apps/io.github.giftfall.Giftfall.png \
+  share/icons/hicolor/512x512/apps/io.github.giftfall.Giftfall.png \
+  share/icons/hicolor/scalable/apps/io.github.giftfall.Giftfall.svg share/man/man6/giftfall.6.gz; do
+  [ -f "$prefix/$file" ] || fail "no $file in the installed prefix"
+done
+start_headless "$prefix/bin/giftfall" "$prefix"
 
 echo "== cpack -G DEB"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" > "$scratch/cpack.log" 2>&1 ||
@@ -45,14 +88,7 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 appstreamcli validate-tree --no-net "$root"
 
 echo "== the unpacked game, headless to its start screen"
-printf 'waitscreen logo 10000\nexpect logo\nquit\n' > "$scratch/start.script"
-touch "$scratch/stamp"
-sleep 1 # file times of a write in the same second as the stamp would not count as newer
-env -u GIFTFALL_DATA GIFTFALL_HOME="$scratch/home" \
-  "$root/usr/games/giftfall" --headless --seed 1 --script "$scratch/start.script" || fail "the game did not reach its start screen"
-[ -f "$scratch/home/game.ini" ] || fail "the settings did not reach the player folder"
-written=$(find "$root" -newer "$scratch/stamp")
-[ -z "$written" ] || fail "the game wrote into its install: $written"
+start_headless "$root/usr/games/giftfall" "$root"
 
 echo "== lintian"
 if ! lintian --fail-on error --display-info "$deb" > "$scratch/lintian.log" 2>&1; then
