@@ -42,6 +42,7 @@ namespace {
 
 constexpr const char* SETTINGS_FILE = "game.ini";
 constexpr int WIN_NAME_SIZE = 256;
+using WindowMode = ShellOptions::WindowMode;
 
 constexpr const char* kFonts[] = {
     "DATA\\fonts\\fontmenu.tga",  "DATA\\fonts\\fontStatic.tga", "DATA\\fonts\\font_dark.tga",

@@ -7,19 +7,17 @@
 #include <cstdint>
 #include <string>
 
-// Windowed or full screen for one run, whatever the settings say.
-enum class WindowMode { Saved, Windowed, FullScreen };
-
 struct ShellOptions {
     bool headless = false; // no window, no sound card, virtual time
-    WindowMode windowMode = WindowMode::Saved;
-    bool seeded = false; // seed given on the command line instead of the tick count
+    bool seeded = false;   // seed given on the command line instead of the tick count
     uint32_t seed = 0;
     std::string scriptPath; // headless: the script to play (none: start up and quit)
     int frameMs = 20;       // headless: virtual time per frame
     bool window = false;    // a script played in a real window on the real clock
     bool help = false;      // print the usage and the script commands, and exit
     bool version = false;   // print the version, and exit
+    // Windowed or full screen for this run, whatever the settings say.
+    enum class WindowMode { Saved, Windowed, FullScreen } windowMode = WindowMode::Saved;
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
 };

@@ -20,6 +20,8 @@
 
 namespace {
 
+using WindowMode = ShellOptions::WindowMode;
+
 namespace fs = std::filesystem;
 
 class GameRun : public ::testing::Test {

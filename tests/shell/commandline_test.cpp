@@ -11,6 +11,8 @@
 
 namespace {
 
+using WindowMode = ShellOptions::WindowMode;
+
 bool parse(std::vector<const char*> arguments, ShellOptions& options, std::string& error) {
     arguments.insert(arguments.begin(), "giftfall");
     return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), options, error);
