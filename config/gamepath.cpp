@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -40,9 +41,14 @@ std::string defaultHome() {
     return executableFolder() + "/home";
 }
 
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string defaultContent() {
     if (const char* data = std::getenv("GIFTFALL_DATA"); data && *data) return data;
-    return executableFolder();
+    return contentRootBeside(executableFolder());
 }
 
 // Folder listings, keyed by real folder path: lower-case name -> real name. Shared by the
@@ -161,6 +167,17 @@ std::string homeRoot() {
     std::lock_guard lock(r.mutex);
     r.ensureRoots();
     return r.home;
+}
+
+const char* installedContentFromExecutable() { return GIFTFALL_INSTALLED_CONTENT; }
+
+std::string contentRootBeside(const std::string& executableFolder) {
+    if (isFolder(executableFolder + "/data")) return executableFolder;
+    const std::string installed = executableFolder + "/" + installedContentFromExecutable();
+    if (!isFolder(installed + "/data")) return executableFolder;
+    // "/usr/bin/../share/giftfall" reads better as "/usr/share/giftfall" in messages.
+    char clean[PATH_MAX];
+    return realpath(installed.c_str(), clean) ? std::string(clean) : installed;
 }
 
 bool splitGamePath(const char* gamePath, std::string components[], int maxComponents, int& count) {

@@ -7,12 +7,21 @@
 
 namespace gamepath {
 
-// The content root holds "data/..." and the default "game.ini"; by default the folder of the
-// executable, or $GIFTFALL_DATA. The player's folder is $GIFTFALL_HOME, else
-// $XDG_DATA_HOME/giftfall, else ~/.local/share/giftfall.
+// The content root holds "data/..." and the default "game.ini"; by default $GIFTFALL_DATA, else
+// found from the executable's folder (contentRootBeside). The player's folder is $GIFTFALL_HOME,
+// else $XDG_DATA_HOME/giftfall, else ~/.local/share/giftfall.
 void setRoots(const std::string& contentRoot, const std::string& homeRoot);
 std::string contentRoot();
 std::string homeRoot();
+
+// Where installed content lies as seen from the executable's folder ("../share/giftfall" for a
+// prefix laid out bin/ and share/), fixed when the game is built.
+const char* installedContentFromExecutable();
+// The content root of a game whose executable lies in `executableFolder`: that folder when the
+// content ("data") lies beside it, as in a build tree; else the installed content relative to
+// it when that is there, so an installed or unpacked game runs from any prefix; else the
+// folder itself.
+std::string contentRootBeside(const std::string& executableFolder);
 
 // Splits a game path into clean components. False for an empty path, an absolute path,
 // a drive letter or any ".." component.

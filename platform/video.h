@@ -28,6 +28,12 @@ struct CursorImage {
     std::vector<uint32_t> pixels;
 };
 
+// A window icon: straight 0xAARRGGBB pixels, rows top down.
+struct IconImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 // Reads a Windows cursor file image (.cur: 1/4/8/24/32-bit bitmaps with their AND mask, or
 // embedded PNG). Takes the first image. False for anything malformed or truncated.
 bool parseCursorFile(const uint8_t* bytes, size_t size, CursorImage& out);
@@ -76,6 +82,9 @@ public:
     virtual void showPointer(bool show) = 0;
     // Replaces the pointer over the window; an empty image returns to the default pointer.
     virtual void setPointerImage(const CursorImage& image) = 0;
+    // The picture the desktop shows for the window (title bar, task switcher); an empty or
+    // malformed image is ignored.
+    virtual void setIcon(const IconImage& icon) = 0;
 
     // Monotonic clock: ticks since an arbitrary start, and ticks per second.
     virtual int64_t ticks() = 0;
@@ -105,6 +114,7 @@ public:
     bool pointerInside() const override { return true; }
     void showPointer(bool show) override { pointerShown_ = show; }
     void setPointerImage(const CursorImage& image) override { pointer_ = image; }
+    void setIcon(const IconImage& icon) override { icon_ = icon; }
     int64_t ticks() override { return clockMicros_; }
     int64_t ticksPerSecond() override { return 1000000; }
     void sleep(int milliseconds) override { advanceClock(int64_t{milliseconds} * 1000); }
@@ -133,6 +143,7 @@ public:
     bool pointerShown() const { return pointerShown_; }
     int raiseCount() const { return raiseCount_; }
     const CursorImage& pointerImage() const { return pointer_; }
+    const IconImage& icon() const { return icon_; }
 
 private:
     bool fullScreen_ = false;
@@ -146,6 +157,7 @@ private:
     bool pointerShown_ = true;
     int raiseCount_ = 0;
     CursorImage pointer_;
+    IconImage icon_;
     LastFrame frame_;
     int framesPresented_ = 0;
     std::vector<Event> events_;

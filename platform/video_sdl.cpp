@@ -22,6 +22,13 @@ namespace {
 // The open SDL window, so that a message box can have an owner; null when none is open.
 SDL_Window* gOpenWindow = nullptr;
 
+// An SDL surface over straight ARGB pixels (not copied); null when the size does not match.
+SDL_Surface* wrapPixels(const std::vector<uint32_t>& pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width, height, 32,
+                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
 struct KeyName {
     SDL_Keycode sdl;
     int vk;
@@ -244,19 +251,21 @@ public:
 
     void setPointerImage(const CursorImage& image) override {
         SDL_Cursor* fresh = nullptr;
-        if (image.width > 0 && image.height > 0 &&
-            image.pixels.size() == static_cast<size_t>(image.width) * image.height) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-                SDL_PIXELFORMAT_ARGB8888);
-            if (surface) {
-                fresh = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
-                SDL_FreeSurface(surface);
-            }
+        if (SDL_Surface* surface = wrapPixels(image.pixels, image.width, image.height)) {
+            fresh = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+            SDL_FreeSurface(surface);
         }
         SDL_SetCursor(fresh ? fresh : SDL_GetDefaultCursor());
         if (cursor_) SDL_FreeCursor(cursor_);
         cursor_ = fresh;
+    }
+
+    void setIcon(const IconImage& icon) override {
+        // SDL copies the pixels into the window's icon property.
+        if (SDL_Surface* surface = wrapPixels(icon.pixels, icon.width, icon.height)) {
+            SDL_SetWindowIcon(window_, surface);
+            SDL_FreeSurface(surface);
+        }
     }
 
     int64_t ticks() override { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }

@@ -36,11 +36,13 @@
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
 #include "shell/script.h"
+#include "shell/windowicon.h"
 
 namespace {
 
 constexpr const char* SETTINGS_FILE = "game.ini";
 constexpr int WIN_NAME_SIZE = 256;
+using WindowMode = ShellOptions::WindowMode;
 
 constexpr const char* kFonts[] = {
     "DATA\\fonts\\fontmenu.tga",  "DATA\\fonts\\fontStatic.tga", "DATA\\fonts\\font_dark.tga",
@@ -50,6 +52,10 @@ constexpr const char* kFonts[] = {
 // The settings read once at start-up from game.ini [main]; the FullScreen setting goes to the
 // shared one that the options screen also switches.
 struct WindowSettings {
+    // FullScreen as saved, and as this run started (--windowed and --fullscreen choose for one
+    // run): the saved choice changes only when the player switches during the run.
+    int32_t savedFullScreen = 0;
+    int32_t startFullScreen = 0;
     int32_t color32 = 0;
     int32_t notCustom = 0;
     char name[WIN_NAME_SIZE] = {};
@@ -61,9 +67,11 @@ struct WindowSettings {
     bool smoothScaling = false;
 };
 
-WindowSettings readWindowSettings() {
+WindowSettings readWindowSettings(WindowMode mode) {
     WindowSettings s;
-    fullScreenSetting = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
+    s.savedFullScreen = iniGetInt(SETTINGS_FILE, "main", "FullScreen");
+    s.startFullScreen = mode == WindowMode::Saved ? s.savedFullScreen : mode == WindowMode::FullScreen;
+    fullScreenSetting = s.startFullScreen;
     s.color32 = iniGetInt(SETTINGS_FILE, "main", "Color32");
     s.notCustom = iniGetInt(SETTINGS_FILE, "main", "NOTCustom");
     std::snprintf(s.name, sizeof s.name, "%s", iniGetString(SETTINGS_FILE, "main", "name"));
@@ -158,6 +166,7 @@ private:
     void appInit();
     void appShutdown();
     void loadGameCursor();
+    void loadWindowIcon();
     void launchFile(const char* gamePath);
     void saveSettings();
     // The screensaver waits while play runs in the foreground.
@@ -285,6 +294,12 @@ void Shell::loadGameCursor() {
     window_->setPointerImage(loaded ? image : platform::CursorImage{});
 }
 
+void Shell::loadWindowIcon() {
+    platform::IconImage icon;
+    // Without the picture the desktop shows its generic icon.
+    if (loadIconPicture(kWindowIconPicture, icon)) window_->setIcon(icon);
+}
+
 void Shell::launchFile(const char* gamePath) {
     // A scripted run never starts desktop programs.
     if (headless_ || script_) return;
@@ -329,7 +344,8 @@ void Shell::appInit() {
 
 void Shell::saveSettings() {
     iniSetInt(SETTINGS_FILE, "main", "NOTCustom", notCustomSetting);
-    iniSetInt(SETTINGS_FILE, "main", "FullScreen", fullScreenSetting);
+    iniSetInt(SETTINGS_FILE, "main", "FullScreen",
+              fullScreenSetting == settings_.startFullScreen ? settings_.savedFullScreen : fullScreenSetting);
     iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
     audioSaveVolumes();
     // Read before the display lets go of full screen.
@@ -354,7 +370,7 @@ void Shell::appShutdown() {
 }
 
 int Shell::run(std::vector<ScriptCommand> script) {
-    settings_ = readWindowSettings();
+    settings_ = readWindowSettings(options_.windowMode);
     notCustomSetting = settings_.notCustom;
     gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
 
@@ -386,6 +402,7 @@ int Shell::run(std::vector<ScriptCommand> script) {
     window_->setSmoothScaling(settings_.smoothScaling);
     appInit();
     loadGameCursor();
+    loadWindowIcon();
     GameFrameTarget target;
     MainLoop loop(*window_, target, *this, startCounter_);
     loop_ = &loop;
@@ -407,12 +424,15 @@ struct OptionSyntax {
 };
 
 constexpr OptionSyntax kOptions[] = {
+    {"--windowed", nullptr, "play in a window this time (the saved choice stays)"},
+    {"--fullscreen", nullptr, "play full screen this time (the saved choice stays)"},
+    {"--help", nullptr, "print this and exit"},
+    {"--version", nullptr, "print the version and exit"},
     {"--headless", nullptr, "run without a window or sound card, on a virtual clock"},
-    {"--seed", "N", "seed the game's random generator with N instead of the clock"},
+    {"--seed", "N", "seed the random generator with N instead of the clock"},
     {"--script", "FILE", "play a script of input and checks (implies --headless)"},
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
     {"--window", nullptr, "with --script: play it in a real window on the real clock"},
-    {"--help", nullptr, "print this and the script commands"},
     {"--record", "FILE", "write the sound of a headless run to a WAVE file"},
 };
 
@@ -432,12 +452,15 @@ std::string commandLineHelp() {
     std::string help = "usage: giftfall [options]\n";
     for (const OptionSyntax& option : kOptions) {
         char line[160];
-        std::snprintf(line, sizeof line, "  %-10s %-5s %s\n", option.name,
+        std::snprintf(line, sizeof line, "  %-12s %-4s %s\n", option.name,
                       option.argument ? option.argument : "", option.help);
         help += line;
     }
-    return help + "A headless run without a script starts up, shows one frame and quits.\n" + scriptHelp();
+    return help + "A headless run without a script starts up, shows one frame and quits.\n" + scriptHelp() +
+           "Player files: $XDG_DATA_HOME/giftfall (~/.local/share/giftfall). See giftfall(6).\n";
 }
+
+std::string versionLine() { return "giftfall " GIFTFALL_VERSION; }
 
 bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error) {
     out = ShellOptions{};
@@ -461,6 +484,12 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
         uint32_t number = 0;
         if (arg == "--help") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--windowed") {
+            out.windowMode = WindowMode::Windowed;
+        } else if (arg == "--fullscreen") {
+            out.windowMode = WindowMode::FullScreen;
         } else if (arg == "--window") {
             out.window = true;
         } else if (arg == "--headless") {

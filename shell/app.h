@@ -19,6 +19,9 @@ struct ShellOptions {
     int frameMs = 20;       // headless: virtual time per frame
     bool window = false;    // a script played in a real window on the real clock
     bool help = false;      // print the usage and the script commands, and exit
+    bool version = false;   // print the version, and exit
+    // Windowed or full screen for this run, whatever the settings say.
+    enum class WindowMode { Saved, Windowed, FullScreen } windowMode = WindowMode::Saved;
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
     // tests: the headless window to run in, the caller's (its desktop, events and clock)
@@ -28,6 +31,8 @@ struct ShellOptions {
 // False with a message in `error` for anything it does not know.
 bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std::string& error);
 std::string commandLineHelp();
+// "giftfall 1.2.3": the program's name and version, as --version prints it.
+std::string versionLine();
 
 // Exit codes.
 constexpr int EXIT_SCRIPT_FAILED = 1;

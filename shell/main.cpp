@@ -7,11 +7,15 @@ int main(int argc, char** argv) {
     ShellOptions options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "giftfall: %s\n%s", error.c_str(), commandLineHelp().c_str());
+        std::fprintf(stderr, "giftfall: %s (giftfall --help lists the options)\n", error.c_str());
         return EXIT_BAD_ARGUMENTS;
     }
     if (options.help) {
         std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", versionLine().c_str());
         return 0;
     }
     return runGame(options);

@@ -120,4 +120,35 @@ TEST_F(GamePathTest, ExactSpellingWinsOverCaseBlindMatch) {
     EXPECT_EQ(readAll(gamepath::open("fonts\\a.txt", "rb")), "lower");
 }
 
+TEST_F(GamePathTest, ContentIsFoundFromTheExecutablesFolder) {
+    // An installed game: the executable in <prefix>/bin or <prefix>/games, the content where
+    // installing puts it relative to that folder.
+    const fs::path prefix = root / "prefix";
+    const fs::path installed =
+        fs::weakly_canonical(prefix / "bin" / gamepath::installedContentFromExecutable());
+    fs::create_directories(installed / "data");
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "games");
+    // A build tree: the content beside the executable, and an installed tree next to it too.
+    const fs::path build = root / "build";
+    fs::create_directories(build / "data");
+    fs::create_directories(build / gamepath::installedContentFromExecutable() / "data");
+    const fs::path bare = root / "elsewhere" / "bare";
+    fs::create_directories(bare);
+
+    const struct {
+        fs::path executableFolder;
+        fs::path contentRoot;
+    } cases[] = {
+        {prefix / "bin", installed},
+        {prefix / "games", installed},
+        {build, build},
+        {bare, bare}, // nothing anywhere: the folder itself, where the messages then point
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gamepath::contentRootBeside(c.executableFolder.string()), c.contentRoot.string())
+            << c.executableFolder;
+    EXPECT_NE(std::string(gamepath::installedContentFromExecutable()).find("giftfall"), std::string::npos);
+}
+
 } // namespace

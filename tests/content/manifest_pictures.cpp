@@ -75,6 +75,9 @@ std::vector<PictureSpec> build() {
     add("data\\custom_cursor.jpg", 48, 48, 1, F::JpegAlpha);
     add("data\\magic_wand.tga", 48, 48, 1, F::Tga32);
 
+    // The window's icon.
+    add("data\\icon.tga", 64, 64, 1, F::Tga32);
+
     // Word-picture letters: one height, widths of their own.
     for (char c : letterCharacters()) add(std::string("data\\letters\\") + c + ".tga", 0, 64, 1, F::Tga32);
 

@@ -1,6 +1,7 @@
 // The whole-program tests' fixture: the real giftfall executable started in a player's folder
 // of each test's own, with arguments or a script, and the settings it leaves behind.
 #pragma once
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,10 +29,16 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     // Runs the game with these arguments; the exit code, or -1 when it did not exit normally.
-    int start(const std::vector<std::string>& arguments) {
+    // Its standard output and error go to the files given, when they are.
+    int start(const std::vector<std::string>& arguments, const fs::path& outPath = {},
+              const fs::path& errPath = {}) {
         const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
         const pid_t child = fork();
         if (child == 0) {
+            for (const auto& [path, stream] : {std::pair{outPath, 1}, std::pair{errPath, 2}}) {
+                const int file = path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (file >= 0) dup2(file, stream);
+            }
             setenv("GIFTFALL_HOME", home.c_str(), 1);
             setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 1);
             unsetenv("GIFTFALL_HEADLESS");

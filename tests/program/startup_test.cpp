@@ -65,4 +65,33 @@ TEST_F(Program, ExitCodes) {
     }
 }
 
+TEST_F(Program, InformationOnStandardOutputAndOneLineForAMistake) {
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* out; // the whole output, or its first line when it ends in "..."
+        const char* err;
+    } cases[] = {
+        {{"--version"}, 0, "giftfall " GIFTFALL_VERSION "\n", ""},
+        {{"--help"}, 0, "usage: giftfall [options]\n...", ""},
+        {{"--frobnicate"},
+         2,
+         "",
+         "giftfall: unknown option '--frobnicate' (giftfall --help lists the options)\n"},
+        {{"--fullscreen", "--seed"}, 2, "", "giftfall: --seed needs N (giftfall --help lists the options)\n"},
+    };
+    const fs::path out = home / "out.txt", err = home / "err.txt";
+    for (const auto& c : cases) {
+        EXPECT_EQ(start(c.arguments, out, err), c.exitCode) << c.arguments[0];
+        std::string expected = c.out, printed = readFile(out);
+        if (expected.ends_with("...")) {
+            expected.resize(expected.size() - 3);
+            printed.resize(std::min(printed.size(), expected.size()));
+        }
+        EXPECT_EQ(printed, expected) << c.arguments[0];
+        EXPECT_EQ(readFile(err), c.err) << c.arguments[0];
+    }
+    EXPECT_FALSE(fs::exists(home / "game.ini")) << "none of these starts the game";
+}
+
 } // namespace

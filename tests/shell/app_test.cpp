@@ -23,6 +23,8 @@
 
 namespace {
 
+using WindowMode = ShellOptions::WindowMode;
+
 namespace fs = std::filesystem;
 
 class GameRun : public ::testing::Test {
@@ -70,10 +72,11 @@ protected:
         return values;
     }
     int run(const std::string& script, platform::HeadlessWindow* window = nullptr,
-            const std::string& recordPath = "") {
+            const std::string& recordPath = "", WindowMode windowMode = WindowMode::Saved) {
         const fs::path path = home / "run.script";
         std::ofstream(path) << script;
         ShellOptions options;
+        options.windowMode = windowMode;
         options.headless = true;
         options.seeded = true;
         options.seed = 7;
@@ -113,6 +116,32 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit) {
     EXPECT_EQ(scores["score3"], "12");
     EXPECT_EQ(scores["name1"], "");
     EXPECT_EQ(scores["score1"], "0");
+}
+
+TEST_F(GameRun, WindowModeFromTheCommandLineHoldsForOneRun) {
+    const struct {
+        const char* saved;
+        WindowMode mode;
+        bool switchDuringRun; // Alt+Enter once
+        int32_t played;       // the setting the run ended in
+        const char* savedAfter;
+    } cases[] = {
+        {"0", WindowMode::FullScreen, false, 1, "0"},
+        {"1", WindowMode::Windowed, false, 0, "1"},
+        {"1", WindowMode::FullScreen, false, 1, "1"},
+        {"0", WindowMode::Saved, true, 1, "1"},
+        // the player's own switch is a choice to keep
+        {"1", WindowMode::Windowed, true, 1, "1"},
+        {"0", WindowMode::FullScreen, true, 0, "0"},
+    };
+    for (const auto& c : cases) {
+        iniRelease();
+        writeHome("game.ini", std::string("[main]\nFullScreen=") + c.saved + "\n");
+        const std::string alt = c.switchDuringRun ? "key alt+RETURN\n" : "";
+        ASSERT_EQ(run(alt + "waitscreen logo 8000\nquit\n", nullptr, "", c.mode), 0);
+        EXPECT_EQ(fullScreenSetting, c.played) << c.saved << " " << int(c.mode);
+        EXPECT_EQ(section("game.ini", "main")["FullScreen"], c.savedAfter) << c.saved << " " << int(c.mode);
+    }
 }
 
 TEST_F(GameRun, ScriptOutcomeIsTheExitCode) {

@@ -112,6 +112,12 @@ void addFxJobs(std::vector<Job>& jobs);
 void addFontJobs(std::vector<Job>& jobs);
 void addSceneJobs(std::vector<Job>& jobs);
 void addGuiJobs(std::vector<Job>& jobs, const std::string& guiListPath);
+// The window icon picture the game loads ("data\icon.tga").
+void addIconJobs(std::vector<Job>& jobs);
+
+// The desktop icons: <folder>/hicolor/<N>x<N>/apps/<name>.png for every size of the icon
+// theme, <folder>/hicolor/scalable/apps/<name>.svg, and <folder>/icon_sheet.png to look at them.
+bool writeDesktopIcons(const std::string& folder, const std::string& name);
 
 // A gift drawn once, its 48-pixel design scaled to size, top-left corner at (x, y).
 void drawGiftIcon(cairo_t* cr, int kind, double x, double y, double size);

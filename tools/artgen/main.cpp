@@ -1,6 +1,6 @@
 // artgen: draws every picture and font of the game into a content tree.
 //   artgen --out DIR --gui content/gui_pictures.txt --fonts /usr/share/fonts/truetype
-//          [--sheet contact_sheet.png] [--stamp FILE]
+//          [--sheet contact_sheet.png] [--icons DIR --icon-name NAME] [--stamp FILE]
 // The jobs share nothing but the output folder, so they run on all cores; every job seeds its
 // own random numbers, so the bytes written never depend on the thread that drew them.
 // jpeglib.h uses size_t and FILE without declaring them.
@@ -102,7 +102,7 @@ int cropPng(char** a) {
 
 int main(int argc, char** argv) {
     if (argc == 9 && std::strcmp(argv[1], "--crop") == 0) return cropPng(argv);
-    std::string out, gui, sheet, stamp;
+    std::string out, gui, sheet, stamp, icons, iconName;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
         if (key == "--out")
@@ -115,10 +115,14 @@ int main(int argc, char** argv) {
             sheet = argv[i + 1];
         else if (key == "--stamp")
             stamp = argv[i + 1];
+        else if (key == "--icons")
+            icons = argv[i + 1];
+        else if (key == "--icon-name")
+            iconName = argv[i + 1];
     }
     if (out.empty()) {
         std::fprintf(stderr, "usage: artgen --out DIR [--gui LIST] [--fonts DIR] [--sheet PNG] "
-                             "[--stamp FILE]\n");
+                             "[--icons DIR --icon-name NAME] [--stamp FILE]\n");
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     art::addFontJobs(jobs);
     art::addSceneJobs(jobs);
     art::addGuiJobs(jobs, gui);
+    art::addIconJobs(jobs);
 
     art::Output output{out};
     art::gPreviewRoot = out;
@@ -143,6 +148,10 @@ int main(int argc, char** argv) {
     for (auto& t : pool) t.join();
 
     int bad = checkManifest(out);
+    if (!icons.empty() && !art::writeDesktopIcons(icons, iconName.empty() ? "giftfall" : iconName)) {
+        std::fprintf(stderr, "artgen: cannot write the desktop icons into %s\n", icons.c_str());
+        ++bad;
+    }
     if (!sheet.empty())
         art::writeContactSheet(sheet);
     else
