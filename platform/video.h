@@ -94,6 +94,10 @@ public:
     virtual void sleep(int milliseconds) = 0;
 
     virtual bool headless() const = 0;
+
+    // The desktop has gone: the display server closed the connection (it ended, or the window
+    // was killed from outside). Nothing can be shown or read any more; the game ends in order.
+    virtual bool displayLost() const { return false; }
 };
 
 // No display at all: presenting keeps the last frame, events come from a script, time is
@@ -113,7 +117,10 @@ public:
     int64_t ticksPerSecond() override { return 1000000; }
     void sleep(int milliseconds) override { advanceClock(int64_t{milliseconds} * 1000); }
     bool headless() const override { return true; }
+    bool displayLost() const override { return displayLost_; }
 
+    // As if the display had gone (tests of the way out).
+    void loseDisplay() { displayLost_ = true; }
     void queueEvent(const Event& event) { events_.push_back(event); }
     void advanceClock(int64_t microseconds) { clockMicros_ += microseconds; }
 
@@ -138,6 +145,7 @@ private:
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
     int64_t clockMicros_ = 0;
+    bool displayLost_ = false;
 };
 
 // Opens the game window titled `title`, windowed or full screen. Headless when

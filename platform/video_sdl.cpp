@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "core/log.h"
+#include "platform/displaywatch.h"
 #include "platform/letterbox.h"
 #include "platform/video.h"
 
@@ -108,11 +109,14 @@ PresentPath requestedPath() {
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
+        if (gOpenWindow == window_) gOpenWindow = nullptr;
+        // A display that has gone takes its window with it; SDL would only talk to the void.
+        if (displayGone()) return;
+        unwatchDisplay();
         if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        if (gOpenWindow == window_) gOpenWindow = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -147,10 +151,13 @@ public:
         fullScreen_ = fullScreen;
         gOpenWindow = window_;
         SDL_StartTextInput();
+        // Last: making a renderer may give the window a new desktop window of its own.
+        watchDisplay(window_);
         return true;
     }
 
     void raise() override {
+        if (displayGone()) return;
         SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
     }
@@ -158,7 +165,7 @@ public:
     bool pointerInside() const override { return pointerInside_; }
 
     void setFullScreen(bool fullScreen) override {
-        if (fullScreen == fullScreen_) return;
+        if (fullScreen == fullScreen_ || displayGone()) return;
         const int result = SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         GF_LOG_CHECK(result != 0, result,
                      "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
@@ -174,6 +181,7 @@ public:
 
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
         if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
+        if (displayGone()) return false;
         if (!frame_.replace(pixels, width, height, pitchBytes)) return true;
         ++framesPresented_;
         return paint();
@@ -182,7 +190,7 @@ public:
 
     bool pollEvent(Event& event) override {
         SDL_Event e;
-        while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+        while (pending_.empty() && !displayGone() && SDL_PollEvent(&e)) translate(e);
         if (pending_.empty()) return false;
         event = pending_.front();
         pending_.pop_front();
@@ -190,14 +198,17 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        if (!pending_.empty()) return;
+        if (!pending_.empty() || displayGone()) return;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeoutMs)) translate(e);
     }
 
-    void showPointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    void showPointer(bool show) override {
+        if (!displayGone()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
 
     void setPointerImage(const CursorImage& image) override {
+        if (displayGone()) return;
         SDL_Cursor* fresh = nullptr;
         if (image.width > 0 && image.height > 0 &&
             image.pixels.size() == static_cast<size_t>(image.width) * image.height) {
@@ -220,6 +231,7 @@ public:
         SDL_Delay(milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0);
     }
     bool headless() const override { return false; }
+    bool displayLost() const override { return displayGone(); }
 
 private:
     // Shows the kept frame again, through whichever path the window uses.
@@ -453,8 +465,9 @@ std::unique_ptr<Window> openWindow(const char* title, bool fullScreen) {
 }
 
 void messageBox(const char* text, const char* caption) {
-    if (gOpenWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "",
-                                                text ? text : "", gOpenWindow) == 0)
+    if (gOpenWindow && !displayGone() &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                                 gOpenWindow) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }

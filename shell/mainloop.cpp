@@ -49,6 +49,8 @@ void MainLoop::dispatch(const platform::Event& event) {
 }
 
 bool MainLoop::pass() {
+    // Without a display nothing more can be shown or asked: the game ends in order.
+    if (window_.displayLost()) running_ = false;
     if (!running_) return false;
     host_.beforePass();
     platform::Event event;

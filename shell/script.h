@@ -10,7 +10,9 @@
 //   type TEXT                    quit
 //   player NAME                  start quest|puzzle|action|cube [LEVEL]
 //   autoplay MOVES|NAME [TIMEOUT_MS]    press WIDGET [TIMEOUT_MS]
+//   losedisplay
 //
+// NAME may list screens to wait for or expect, any one of them: "timeup|gameover".
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+".
 //
@@ -22,7 +24,8 @@
 // until it has made MOVES swaps, or until the screen NAME is current (default timeout 10 s).
 // press: moves the pointer onto the middle of the current screen's widget WIDGET until the screen
 // gives it the focus (a pop-up takes the pointer only once its panel has come to rest), then
-// clicks it.
+// clicks it. losedisplay: the display goes away under the game, which then ends as it must
+// without one (a headless run only).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,7 +49,8 @@ struct ScriptCommand {
         Player,
         Start,
         Autoplay,
-        Press
+        Press,
+        LoseDisplay
     };
     Kind kind = Kind::Quit;
     int line = 0; // 1-based line in the script text
@@ -92,6 +96,8 @@ public:
     virtual bool widgetCentre(const std::string& /*name*/, int /*xy*/[2]) { return false; }
     // The current screen has given that widget the focus (the pointer is on it and taken).
     virtual bool widgetFocused(const std::string& /*name*/) { return false; }
+    // The display goes away, as when its server ends; false when that cannot be made to happen.
+    virtual bool loseDisplay() { return false; }
 };
 
 class ScriptRunner {
