@@ -56,6 +56,11 @@ private:
 
 // Process-wide audio state; the music fields are guarded by audioLock().
 struct AudioSystem {
+    // A process that ends without audioShutdown (exit() called from anywhere) must not die of
+    // the thread still running (std::thread's destructor would call std::terminate), nor let it
+    // touch the music while it goes.
+    ~AudioSystem() { thread.stop(); }
+
     void* mainWindow = nullptr;
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<AudioDevice> device;

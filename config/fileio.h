@@ -25,6 +25,55 @@ int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes);
 // failure the old file (if any) is untouched. An existing file keeps its permissions.
 int fileSaveWhole(const char* path, const void* bytes, size_t size);
 
+// One file of a save that changes several: its new bytes, or its removal (every spelling of the
+// name in the player's folder; a file that is not there is no failure).
+struct FileChange {
+    const char* path = nullptr; // game path
+    const void* bytes = nullptr;
+    size_t size = 0;
+    bool remove = false;
+};
+
+// Changes several files as one save (a progress record and its stored board, the player list
+// and a deleted player's files): a crash at any moment leaves, after the next start's
+// fileRecoverSaves, either every change made or none. 0 when saved, -1 when not (nothing
+// changed, unless a rename failed after the point of no return: the next start then finishes).
+// The new files are written beside their targets first; a journal naming them, written whole,
+// is the point of no return; then they are renamed into place and the journal removed.
+int fileSaveAll(const FileChange* changes, size_t count);
+
+// Finishes what a killed save left: a save that passed its point of no return is completed, and
+// every temporary file of an unfinished one in the player's folder is removed. Call once at
+// start-up, while this process is the only copy using the folder. Returns how many files it put
+// in place or removed.
+int fileRecoverSaves();
+
+// Whether a file can be saved in the player's folder now: a temporary file is made and removed
+// in its top folder and in "data\profiles" (both made when missing).
+bool fileCanSave();
+
+// The steps of a save, in order, for the observer below.
+enum class FileSaveStep : uint8_t { Create, Write, Sync, Commit, Rename, Remove };
+const char* fileSaveStepName(FileSaveStep step);
+
+// Watches every save of the process (the shell logs failures through it; tests pause the writer
+// or make a step fail). Called on the saving thread, between the steps of a save.
+class FileSaveObserver {
+public:
+    virtual ~FileSaveObserver() = default;
+    // A save begins: what it will change.
+    virtual void saveBegins(const FileChange* /*changes*/, size_t /*count*/) {}
+    // Before each step on a real file; an errno value makes the step fail as if the system had
+    // refused it (ENOSPC, EACCES), 0 lets it run.
+    virtual int beforeStep(FileSaveStep /*step*/, const char* /*realPath*/) { return 0; }
+    // The save is whole on the disk.
+    virtual void saveDone(const FileChange* /*changes*/, size_t /*count*/) {}
+    // The save failed at `step` on the game path `path` with the errno value `error`.
+    virtual void saveFailed(const char* /*path*/, FileSaveStep /*step*/, int /*error*/) {}
+};
+// Null: no observer (the default).
+void setFileSaveObserver(FileSaveObserver* observer);
+
 // True when the path is not empty and names a regular file that can be opened for reading.
 bool fileExists(const char* path);
 

@@ -249,6 +249,24 @@ bool resolveWrite(const char* gamePath, std::string& realPath) {
     return true;
 }
 
+bool resolveEverySpelling(const char* gamePath, std::vector<std::string>& realPaths) {
+    realPaths.clear();
+    LockedPath path;
+    if (!path.open(gamePath)) return false;
+    Resolver& r = path.r;
+    std::string folder;
+    if (!r.resolveUnder(r.home, path.parts, path.count - 1, folder)) return true;
+    const std::string wanted = lowerAscii(path.parts[path.count - 1]);
+    // The listing keeps one spelling per lower-case name: read the folder itself.
+    r.listings.erase(folder);
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (lowerAscii(entry->d_name) == wanted) realPaths.push_back(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    return true;
+}
+
 FILE* open(const char* gamePath, const char* mode) {
     std::string real;
     if (isWriteMode(mode)) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace gamepath {
 
@@ -34,6 +35,10 @@ bool resolveRead(const char* gamePath, std::string& realPath);
 // The real path to write a file to, always in the player's folder; existing folders are
 // matched without regard to case and missing ones are created.
 bool resolveWrite(const char* gamePath, std::string& realPath);
+
+// Every file in the player's folder that the name reaches, in each spelling of its last
+// component ("Anna.sav" and "ANNA.sav" on a case-sensitive disk). False when the name is refused.
+bool resolveEverySpelling(const char* gamePath, std::vector<std::string>& realPaths);
 
 // fopen through the resolver: modes starting with 'r' (and without '+') read, others write.
 // Null when the name is refused or the file cannot be opened.

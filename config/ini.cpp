@@ -248,6 +248,18 @@ int iniSetStrings(const char* file, const char* section, const IniValue* values,
     return c.save();
 }
 
+int iniWriteFile(const char* file, const IniDocument& document, const FileChange* also, size_t alsoCount) {
+    IniCache& c = cache();
+    c.name = orEmpty(file);
+    c.document = document;
+    std::vector<FileChange> changes(1);
+    changes[0].path = c.name.c_str();
+    changes[0].bytes = c.document.bytes.data();
+    changes[0].size = c.document.bytes.size();
+    if (also) changes.insert(changes.end(), also, also + alsoCount);
+    return fileSaveAll(changes.data(), changes.size());
+}
+
 int iniSetInt(const char* file, const char* section, const char* key, int32_t value) {
     IniCache& c = cache();
     std::snprintf(c.result, sizeof c.result, "%d", value);

@@ -33,6 +33,14 @@ struct IniValue {
 };
 int iniSetStrings(const char* file, const char* section, const IniValue* values, size_t count);
 
+class IniDocument;
+struct FileChange;
+// Replaces the whole file with `document` in one write, together with the `also` changes as one
+// save (all or nothing after a crash), and makes it the cached file: 0 when written, -1 when
+// not (the cache holds the document all the same, as after a failed set).
+int iniWriteFile(const char* file, const IniDocument& document, const FileChange* also = nullptr,
+                 size_t alsoCount = 0);
+
 // Rereads the file (even when it is the cached one) and fills `names` with every section name in
 // file order, each followed by a NUL, then one more NUL. The list stops before the first name
 // that does not fit in `size` bytes and is always terminated when size > 0. A "[" line without

@@ -247,9 +247,8 @@ bool GameSession::restartLevel() {
 bool GameSession::nextLevel() {
     if (mode == MODE_QUEST && level >= kQuestFinishedLevel) {
         openScreen("winquest", false);
-        saveGame();
         // The finished quest has no board to continue.
-        deleteProfileBoard(currentPlayer().name, MODE_QUEST);
+        saveGame(StoredBoard::Remove);
         return false;
     }
     levelLoading = true;
@@ -368,8 +367,7 @@ bool GameSession::completeLevel() {
     keeper.addScore(timeBonus(), mode, *this);
     ++level;
     if (mode == MODE_QUEST) maxQuestLevel = std::max(maxQuestLevel, level);
-    saveGame();
-    deleteProfileBoard(currentPlayer().name, mode);
+    saveGame(StoredBoard::Remove);
     // The won quest's score enters the table together with the record that says the quest is
     // won: a game closed on the result panel must not lose it.
     if (mode == MODE_QUEST && level == kQuestFinishedLevel) addHighScore(currentPlayer().name, score);
@@ -383,8 +381,7 @@ void GameSession::solvePuzzle() {
 
 void GameSession::loseLife() {
     --lives;
-    saveGame();
-    deleteProfileBoard(currentPlayer().name, MODE_QUEST);
+    saveGame(StoredBoard::Remove);
 }
 
 void GameSession::gameOver() {
@@ -395,8 +392,7 @@ void GameSession::gameOver() {
     keeper.bonusLivesGiven = 0;
     lives = kNewLives;
     wandCount = kNewWands;
-    saveGame();
-    deleteProfileBoard(currentPlayer().name, MODE_QUEST);
+    saveGame(StoredBoard::Remove);
     updateHud();
 }
 
@@ -470,11 +466,12 @@ void GameSession::readTipsFlag(const SavedGame& record) {
     currentPlayer().tipsEnabled = record.tipsOff ? 0 : 1;
 }
 
-void GameSession::saveGame() {
+void GameSession::saveGame(StoredBoard stored) {
     const char* player = currentPlayer().name;
     const std::string path = profileFilePath(player, ProfileFile::Progress);
     // No player, or no level to keep (a start that failed leaves an empty board).
     if (path.empty() || !levelReady_) {
+        if (stored == StoredBoard::Remove) deleteProfileBoard(player, mode);
         gameSaved = true;
         return;
     }
@@ -505,9 +502,24 @@ void GameSession::saveGame() {
     default: break;
     }
     record.tipsOff = currentPlayer().tipsEnabled == 0;
-    saveSavedGame(path.c_str(), record);
+    const std::vector<uint8_t> recordBytes = writeSavedGame(record);
     const std::string boardPath = profileBoardPath(player, mode);
-    if (!boardPath.empty()) board.saveLevel(boardPath.c_str());
+    std::vector<uint8_t> boardBytes;
+    FileChange changes[2];
+    changes[0].path = path.c_str();
+    changes[0].bytes = recordBytes.data();
+    changes[0].size = recordBytes.size();
+    changes[1].path = boardPath.c_str();
+    if (stored == StoredBoard::Remove) {
+        changes[1].remove = true;
+    } else if (!boardPath.empty()) {
+        board.saveLevelBytes(boardBytes);
+        changes[1].bytes = boardBytes.data();
+        changes[1].size = boardBytes.size();
+    }
+    // What could not be made (no memory) is not written over the stored game.
+    const bool made = !recordBytes.empty() && (changes[1].remove || boardPath.empty() || !boardBytes.empty());
+    if (made) fileSaveAll(changes, boardPath.empty() ? 1 : 2);
     gameSaved = true;
 }
 

@@ -105,9 +105,11 @@ public:
     int addHighScore(const char* playerName, int32_t points);
 
     // --- Saved games: the record and the stored board of the current player (nothing without a
-    // player). restoreGame reads the mode's part back (the mode set first); false when the
-    // record holds nothing for the mode.
-    void saveGame();
+    // player), written as one save (a crash leaves both or neither). The board is written, or
+    // removed when the level it holds is over. restoreGame reads the mode's part back (the mode
+    // set first); false when the record holds nothing for the mode.
+    enum class StoredBoard : uint8_t { Write, Remove };
+    void saveGame(StoredBoard stored = StoredBoard::Write);
     bool restoreGame();
 
     // --- The game state.

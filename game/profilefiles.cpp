@@ -70,6 +70,16 @@ std::string profileFilePath(const char* name, ProfileFile file) {
     return {};
 }
 
+std::vector<std::string> profileFilePaths(const char* name) {
+    std::vector<std::string> paths;
+    for (const FileKind& kind : kFiles) {
+        std::string path = profileFilePath(name, kind.file);
+        if (path.empty()) return {};
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 std::string profileBoardPath(const char* name, int mode) {
     for (const ModeBoard& board : kModeBoards)
         if (board.mode == mode) return profileFilePath(name, board.file);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class ProfileFile : uint8_t { Progress, QuestBoard, ActionBoard, CubeBoard };
 
@@ -17,6 +18,8 @@ std::string profileFileStem(const char* name);
 // "data\profiles\<stem>.sav", "...<stem>quest.map", "...<stem>action.map", "...<stem>cube.map".
 // Empty for an empty name, so that nothing is ever written for "no player".
 std::string profileFilePath(const char* name, ProfileFile file);
+// The game paths of the player's four files; none for an empty name.
+std::vector<std::string> profileFilePaths(const char* name);
 // The stored board of a mode (quest, action, cube); empty for puzzle, whose boards are not kept.
 std::string profileBoardPath(const char* name, int mode);
 // Removes the player's stored board of a mode (quest, action, cube) in whatever letter case it

@@ -21,6 +21,10 @@ public:
     // True once for every wake-up request another start has sent since the last call.
     bool takeWakeRequest();
 
+    // This process holds the lock: no other copy uses the folder (acquire also lets a copy run
+    // without it where the lock cannot be made, as in a read-only folder).
+    bool holdsLock() const { return lockFd_ >= 0; }
+
 private:
     int lockFd_ = -1;
     int socketFd_ = -1;

@@ -92,6 +92,10 @@ public:
     virtual void sleep(int milliseconds) = 0;
 
     virtual bool headless() const = 0;
+
+    // The desktop has gone: the display server closed the connection (it ended, or the window
+    // was killed from outside). Nothing can be shown or read any more; the game ends in order.
+    virtual bool displayLost() const { return false; }
 };
 
 // No display at all: presenting keeps the last frame, events come from a script, time is
@@ -119,7 +123,10 @@ public:
     int64_t ticksPerSecond() override { return 1000000; }
     void sleep(int milliseconds) override { advanceClock(int64_t{milliseconds} * 1000); }
     bool headless() const override { return true; }
+    bool displayLost() const override { return displayLost_; }
 
+    // As if the display had gone (tests of the way out).
+    void loseDisplay() { displayLost_ = true; }
     // Pad events (PadDown, PadUp, PadStick) are read as one pad's and come out as the key
     // events they stand for, held directions repeating on the virtual clock.
     void queueEvent(const Event& event) { events_.push_back(event); }
@@ -165,6 +172,7 @@ private:
     int64_t clockMicros_ = 0;
     PadKeys pad_;
     std::deque<Event> padKeys_; // key events of pad input, not yet handed out
+    bool displayLost_ = false;
 };
 
 // Opens the game window titled `title` at `placement` (placed on the displays by

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "platform/displaywatch.h"
 #include "platform/gamepad_sdl.h"
 #include "platform/letterbox.h"
 #include "platform/video.h"
@@ -121,11 +122,14 @@ bool sameArea(const AreaRect& a, const AreaRect& b) { return a.x == b.x && a.y =
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
+        if (gOpenWindow == window_) gOpenWindow = nullptr;
+        // A display that has gone takes its window with it; SDL would only talk to the void.
+        if (displayGone()) return;
+        unwatchDisplay();
         if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        if (gOpenWindow == window_) gOpenWindow = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -168,10 +172,13 @@ public:
         // SDL holds the screensaver off from the start; the menus let the desktop have it.
         SDL_EnableScreenSaver();
         SDL_StartTextInput();
+        // Last: making a renderer may give the window a new desktop window of its own.
+        watchDisplay(window_);
         return true;
     }
 
     void raise() override {
+        if (displayGone()) return;
         SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
     }
@@ -179,7 +186,7 @@ public:
     bool pointerInside() const override { return pointerInside_; }
 
     void setFullScreen(bool fullScreen) override {
-        if (fullScreen == fullScreen_) return;
+        if (fullScreen == fullScreen_ || displayGone()) return;
         const int result = SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         GF_LOG_CHECK(result != 0, result,
                      "SDL_SetWindowFullscreen( window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0 )");
@@ -221,6 +228,7 @@ public:
 
     bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
         if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
+        if (displayGone()) return false;
         if (!frame_.replace(pixels, width, height, pitchBytes)) return true;
         ++framesPresented_;
         return paint();
@@ -231,7 +239,7 @@ public:
         if (settling_) settlePlacement();
         pads_.repeat(pending_);
         SDL_Event e;
-        while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+        while (pending_.empty() && !displayGone() && SDL_PollEvent(&e)) translate(e);
         if (pending_.empty()) return false;
         event = pending_.front();
         pending_.pop_front();
@@ -239,7 +247,7 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        if (!pending_.empty()) return;
+        if (!pending_.empty() || displayGone()) return;
         // A held pad direction repeats on time, as a held key does.
         const int64_t repeatMs = pads_.msToRepeat();
         if (repeatMs >= 0 && repeatMs < timeoutMs) timeoutMs = static_cast<int>(repeatMs);
@@ -247,9 +255,12 @@ public:
         if (SDL_WaitEventTimeout(&e, timeoutMs)) translate(e);
     }
 
-    void showPointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    void showPointer(bool show) override {
+        if (!displayGone()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
 
     void setPointerImage(const CursorImage& image) override {
+        if (displayGone()) return;
         SDL_Cursor* fresh = nullptr;
         if (SDL_Surface* surface = wrapPixels(image.pixels, image.width, image.height)) {
             fresh = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
@@ -274,6 +285,7 @@ public:
         SDL_Delay(milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0);
     }
     bool headless() const override { return false; }
+    bool displayLost() const override { return displayGone(); }
 
 private:
     // The window's place while it is neither maximised nor full screen, and whether its size is
@@ -604,8 +616,9 @@ std::unique_ptr<Window> openWindow(const char* title, const WindowPlacement& pla
 }
 
 void messageBox(const char* text, const char* caption) {
-    if (gOpenWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "",
-                                                text ? text : "", gOpenWindow) == 0)
+    if (gOpenWindow && !displayGone() &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                                 gOpenWindow) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }

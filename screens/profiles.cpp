@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "config/fileio.h"
 #include "config/ini.h"
 #include "core/playerdata.h"
 #include "game/profilefiles.h"
@@ -224,7 +225,10 @@ bool ProfileMenu::addPlayer(const char* playerName) {
 
 void ProfileMenu::deletePlayer(int entry) {
     if (entry < 1 || entry >= count) return;
-    deleteProfileFiles(entryText(entry));
+    // The player's files go in the same save as the list without the player: a crash leaves
+    // either both or neither, never a listed player without files nor files a new player of
+    // the same name would find.
+    const std::vector<std::string> files = profileFilePaths(entryText(entry));
     for (int e = entry; e + 1 < count; ++e) entries[static_cast<size_t>(e)]->setText(entryText(e + 1));
     --count;
     entries[static_cast<size_t>(count)].reset();
@@ -242,21 +246,27 @@ void ProfileMenu::deletePlayer(int entry) {
     else if (deletedIndex < player.index)
         --player.index;
     const int32_t stored = iniGetInt(PROFILES_FILE, "main", "current");
-    if (deletedIndex < stored) iniSetInt(PROFILES_FILE, "main", "current", stored - 1);
-
-    saveProfiles();
+    writeProfiles(deletedIndex < stored ? stored - 1 : stored, files);
     if (selectedEntry >= count) selectedEntry = static_cast<int8_t>(count - 1);
 }
 
-void ProfileMenu::saveProfiles() {
-    const int32_t stored = iniGetInt(PROFILES_FILE, "main", "current");
-    iniClearFile(PROFILES_FILE);
-    iniSetInt(PROFILES_FILE, "main", "current", stored);
+void ProfileMenu::saveProfiles() { writeProfiles(iniGetInt(PROFILES_FILE, "main", "current"), {}); }
+
+void ProfileMenu::writeProfiles(int32_t current, const std::vector<std::string>& removedFiles) {
+    // Built as emptying the file and setting each key would build it, but written once: a crash
+    // half way must not leave an empty list.
+    IniDocument list;
+    list.set("main", "current", std::to_string(current).c_str());
     int index = 0;
-    for (int e = 1; e < count; ++e)
-        iniSetString(PROFILES_FILE, "users", usersKey(index++).c_str(), entryText(e));
+    for (int e = 1; e < count; ++e) list.set("users", usersKey(index++).c_str(), entryText(e));
     for (const std::string& playerName : overflow_)
-        iniSetString(PROFILES_FILE, "users", usersKey(index++).c_str(), playerName.c_str());
+        list.set("users", usersKey(index++).c_str(), playerName.c_str());
+    std::vector<FileChange> removals(removedFiles.size());
+    for (size_t i = 0; i < removedFiles.size(); ++i) {
+        removals[i].path = removedFiles[i].c_str();
+        removals[i].remove = true;
+    }
+    iniWriteFile(PROFILES_FILE, list, removals.data(), removals.size());
 }
 
 // ---------------------------------------------------------------- ProfileDialog

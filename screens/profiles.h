@@ -43,7 +43,8 @@ public:
     bool addPlayer(const char* playerName);
     // Removes the player, its files and its entry.
     void deletePlayer(int entry);
-    // Rewrites "profiles.ini": the stored current player, then the names in list order.
+    // Rewrites "profiles.ini" in one write: the stored current player, then the names in list
+    // order.
     void saveProfiles();
 
     // The text of an entry ("" outside the list).
@@ -61,6 +62,9 @@ public:
     std::array<std::unique_ptr<GuiStatic>, kMaxEntries> entries;
 
 private:
+    // "profiles.ini" with this current player and the list as it stands, written in one save
+    // with the removal of `removedFiles` (game paths).
+    void writeProfiles(int32_t current, const std::vector<std::string>& removedFiles);
     void appendEntry(const char* text);
     // Places the shown rows where the list draws them (for the pointer test too).
     void placeRows();

@@ -35,6 +35,7 @@
 #include "screens/screens.h"
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
+#include "shell/savewatch.h"
 #include "shell/script.h"
 #include "shell/windowicon.h"
 
@@ -161,6 +162,7 @@ public:
     bool widgetCentre(const std::string& name, int xy[2]) override { return scriptWidgetCentre(name, xy); }
     bool widgetFocused(const std::string& name) override { return scriptWidgetFocused(name); }
     bool computerKeys(std::vector<int>& keys) override { return scriptComputerKeys(keys); }
+    bool loseDisplay() override;
 
 private:
     void appInit();
@@ -193,6 +195,7 @@ private:
     CaptureDevice* capture_ = nullptr; // the recording device, owned by the audio system
     int64_t recordStartTicks_ = 0;
     int64_t recordedFrames_ = 0;
+    SaveWatch saveWatch_;
 };
 
 void Shell::forwardMessage(const GuiMessage& message) {
@@ -210,6 +213,13 @@ void Shell::beforePass() {
     recordToClock();
     // A second start asks for this window to come forward.
     if (instance_.takeWakeRequest() && window_) window_->raise();
+    if (saveWatch_.takeNotice()) tellCannotSave();
+}
+
+bool Shell::loseDisplay() {
+    if (!headless_) return false;
+    headless_->loseDisplay();
+    return true;
 }
 
 void Shell::activityChanged(bool active) {
@@ -377,6 +387,13 @@ int Shell::run(std::vector<ScriptCommand> script) {
     std::error_code ignored;
     std::filesystem::create_directories(gamepath::homeRoot(), ignored);
     if (!instance_.acquire(gamepath::homeRoot())) return 0; // the running copy has been woken instead
+    // What a killed run left half saved is finished or dropped before anything is read.
+    if (instance_.holdsLock()) fileRecoverSaves();
+    setFileSaveObserver(&saveWatch_);
+    const struct ObserverGone {
+        ~ObserverGone() { setFileSaveObserver(nullptr); }
+    } observerGone;
+    if (!fileCanSave()) saveWatch_.cannotSave();
 
     if (options_.headlessWindow) {
         window_ = options_.headlessWindow;
@@ -396,6 +413,11 @@ int Shell::run(std::vector<ScriptCommand> script) {
     // Without a display the run is a scripted one whatever asked for it: time is virtual. A
     // script in a real window runs on the real clock.
     headless_ = dynamic_cast<platform::HeadlessWindow*>(window_);
+    std::string seamError;
+    if (headless_ && !saveWatch_.useTestSeams(seamError)) {
+        std::fprintf(stderr, "giftfall: %s\n", seamError.c_str());
+        return EXIT_BAD_ARGUMENTS;
+    }
     if (headless_ || !options_.scriptPath.empty())
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
 
@@ -409,11 +431,16 @@ int Shell::run(std::vector<ScriptCommand> script) {
     loop.run();
     loop_ = nullptr;
 
+    // Without a display the game still ends in order: the game screen saves as it goes, then
+    // the settings and the high scores.
+    const bool displayLost = window_->displayLost();
+    GF_LOG_CHECK(displayLost, 1, "window_->displayLost()");
     saveSettings();
     appShutdown();
     ownWindow_.reset();
     window_ = nullptr;
     headless_ = nullptr;
+    if (displayLost) return EXIT_DISPLAY_LOST;
     return scriptFailed_ ? EXIT_SCRIPT_FAILED : 0;
 }
 

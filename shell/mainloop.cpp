@@ -55,6 +55,8 @@ void MainLoop::setActive(bool active) {
 }
 
 bool MainLoop::pass() {
+    // Without a display nothing more can be shown or asked: the game ends in order.
+    if (window_.displayLost()) running_ = false;
     if (!running_) return false;
     host_.beforePass();
     platform::Event event;

@@ -76,6 +76,7 @@ constexpr CommandSyntax kSyntax[] = {
     {"start", Kind::Start, -1, -1},
     {"autoplay", Kind::Autoplay, -1, -1},
     {"press", Kind::Press, -1, -1},
+    {"losedisplay", Kind::LoseDisplay, 0, 0},
 };
 
 struct ModeName {
@@ -250,6 +251,18 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
     return true;
 }
 
+// The current screen is one of `names` ("timeup|gameover"), without regard to case.
+bool screenIsOneOf(const std::string& current, const std::string& names) {
+    for (size_t start = 0; start <= names.size();) {
+        size_t end = names.find('|', start);
+        if (end == std::string::npos) end = names.size();
+        if (end - start == current.size() && strncasecmp(current.c_str(), names.c_str() + start, current.size()) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 Event mouseEvent(Event::Type type, int x, int y) {
     Event e;
     e.type = type;
@@ -286,7 +299,8 @@ std::string scriptHelp() {
            "  start quest|puzzle|action|cube [LEVEL]   the mode, as the menus start it\n"
            "  autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]\n"
            "                                   the computer player plays through that input\n"
-           "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n";
+           "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n"
+           "  losedisplay                      the display goes away (headless runs)\n";
 }
 
 int scriptKeyCode(const std::string& word) {
@@ -403,14 +417,14 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
         return true;
     case Kind::Wait: resumeMs_ = now + c.args[0]; return true;
     case Kind::WaitScreen:
-        if (strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) == 0) {
+        if (screenIsOneOf(target_.currentScreen(), c.text)) {
             waitStartMs_ = -1;
             return true;
         }
         waitedTooLong(c, now, c.args[0], "screen '" + c.text + "'");
         return false;
     case Kind::Expect:
-        if (strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) != 0)
+        if (!screenIsOneOf(target_.currentScreen(), c.text))
             fail(c, "expected screen '" + c.text + "', current is '" + target_.currentScreen() + "'");
         return true;
     case Kind::Dump:
@@ -425,6 +439,9 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
         return true;
     case Kind::Autoplay: return autoplay(c, now);
     case Kind::Press: return press(c, now);
+    case Kind::LoseDisplay:
+        if (!target_.loseDisplay()) fail(c, "the display cannot be taken away here");
+        return true;
     }
     return true;
 }
@@ -460,7 +477,7 @@ bool ScriptRunner::press(const ScriptCommand& c, int64_t now) {
 
 bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
     const bool untilScreen = !c.text.empty();
-    if (untilScreen ? strcasecmp(target_.currentScreen().c_str(), c.text.c_str()) == 0
+    if (untilScreen ? screenIsOneOf(target_.currentScreen(), c.text)
                     : movesMade_ >= c.args[0]) {
         waitStartMs_ = -1;
         movesMade_ = 0;

@@ -12,7 +12,9 @@
 //   player NAME                  start quest|puzzle|action|cube [LEVEL]
 //   autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]
 //   press WIDGET [TIMEOUT_MS]
+//   losedisplay
 //
+// NAME may list screens to wait for or expect, any one of them: "timeup|gameover".
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+" and
 // "shift+". BUTTON is a game controller's a, b, x, y, back, start, lb, rb, dpad-up, dpad-down,
@@ -30,7 +32,8 @@
 // (the same as its d-pad, A and B).
 // press: moves the pointer onto the middle of the current screen's widget WIDGET until the screen
 // gives it the focus (a pop-up takes the pointer only once its panel has come to rest), then
-// clicks it.
+// clicks it. losedisplay: the display goes away under the game, which then ends as it must
+// without one (a headless run only).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,7 +58,8 @@ struct ScriptCommand {
         Player,
         Start,
         Autoplay,
-        Press
+        Press,
+        LoseDisplay
     };
     // How the computer player plays.
     enum Input { Mouse = 0, Keys = 1, Pad = 2 };
@@ -113,6 +117,8 @@ public:
         keys.clear();
         return false;
     }
+    // The display goes away, as when its server ends; false when that cannot be made to happen.
+    virtual bool loseDisplay() { return false; }
 };
 
 class ScriptRunner {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ini.h"
+#include "save_recorder.h"
 #include "session_fixture.h"
 
 namespace {
@@ -303,6 +304,43 @@ TEST_F(SessionTest, LevelCompleteRaisesSavesAndDeletesTheStoredBoard) {
     const Bytes saved = record();
     EXPECT_EQ(saved[16], 6);
     EXPECT_EQ(saved[30], 6);
+}
+
+// The record and the stored board are one save: a crash between two writes would pair a record
+// with a board of another moment (or of the level before).
+TEST_F(SessionTest, TheRecordAndItsBoardAreOneSave) {
+    for (int n : {5, 6}) writeQuestLevel(n, 100);
+    writeLevel("data\\LEVELS\\PUZZLE\\puzzle1.map", {"0120", "1201"});
+    const std::vector<std::string> write = {"+data\\profiles\\anna.sav", "+data\\profiles\\annaquest.map"};
+    const std::vector<std::string> remove = {"+data\\profiles\\anna.sav", "-data\\profiles\\annaquest.map"};
+    RecordingSession game;
+    SaveRecorder recorder;
+    ASSERT_TRUE(game.startQuest(5));
+    game.stepIntoPlay();
+    game.saveGame();
+    game.loseLife();
+    game.completeLevel();
+    EXPECT_EQ(recorder.saves, (std::vector<std::vector<std::string>>{write, write, remove, remove}));
+
+    // A save the disk refuses leaves the record and the board of the last one.
+    ASSERT_TRUE(game.startQuest(5));
+    game.stepIntoPlay();
+    const Bytes savedRecord = record();
+    const std::string savedBoard = readBytes(profiles() / "annaquest.map");
+    recorder.failStep = FileSaveStep::Rename;
+    recorder.failError = EACCES;
+    game.score = 777;
+    game.completeLevel();
+    EXPECT_EQ(recorder.failures, std::vector<int>{EACCES});
+    EXPECT_EQ(record(), savedRecord);
+    EXPECT_EQ(readBytes(profiles() / "annaquest.map"), savedBoard);
+    recorder.failError = 0;
+
+    recorder.saves.clear();
+    ASSERT_TRUE(game.startPuzzle());
+    game.stepIntoPlay();
+    EXPECT_EQ(recorder.saves, (std::vector<std::vector<std::string>>{{"+data\\profiles\\anna.sav"}}))
+        << "puzzle boards are not kept";
 }
 
 TEST_F(SessionTest, TheWonQuestEntersTheTableOnceWhenTheLastLevelIsComplete) {

@@ -2,13 +2,17 @@
 // of each test's own, with arguments or a script, and the settings it leaves behind.
 #pragma once
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,11 +30,19 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home);
     }
-    void TearDown() override { fs::remove_all(home); }
+    void TearDown() override {
+        fs::remove_all(home);
+        fs::remove(scriptFile());
+    }
+    // Beside the player's folder, which a test may make read-only.
+    fs::path scriptFile() const { return home.parent_path() / (home.filename().string() + ".script"); }
 
-    // Runs the game with these arguments; the exit code, or -1 when it did not exit normally.
-    // Its standard output and error go to the files given, when they are.
-    int start(const std::vector<std::string>& arguments, const fs::path& outPath = {},
+    // Runs the game with these arguments; the exit code, or -1 when it did not exit normally
+    // (`endSignal` then names the signal that ended it), or kTimedOut when it still ran after
+    // `timeoutMs` (0: no limit) and was killed. Its standard output and error go to the files
+    // given, when they are.
+    static constexpr int kTimedOut = -2;
+    int start(const std::vector<std::string>& arguments, int timeoutMs = 0, const fs::path& outPath = {},
               const fs::path& errPath = {}) {
         const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
         const pid_t child = fork();
@@ -42,24 +54,44 @@ protected:
             setenv("GIFTFALL_HOME", home.c_str(), 1);
             setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 1);
             unsetenv("GIFTFALL_HEADLESS");
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            if (!errorLog.empty()) {
+                FILE* log = std::fopen(errorLog.c_str(), "a");
+                if (!log || dup2(fileno(log), 2) < 0) _exit(126);
+            }
+            // Without the power to ignore file permissions, as a player runs it (tests may run as
+            // root).
+            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
             std::vector<char*> argv{const_cast<char*>(executable.c_str())};
             for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(executable.c_str(), argv.data());
             _exit(127);
         }
+        if (child < 0) return -1;
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        endSignal = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (timeoutMs > 0 && waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return kTimedOut;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (timeoutMs <= 0 && waitpid(child, &status, 0) != child) return -1;
+        if (WIFSIGNALED(status)) endSignal = WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    int runScript(const std::string& script, const std::vector<std::string>& extra = {}) {
-        const fs::path path = home / "test.script";
+    int runScript(const std::string& script, const std::vector<std::string>& extra = {}, int timeoutMs = 0) {
+        const fs::path path = scriptFile();
         std::ofstream(path) << script;
         std::vector<std::string> arguments = {"--headless", "--seed", "1"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.push_back("--script");
         arguments.push_back(path.string());
-        return start(arguments);
+        return start(arguments, timeoutMs);
     }
     std::string readFile(const fs::path& path) const {
         std::ifstream in(path, std::ios::binary);
@@ -80,4 +112,10 @@ protected:
     }
 
     fs::path home;
+    // For the next runs: variables set in the game's environment, a file that receives its
+    // standard error, and whether it runs as an unprivileged user.
+    std::map<std::string, std::string> environment;
+    fs::path errorLog;
+    bool unprivileged = false;
+    int endSignal = 0; // the signal that ended the last run, if one did
 };

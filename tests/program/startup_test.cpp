@@ -82,7 +82,7 @@ TEST_F(Program, InformationOnStandardOutputAndOneLineForAMistake) {
     };
     const fs::path out = home / "out.txt", err = home / "err.txt";
     for (const auto& c : cases) {
-        EXPECT_EQ(start(c.arguments, out, err), c.exitCode) << c.arguments[0];
+        EXPECT_EQ(start(c.arguments, 0, out, err), c.exitCode) << c.arguments[0];
         std::string expected = c.out, printed = readFile(out);
         if (expected.ends_with("...")) {
             expected.resize(expected.size() - 3);

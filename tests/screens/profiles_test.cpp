@@ -1,6 +1,9 @@
 // Player profiles: the list's scrolling and arrows, selecting by a second click, adding (a full
 // list refuses), deleting with the player's files and only theirs, and "profiles.ini" in step.
+#include <cerrno>
+
 #include "game/profilefiles.h"
+#include "save_recorder.h"
 #include "screens/profiles.h"
 #include "screens/screenhelpers.h"
 #include "screens_fixture.h"
@@ -340,6 +343,35 @@ TEST_F(Profiles, DeletingRemovesThatPlayersFilesOnlyAndMovesTheRestUp) {
     EXPECT_EQ(manager->current(), list);
     EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Carl"}));
     EXPECT_EQ(filesOf("Carl"), 4);
+}
+
+// A crash between two writes must leave neither an empty list (it was emptied, then refilled
+// key by key) nor a listed player without files or files of an unlisted one.
+TEST_F(Profiles, TheListIsOneSaveTogetherWithTheDeletedPlayersFiles) {
+    giveFiles("Anna");
+    giveFiles("Bob");
+    ProfileMenu* list = openList({"Anna", "Bob"}, 1);
+    SaveRecorder recorder;
+    ASSERT_TRUE(list->addPlayer("Carl"));
+    EXPECT_EQ(recorder.saves, (std::vector<std::vector<std::string>>{{"+profiles.ini"}}));
+    recorder.saves.clear();
+    list->deletePlayer(1);
+    ASSERT_EQ(recorder.saves.size(), 1u) << "the current player's move went into the same save";
+    EXPECT_EQ(recorder.saves[0],
+              (std::vector<std::string>{"+profiles.ini", "-data\\profiles\\Anna.sav",
+                                        "-data\\profiles\\Annaquest.map", "-data\\profiles\\Annaaction.map",
+                                        "-data\\profiles\\Annacube.map"}));
+    EXPECT_EQ(filesOf("Anna"), 0);
+    EXPECT_EQ(users(), (std::vector<std::string>{"Bob", "Carl"}));
+    EXPECT_EQ(profilesKey("main", "current"), "0");
+
+    // Refused by a full disk: the file keeps the list and the player's files stay with it.
+    recorder.failError = ENOSPC;
+    list->deletePlayer(1);
+    EXPECT_EQ(recorder.failures, std::vector<int>{ENOSPC});
+    iniRelease();
+    EXPECT_EQ(users(), (std::vector<std::string>{"Bob", "Carl"}));
+    EXPECT_EQ(filesOf("Bob"), 4);
 }
 
 TEST_F(Profiles, DeletingKeepsTheCurrentPlayerCurrent) {

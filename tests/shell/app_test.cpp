@@ -289,4 +289,45 @@ TEST_F(GameRun, InTheBackgroundTheSoundStopsAndComesBack) {
     for (size_t w = 71; w < 80; ++w) EXPECT_GT(windows[w], 100.0) << "music after, at " << w;
 }
 
+// The display gone in the middle of a level: the game still ends in order, as a closed window
+// would, but says so in the log and its exit code.
+TEST_F(GameRun, WithoutADisplayTheGameSavesLogsAndEndsWithItsCode) {
+    writeHome("profiles.ini", "[main]\r\ncurrent=0\r\n[users]\r\n0=anna\r\n");
+    EXPECT_EQ(run("waitscreen logo 8000\nplayer anna\nstart quest 2\nautoplay 2 60000\nlosedisplay\n"
+                  "wait 1000\nquit\n"),
+              EXIT_DISPLAY_LOST);
+    const std::string record = readHome("data/profiles/anna.sav");
+    ASSERT_EQ(record.size(), 46u);
+    EXPECT_EQ(record[16], 2) << "the quest level";
+    EXPECT_GT(readHome("data/profiles/annaquest.map").size(), 30u)
+        << "the board in play, saved as the game went";
+    EXPECT_EQ(section("game.ini", "main").count("music"), 1u) << "the settings";
+    EXPECT_EQ(section("game.ini", "highscores").count("score9"), 1u) << "the high scores";
+    EXPECT_NE(readHome("gerr.log").find("window_->displayLost() = 1"), std::string::npos)
+        << readHome("gerr.log");
+}
+
+// A run killed in the middle of a save leaves its temporary files, and perhaps a journal of a
+// save past its point of no return: the next start finishes that save and removes the rest.
+TEST_F(GameRun, TheNextStartFinishesOrDropsWhatAKilledSaveLeft) {
+    using namespace std::string_literals;
+    fs::create_directories(home / "data/profiles");
+    writeHome("data/profiles/anna.sav", "old record");
+    writeHome("data/profiles/anna.sav.tmp999999.7", std::string(46, '\1'));
+    writeHome("data/profiles/annaquest.map", "old board");
+    writeHome("data/profiles/annaquest.map.tmp999999.8", "new board");
+    writeHome("profiles.ini.tmp999999.2", "half a list");
+    // Only the board's rename is journalled: the record's temporary file is a stray one.
+    writeHome("giftfall.commit",
+              "W\0data/profiles/annaquest.map.tmp999999.8\0data/profiles/annaquest.map\0"s);
+    EXPECT_EQ(run("waitscreen logo 8000\nquit\n"), 0);
+    EXPECT_EQ(readHome("data/profiles/annaquest.map"), "new board");
+    EXPECT_EQ(readHome("data/profiles/anna.sav"), "old record");
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_NE(name, "giftfall.commit");
+    }
+}
+
 } // namespace

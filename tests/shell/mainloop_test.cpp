@@ -169,6 +169,16 @@ TEST_F(LoopFixture, CloseEndsTheLoop) {
     EXPECT_EQ(target.frames, 0);
 }
 
+TEST_F(LoopFixture, ALostDisplayEndsTheLoopBeforeAnythingElse) {
+    window.queueEvent(event(Type::KeyDown, 'A'));
+    window.advanceClock(60000);
+    window.loseDisplay();
+    EXPECT_FALSE(loop.pass());
+    EXPECT_FALSE(loop.running());
+    EXPECT_TRUE(host.messages.empty()) << "nothing more is read from a display that has gone";
+    EXPECT_EQ(target.steps + target.frames, 0);
+}
+
 TEST_F(LoopFixture, QuitFromALogicStepEndsTheLoopWithoutDrawing) {
     target.quitAtStep = 2;
     window.advanceClock(60000); // three steps due

@@ -57,6 +57,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"autoplay levelcomplete 600000", Kind::Autoplay, {0, 600000}, false, "levelcomplete"},
         {"press next", Kind::Press, {kScriptDefaultTimeoutMs}, false, "next"},
         {"press yes 3000", Kind::Press, {3000}, false, "yes"},
+        {"waitscreen timeup|gameover 500", Kind::WaitScreen, {500}, false, "timeup|gameover"},
+        {"losedisplay", Kind::LoseDisplay, {}, false, ""},
     };
     for (const Case& c : cases) {
         const auto commands = parsed(c.line);
@@ -239,6 +241,13 @@ TEST(ScriptRunner, WaitsAndScreenChecks) {
          "line 1: expected screen 'logo', current is 'splash'"},
         {"wait 100\nexpect logo", "logo", ScriptRunner::State::Done, ""},
         {"wait 80\nexpect logo", "logo", ScriptRunner::State::Failed, "line 2:"},
+        // Any one of several screens.
+        {"waitscreen timeup|gameover 1000\nexpect logo|GameOver\nquit", "gameover", ScriptRunner::State::Done,
+         ""},
+        {"waitscreen timeup|gameover 1000", "game", ScriptRunner::State::Failed, "line 1:"},
+        {"waitscreen timeup|gameover 1000", "timeupx", ScriptRunner::State::Failed, "line 1:"},
+        // The fake game has no display to lose.
+        {"losedisplay", "logo", ScriptRunner::State::Failed, "line 1: the display cannot be taken away"},
     };
     for (const Case& c : cases) {
         FakeGame game;

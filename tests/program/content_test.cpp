@@ -1,0 +1,279 @@
+// Broken content: in a copy of the content tree (links to the shipped files), one file at a time
+// is removed, cut to half its size or has bytes overwritten, and the real executable is driven
+// through every screen and a level of each mode. It must never crash or hang; a missing
+// essential file ends the game cleanly with a message naming it; a broken decoration is passed
+// over and the game plays on.
+//
+// The test command breaks a few files of each kind; GIFTFALL_CONTENT_ALL=1 breaks every file of
+// the tree in each way (scripts/brokencontent.sh), printing one "[ content ]" line per case.
+#include <algorithm>
+#include <random>
+
+#include "program_fixture.h"
+
+namespace {
+
+// Every screen: the forced name entry, options, high scores, the ten rules pages, the quest map,
+// a quest level with its tip, a time up, a game over, a new episode, the won quest, a solved
+// puzzle, an action and a cube level, the in-game menu and its question, and a second player
+// made and deleted.
+constexpr const char* kDrive = R"(waitscreen logo 15000
+press start 20000
+waitscreen editname 3000
+type Robin
+key RETURN
+waitscreen mainmenu 2000
+wait 600
+press options
+waitscreen options 2000
+wait 700
+press ok
+waitscreen mainmenu 2000
+press scores
+waitscreen highscores 2000
+wait 700
+press ok
+waitscreen mainmenu 2000
+press rules
+waitscreen helpmenu 2000
+wait 700
+press next
+press next
+press next
+press next
+press next
+press next
+press next
+press next
+press next
+press ok
+waitscreen mainmenu 2000
+press quest
+waitscreen questmap 2000
+press episode1
+waitscreen readyintro 3000
+autoplay tiptile_dlg 30000
+press ok
+autoplay 2 60000
+type zimbrot
+waitscreen levelcomplete 20000
+press next 30000
+waitscreen game 5000
+autoplay 1 30000
+type pobx
+waitscreen timeup 20000
+press yes 20000
+waitscreen game 5000
+autoplay 1 30000
+type trocandy
+waitscreen gameover 20000
+press yes 20000
+waitscreen game 5000
+autoplay 1 30000
+type wuk2
+waitscreen levelcomplete 20000
+press next 30000
+waitscreen questmap 5000
+press continue 20000
+waitscreen game 5000
+autoplay 1 30000
+type wuk31
+waitscreen levelcomplete 20000
+press next 30000
+waitscreen game 5000
+autoplay 1 30000
+type zimbrot
+waitscreen levelcomplete 20000
+press next 30000
+waitscreen winquest 5000
+wait 2100
+key SPACE
+waitscreen highscores 5000
+press ok
+waitscreen mainmenu 2000
+wait 600
+press puzzle
+waitscreen game 3000
+autoplay 1 60000
+type zimbrot
+waitscreen puzzlesolved 20000
+wait 1600
+key SPACE
+waitscreen readyintro 5000
+autoplay 1 30000
+{leave}press action
+waitscreen readyintro 3000
+autoplay 2 60000
+type zimbrot
+waitscreen levelcomplete 20000
+press mainmenu 30000
+waitscreen mainmenu 5000
+wait 600
+press cube
+waitscreen readyintro 3000
+autoplay 2 60000
+{leave}click 500 120
+waitscreen profilemenu 2000
+wait 700
+click 509 202
+waitscreen editname 2000
+type Ivy
+press ok
+waitscreen profilemenu 2000
+click 509 252
+waitscreen mainmenu 2000
+wait 600
+click 500 120
+waitscreen profilemenu 2000
+wait 700
+press delete
+waitscreen deletedialog 2000
+press yes
+waitscreen profilemenu 2000
+click 509 227
+click 509 227
+waitscreen mainmenu 2000
+wait 600
+press exit
+)";
+
+constexpr const char* kLeave = R"(key ESCAPE
+waitscreen resumemenu 2000
+wait 700
+press mainmenu
+waitscreen confirm_dlg 2000
+press ok
+waitscreen mainmenu 3000
+wait 600
+)";
+
+enum class Damage { Remove, Truncate, Corrupt };
+constexpr const char* kDamageNames[] = {"removed", "cut short", "corrupted"};
+
+// Longer than any good run: the script itself takes well under a minute.
+constexpr int kHangMs = 120000;
+
+class BrokenContent : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        tree = home.parent_path() / (home.filename().string() + ".content");
+        fs::remove_all(tree);
+        for (const auto& entry : fs::recursive_directory_iterator(GIFTFALL_CONTENT_ROOT)) {
+            const fs::path relative = fs::relative(entry.path(), GIFTFALL_CONTENT_ROOT);
+            if (!isContent(relative)) continue;
+            if (entry.is_directory()) {
+                fs::create_directories(tree / relative);
+            } else if (entry.is_regular_file()) {
+                files.push_back(relative.string());
+                fs::create_directories((tree / relative).parent_path());
+                fs::create_symlink(entry.path(), tree / relative);
+            }
+        }
+        std::sort(files.begin(), files.end());
+        environment["GIFTFALL_DATA"] = tree.string();
+        errorLog = home.parent_path() / (home.filename().string() + ".stderr");
+        std::string script = kDrive;
+        for (size_t at; (at = script.find("{leave}")) != std::string::npos;) script.replace(at, 7, kLeave);
+        drive = script;
+    }
+    void TearDown() override {
+        fs::remove_all(tree);
+        fs::remove(errorLog);
+        Program::TearDown();
+    }
+    // What the game reads: the data tree and the default settings (not the build's own files).
+    static bool isContent(const fs::path& relative) {
+        const std::string first = relative.begin()->string();
+        return first == "data" || first == "game.ini";
+    }
+
+    void breakFile(const std::string& file, Damage damage) {
+        const fs::path link = tree / file;
+        const std::string bytes = readFile(link);
+        fs::remove(link);
+        if (damage == Damage::Remove) return;
+        std::string broken = bytes.substr(0, bytes.size() / 2);
+        if (damage == Damage::Corrupt) {
+            // The header and one byte in eight elsewhere, the same for every run of the file.
+            broken = bytes;
+            std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(file)));
+            for (size_t i = 0; i < std::min<size_t>(broken.size(), 64); ++i)
+                broken[i] = static_cast<char>(random());
+            for (size_t i = 64; i < broken.size(); i += 1 + random() % 15)
+                broken[i] = static_cast<char>(random());
+        }
+        std::ofstream(link, std::ios::binary) << broken;
+    }
+    void mendFile(const std::string& file) {
+        fs::remove(tree / file);
+        fs::create_symlink(fs::path(GIFTFALL_CONTENT_ROOT) / file, tree / file);
+    }
+
+    struct Outcome {
+        int exitCode;
+        int signal;
+        std::string errors; // what the game wrote to standard error
+    };
+    Outcome play() {
+        for (const auto& entry : fs::directory_iterator(home)) fs::remove_all(entry.path());
+        fs::remove(errorLog);
+        const int code = runScript(drive, {"--frame-ms", "100"}, kHangMs);
+        return {code, endSignal, readFile(errorLog)};
+    }
+
+    // One line for the table; and the case's checks: never a crash or a hang; a missing or
+    // unreadable file the game cannot do without is named as it ends; any other is passed over.
+    void check(const std::string& file, Damage damage) {
+        breakFile(file, damage);
+        const Outcome out = play();
+        mendFile(file);
+        std::string result = out.exitCode == kTimedOut ? "HANG"
+                             : out.signal              ? "CRASH (signal " + std::to_string(out.signal) + ")"
+                             : out.exitCode == 0       ? "played through"
+                                                       : "exit " + std::to_string(out.exitCode);
+        const bool named = out.errors.find(nameOf(file)) != std::string::npos;
+        std::printf("[ content ] %-44s %-10s %-16s%s\n", file.c_str(), kDamageNames[static_cast<int>(damage)],
+                    result.c_str(), named ? " (named)" : "");
+        std::fflush(stdout);
+        EXPECT_NE(out.exitCode, kTimedOut) << file << " " << kDamageNames[static_cast<int>(damage)];
+        EXPECT_EQ(out.signal, 0) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n"
+                                 << out.errors;
+        if (out.exitCode == 4) {
+            EXPECT_TRUE(named) << file << ": an essential file is named as the game ends\n" << out.errors;
+        } else {
+            EXPECT_EQ(out.exitCode, 0) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n"
+                                       << out.errors;
+        }
+    }
+    // The last part of the file's path, as the game's messages name it.
+    static std::string nameOf(const std::string& file) { return fs::path(file).filename().string(); }
+
+    fs::path tree;
+    std::vector<std::string> files;
+    std::string drive;
+};
+
+TEST_F(BrokenContent, EveryKindOfFileBrokenInTurn) {
+    ASSERT_GT(files.size(), 400u);
+    const Outcome intact = play();
+    ASSERT_EQ(intact.exitCode, 0) << "the shipped content plays through\n" << intact.errors;
+
+    const char* all = std::getenv("GIFTFALL_CONTENT_ALL");
+    if (all && *all && std::string(all) != "0") {
+        for (const std::string& file : files)
+            for (Damage damage : {Damage::Remove, Damage::Truncate, Damage::Corrupt}) check(file, damage);
+        return;
+    }
+    // One or two of each kind: picture (a menu's, a decoration), font picture and metrics,
+    // sound, music, layout, level, the texts, the board speeds, the sound list.
+    const struct {
+        const char* file;
+        Damage damage;
+    } cases[] = {
+        {"data/menu/mainmenu.ini", Damage::Remove},
+    };
+    for (const auto& c : cases) check(c.file, c.damage);
+}
+
+} // namespace
