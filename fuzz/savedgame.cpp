@@ -33,8 +33,8 @@ namespace {
 constexpr int kModes[4] = {MODE_QUEST, MODE_PUZZLE, MODE_ACTION, MODE_CUBE};
 constexpr int kPuzzleLevels = 30;
 constexpr char kPlayer[] = "anna";
-// Enough for a level's intro, some moves and a time limit of a few seconds to run out.
-constexpr int kSteps = 1200;
+// Ten seconds of play: the intro, some moves, and a stored time limit of a few seconds run out.
+constexpr int kSteps = 500;
 constexpr int kLevelEnds = 3;
 
 std::string scratch;
