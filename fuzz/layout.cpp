@@ -20,21 +20,20 @@
 namespace {
 
 platform::HeadlessWindow window;
-
-void setUpOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::string root = std::filesystem::temp_directory_path().string() + "/giftfall-fuzz-layout-" +
-                             std::to_string(::getpid());
-    std::filesystem::create_directories(root + "/content");
-    gamepath::setRoots(root + "/content", root);
-}
+std::string scratch;
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    scratch = std::filesystem::temp_directory_path().string() + "/giftfall-fuzz-layout-" +
+              std::to_string(::getpid());
+    std::filesystem::create_directories(scratch + "/content");
+    std::atexit([] { std::filesystem::remove_all(scratch); });
+    gamepath::setRoots(scratch + "/content", scratch);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setUpOnce();
     // A fresh registry each time: fuzzed picture names must not pile up.
     setDisplayMode(800, 600, 16, 0, &window);
     fileSaveWhole("data\\menu\\fuzz.ini", data, size);

@@ -11,6 +11,7 @@
 #include "audio/soundlibrary.h"
 #include "config/fileio.h"
 #include "config/ini.h"
+#include "core/log.h"
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
@@ -33,6 +34,22 @@ void formatNumber(int32_t n, char* out, int size) {
     else
         std::snprintf(out, static_cast<size_t>(size), "%d", n);
 }
+
+namespace {
+
+// Positions, sizes and times of a layout stay within +-32767 (the game's own use a few hundred):
+// a damaged file's huge number must not overflow the sums made of it (a widget's place adds its
+// screen's, drawing adds an offset and half the size).
+constexpr int32_t kLayoutNumberLimit = 32767;
+
+int32_t layoutNumber(const char* file, const char* section, const char* key) {
+    const int32_t value = iniGetInt(file, section, key);
+    const int32_t kept = std::clamp(value, -kLayoutNumberLimit, kLayoutNumberLimit);
+    GF_LOG_CHECK(kept != value, value, "abs(layout number) <= 32767");
+    return kept;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- GuiElement
 
@@ -80,21 +97,21 @@ int GuiElement::onCommand(GuiElement*) { return 0; }
 
 void GuiElement::load(const char* file, const char* section) {
     copyGuiText(name, GUI_TEXT_SIZE, section);
-    x = iniGetInt(file, section, "x");
-    y = iniGetInt(file, section, "y");
+    x = layoutNumber(file, section, "x");
+    y = layoutNumber(file, section, "y");
     if (parent) {
         x += parent->x;
         y += parent->y;
     }
-    xs = iniGetInt(file, section, "xs");
-    ys = iniGetInt(file, section, "ys");
+    xs = layoutNumber(file, section, "xs");
+    ys = layoutNumber(file, section, "ys");
     xalign = iniGetInt(file, section, "xalign");
     yalign = iniGetInt(file, section, "yalign");
     copyGuiText(text, GUI_TEXT_SIZE, iniGetString(file, section, "name"));
     bnotstatic = iniGetInt(file, section, "bnotstatic");
     if (*iniGetString(file, section, "btabstop"))
         tabStop = static_cast<int16_t>(iniGetInt(file, section, "btabstop"));
-    phase = iniGetInt(file, section, "phase");
+    phase = layoutNumber(file, section, "phase");
     toggleSound = getSoundGroup(SOUND_INI, "toggle");
 }
 
@@ -178,10 +195,10 @@ GuiElement* Dialog::createWidget(const char* type) {
 
 void Dialog::load(const char* file, const char*) {
     if (!fileExists(file)) return;
-    x = iniGetInt(file, "main", "x");
-    y = iniGetInt(file, "main", "y");
-    xs = iniGetInt(file, "main", "xs");
-    ys = iniGetInt(file, "main", "ys");
+    x = layoutNumber(file, "main", "x");
+    y = layoutNumber(file, "main", "y");
+    xs = layoutNumber(file, "main", "xs");
+    ys = layoutNumber(file, "main", "ys");
     if (!*name) {
         // The base name: back from the ".ini" extension to the last backslash.
         const size_t length = std::strlen(file);

@@ -22,11 +22,36 @@ uint32_t le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+uint32_t be32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
 constexpr int kMaxCursorSide = 256;
 
+// stb_image believes a chunk's stated length (it reserves up to 2 GB for a few bytes of file
+// before it finds the data missing) and copies an empty first IDAT into a null buffer. So the
+// chunks are walked first: each must lie inside the file up to IEND, and no IDAT be empty (our
+// writer never makes one).
+bool pngChunksSound(const uint8_t* data, size_t size) {
+    constexpr size_t kChunkFrame = 12; // length, type, CRC
+    for (size_t at = 8; size - at >= kChunkFrame;) {
+        const uint32_t length = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (length > size - at - kChunkFrame) return false;
+        if (std::memcmp(type, "IDAT", 4) == 0 && length == 0) return false;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += kChunkFrame + length;
+    }
+    return false;
+}
+
 bool parsePng(const uint8_t* data, size_t size, CursorImage& out) {
-    if (size > 0x7FFFFFFF) return false;
+    if (size > 0x7FFFFFFF || !pngChunksSound(data, size)) return false;
     int w = 0, h = 0, n = 0;
+    // The size from the header first: decoding reserves the whole picture before reading it.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w > kMaxCursorSide ||
+        h > kMaxCursorSide)
+        return false;
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!rgba) return false;
     bool ok = w > 0 && h > 0 && w <= kMaxCursorSide && h <= kMaxCursorSide;

@@ -298,8 +298,10 @@ std::string Shell::currentScreen() {
 void Shell::loadGameCursor() {
     std::vector<uint8_t> bytes;
     platform::CursorImage image;
-    const bool loaded = fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK &&
-                        platform::parseCursorFile(bytes.data(), bytes.size(), image);
+    const bool read = fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK;
+    const bool loaded = read && platform::parseCursorFile(bytes.data(), bytes.size(), image);
+    GF_LOG_CHECK(read && !loaded, static_cast<int32_t>(bytes.size()),
+                 "parseCursorFile(\"DATA\\\\game.cur\")");
     // A missing or broken file leaves the desktop's default pointer.
     window_->setPointerImage(loaded ? image : platform::CursorImage{});
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/log.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -149,6 +150,31 @@ TEST_F(LayoutTest, PositionsAreRelativeToTheDialogExceptPrompts) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->x, 101);
     EXPECT_STREQ(c->text, "Bob");
+}
+
+TEST_F(LayoutTest, HugeNumbersOfADamagedLayoutAreKeptInRange) {
+    logClose(); // this test's log goes to this test's folder
+    // Sums of these (a widget's place plus its screen's, a centre) would overflow.
+    std::unique_ptr<RecordingDialog> d(loadDialog(
+        "data\\menu\\huge.ini", "[main]\nx=2147483647\ny=-2147483648\nxs=99999999999\nys=-5\n0=a\n"
+                                "[a]\ntype=static\nx=2147483647\ny=-2147483647\nxs=2147483647\nys=40000\n"
+                                "name=Hi\nphase=-2147483648\n"));
+    EXPECT_EQ(d->x, 32767);
+    EXPECT_EQ(d->y, -32767);
+    EXPECT_EQ(d->xs, 32767);
+    EXPECT_EQ(d->ys, -5);
+    GuiElement* a = d->find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->x, 65534);
+    EXPECT_EQ(a->y, -65534);
+    EXPECT_EQ(a->xs, 32767);
+    EXPECT_EQ(a->ys, 32767);
+    EXPECT_EQ(a->phase, -32767);
+    // Drawing and stepping the widget with its text at such a place stays defined.
+    for (int step = 0; step < 3; ++step) d->update(20);
+    d->draw(0, 0, BackBuffer);
+    logClose();
+    EXPECT_TRUE(std::filesystem::exists(home_ + "/gerr.log")) << "the damaged numbers are logged";
 }
 
 TEST_F(LayoutTest, TabStopDefaultsAndExplicitValues) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +123,78 @@ TEST(CursorFile, RejectsBrokenFiles) {
         EXPECT_TRUE(img.pixels.empty());
     }
     EXPECT_FALSE(platform::parseCursorFile(nullptr, 100, img));
+}
+
+// PNG chunks, built by hand: the decoder ignores the CRC, so it is left 0.
+void putChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data,
+              uint32_t statedLength) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(statedLength >> shift));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.insert(png.end(), 4, 0);
+}
+
+struct PngShape {
+    int width = 2, height = 1;
+    bool emptyDataFirst = false;  // an IDAT of no bytes before the real one
+    uint32_t dataLengthExtra = 0; // added to the real IDAT's stated length
+    bool end = true;              // the IEND chunk
+};
+
+// An RGBA PNG of opaque red pixels, its zlib stream one stored (uncompressed) block. A picture
+// larger than a pointer gets the pixels of its first rows only.
+std::vector<uint8_t> pngFile(const PngShape& shape) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < std::min(shape.height, 2); ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < std::min(shape.width, 300); ++x) raw.insert(raw.end(), {0xFF, 0x00, 0x00, 0xFF});
+    }
+    std::vector<uint8_t> zlib = {0x78, 0x01, 0x01};
+    const auto n = static_cast<uint16_t>(raw.size());
+    zlib.insert(zlib.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+    const uint32_t adler = (b << 16) | a;
+    for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(static_cast<uint8_t>(adler >> shift));
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    for (uint32_t side : {uint32_t(shape.width), uint32_t(shape.height)})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(side >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA
+    putChunk(png, "IHDR", header, 13);
+    if (shape.emptyDataFirst) putChunk(png, "IDAT", {}, 0);
+    putChunk(png, "IDAT", zlib, static_cast<uint32_t>(zlib.size()) + shape.dataLengthExtra);
+    if (shape.end) putChunk(png, "IEND", {}, 0);
+    return png;
+}
+
+TEST(CursorFile, PngAcceptedOnlyWhenItsChunksAreSound) {
+    CursorImage img;
+    const auto good = cursorFile(2, 1, 0, 0, pngFile({}));
+    ASSERT_TRUE(platform::parseCursorFile(good.data(), good.size(), img));
+    EXPECT_EQ(img.pixels, std::vector<uint32_t>(2, 0xFFFF0000u));
+
+    // Refused before decoding: the decoder would reserve what a chunk claims (here about a
+    // gigabyte) or a picture's size (a few bytes can claim 16384 x 16384) before finding the
+    // data missing, and copies an empty first data chunk into a null buffer.
+    struct Broken {
+        const char* what;
+        PngShape shape;
+    };
+    const Broken broken[] = {
+        {"empty data chunk", {.emptyDataFirst = true}},
+        {"data chunk longer than the file", {.dataLengthExtra = 0x45000000}},
+        {"no end chunk", {.end = false}},
+        {"larger than a pointer", {.width = 257}},
+        {"a huge picture", {.width = 16384, .height = 16384}},
+    };
+    for (const Broken& b : broken) {
+        const auto bytes = cursorFile(2, 1, 0, 0, pngFile(b.shape));
+        EXPECT_FALSE(platform::parseCursorFile(bytes.data(), bytes.size(), img)) << b.what;
+        EXPECT_TRUE(img.pixels.empty()) << b.what;
+    }
 }
 
 TEST(HeadlessWindow, PresentKeepsTheFrameAndWritesIt) {

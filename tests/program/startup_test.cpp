@@ -42,6 +42,16 @@ TEST_F(Program, StartsUpClicksStartAndSavesTheSettingsAtQuit) {
     EXPECT_FALSE(fs::exists(home / "gerr.log")) << "nothing failed";
 }
 
+TEST_F(Program, ABrokenPointerFileIsLoggedAndTheGameRunsOn) {
+    // A cursor directory whose one image claims to lie far past the end of the file.
+    const char kBroken[] = "\0\0\2\0\1\0\x20\x20\0\0\0\0\0\0\x10\0\0\0\x16\0\0\x10";
+    fs::create_directories(home / "data");
+    std::ofstream(home / "data/game.cur", std::ios::binary) << std::string(kBroken, sizeof kBroken - 1);
+    ASSERT_EQ(runScript("waitscreen splash 100\nquit\n"), 0);
+    EXPECT_NE(readFile(home / "gerr.log").find("parseCursorFile"), std::string::npos)
+        << "the refusal is logged";
+}
+
 TEST_F(Program, ExitCodes) {
     struct Case {
         std::vector<std::string> arguments;

@@ -1,0 +1,85 @@
+// The player's settings files from arbitrary bytes, the same text standing as "game.ini" and as
+// "profiles.ini": the current player and the high-score table read as at start-up, the table
+// written back as at exit and read again unchanged, the player's file names kept inside the
+// players' folder, and the player chosen again as a script (and the player list) does.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "config/fileio.h"
+#include "config/gamepath.h"
+#include "config/ini.h"
+#include "core/playerdata.h"
+#include "game/profilefiles.h"
+#include "shell/gamecommands.h"
+
+namespace {
+
+std::string scratch;
+
+bool terminated(const char* text, size_t size) { return std::memchr(text, '\0', size) != nullptr; }
+
+// A player's file is a plain name inside "data\profiles".
+void checkProfilePath(const char* player) {
+    constexpr char kFolder[] = "data\\profiles\\";
+    const std::string path = profileFilePath(player, ProfileFile::Progress);
+    if (!*player) {
+        if (!path.empty()) abort();
+        return;
+    }
+    if (path.rfind(kFolder, 0) != 0) abort();
+    const std::string file = path.substr(sizeof kFolder - 1);
+    if (file.find_first_of("\\/") != std::string::npos || file == ".." || file.empty()) abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The table is written and synced on every input: on a memory file system that costs nothing.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    scratch = (base / ("giftfall-fuzz-settings-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(scratch + "/content");
+    std::atexit([] { std::filesystem::remove_all(scratch); });
+    gamepath::setRoots(scratch + "/content", scratch + "/home");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fileSaveWhole("game.ini", data, size);
+    fileSaveWhole("profiles.ini", data, size);
+    iniRelease();
+
+    loadCurrentPlayer();
+    const CurrentPlayer player = currentPlayer();
+    if (!terminated(player.name, sizeof player.name)) abort();
+    if (player.index == -1 && player.name[0]) abort();
+    checkProfilePath(player.name);
+
+    loadHighScores();
+    HighScore table[HIGHSCORE_COUNT];
+    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+        table[i] = highScores()[i];
+        if (!terminated(table[i].name, sizeof table[i].name)) abort();
+    }
+    if (saveHighScores() != 0) abort();
+    iniRelease();
+    loadHighScores();
+    for (int i = 0; i < HIGHSCORE_COUNT; ++i)
+        if (std::strcmp(table[i].name, highScores()[i].name) != 0 || table[i].score != highScores()[i].score)
+            abort();
+
+    // Chosen again by name: the entry it names in the list is that player.
+    const std::string name = player.name[0] ? player.name : "fuzz";
+    if (!scriptSelectPlayer(name)) abort();
+    const CurrentPlayer& chosen = currentPlayer();
+    iniRelease();
+    const std::string listed = iniGetString("profiles.ini", "users", std::to_string(chosen.index).c_str());
+    if (chosen.index < 0 || !samePlayerName(listed.c_str(), name.c_str())) abort();
+    if (iniGetInt("profiles.ini", "main", "current") != chosen.index) abort();
+    return 0;
+}
