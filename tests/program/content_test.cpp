@@ -152,6 +152,8 @@ constexpr const char* kDamageNames[] = {"removed", "cut short", "corrupted"};
 
 // Longer than any good run: the script itself takes well under a minute.
 constexpr int kHangMs = 120000;
+// The game's exit code when its script could not go on.
+constexpr int kScriptStopped = 1;
 
 class BrokenContent : public Program {
 protected:
@@ -159,9 +161,18 @@ protected:
         Program::SetUp();
         tree = home.parent_path() / (home.filename().string() + ".content");
         fs::remove_all(tree);
-        for (const auto& entry : fs::recursive_directory_iterator(GIFTFALL_CONTENT_ROOT)) {
-            const fs::path relative = fs::relative(entry.path(), GIFTFALL_CONTENT_ROOT);
-            if (!isContent(relative)) continue;
+        // The content root may be the build folder, which also holds the tests' own folders
+        // (and this tree of links): only its content is walked, and paths are taken as they
+        // stand, links not followed.
+        const fs::path root = GIFTFALL_CONTENT_ROOT;
+        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+             ++it) {
+            const fs::directory_entry& entry = *it;
+            const fs::path relative = entry.path().lexically_relative(root);
+            if (!isContent(relative)) {
+                if (entry.is_directory()) it.disable_recursion_pending();
+                continue;
+            }
             if (entry.is_directory()) {
                 fs::create_directories(tree / relative);
             } else if (entry.is_regular_file()) {
@@ -222,8 +233,8 @@ protected:
         return {code, endSignal, readFile(errorLog)};
     }
 
-    // One line for the table; and the case's checks: never a crash or a hang; a missing or
-    // unreadable file the game cannot do without is named as it ends; any other is passed over.
+    // One line for the table; and the case's checks: never a crash or a hang, the game still
+    // answering at the end.
     void check(const std::string& file, Damage damage) {
         breakFile(file, damage);
         const Outcome out = play();
@@ -239,12 +250,12 @@ protected:
         EXPECT_NE(out.exitCode, kTimedOut) << file << " " << kDamageNames[static_cast<int>(damage)];
         EXPECT_EQ(out.signal, 0) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n"
                                  << out.errors;
-        if (out.exitCode == 4) {
-            EXPECT_TRUE(named) << file << ": an essential file is named as the game ends\n" << out.errors;
-        } else {
-            EXPECT_EQ(out.exitCode, 0) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n"
-                                       << out.errors;
-        }
+        // The game may go on without what the drive needs (a menu whose layout lost its buttons,
+        // a level it refuses and leaves for the menu): the drive then stops with the game still
+        // answering, which its message shows by naming the screen the game is on.
+        const bool droveOn = out.exitCode == 0 || (out.exitCode == kScriptStopped &&
+                                                   out.errors.find("(current: '") != std::string::npos);
+        EXPECT_TRUE(droveOn) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n" << out.errors;
     }
     // The last part of the file's path, as the game's messages name it.
     static std::string nameOf(const std::string& file) { return fs::path(file).filename().string(); }
@@ -271,7 +282,23 @@ TEST_F(BrokenContent, EveryKindOfFileBrokenInTurn) {
         const char* file;
         Damage damage;
     } cases[] = {
+        {"data/back/back1.jpg", Damage::Corrupt},
+        {"data/menu/gfx/menuback.jpg", Damage::Remove},
+        {"data/menu/gfx/ep3.tga", Damage::Truncate},
+        {"data/fonts/fontmenu.tga", Damage::Truncate},
+        {"data/fonts/fontmenu.fh", Damage::Corrupt},
+        {"data/fonts/font_help.fh", Damage::Remove},
+        {"data/sound/combo1.wav", Damage::Corrupt},
+        {"data/sound/click_1.wav", Damage::Remove},
+        {"data/sound/music/menu.ogg", Damage::Truncate},
+        {"data/sound/music/game.ogg", Damage::Remove},
+        {"data/menu/options.ini", Damage::Corrupt},
         {"data/menu/mainmenu.ini", Damage::Remove},
+        {"data/LEVELS/QUEST/level2.map", Damage::Truncate},
+        {"data/LEVELS/baseaction.map", Damage::Remove},
+        {"data/language.ini", Damage::Remove},
+        {"data/common.ini", Damage::Corrupt},
+        {"data/sound/sound.ini", Damage::Remove},
     };
     for (const auto& c : cases) check(c.file, c.damage);
 }
