@@ -9,7 +9,7 @@
 namespace {
 
 // The multimedia error code for a chunk that is not there; logged as the failed value.
-constexpr int32_t CHUNK_NOT_FOUND = 265;
+constexpr int32_t kChunkNotFound = 265;
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -23,7 +23,7 @@ int WaveSource::openStream(std::unique_ptr<ByteStream> stream) {
     uint8_t riff[12];
     const bool isRiff = stream->read(riff, 12) == 12 && std::memcmp(riff, "RIFF", 4) == 0 &&
                         std::memcmp(riff + 8, "WAVE", 4) == 0;
-    GF_LOG_CHECK(!isRiff, CHUNK_NOT_FOUND, "mmioDescend( hmmioIn, &pckInRIFF, NULL, 0 )");
+    GF_LOG_CHECK(!isRiff, kChunkNotFound, "mmioDescend( hmmioIn, &pckInRIFF, NULL, 0 )");
     if (!isRiff) return 1;
     // Writers that never patched the RIFF size leave it too large; the file's end bounds the walk.
     const int64_t end = std::min<int64_t>(8 + static_cast<int64_t>(le32(riff + 4)), fileSize);
@@ -55,7 +55,7 @@ int WaveSource::openStream(std::unique_ptr<ByteStream> stream) {
         }
         at += 8 + size + (size & 1); // chunks are padded to even length
     }
-    GF_LOG_CHECK(!haveFormat && !formatShort, CHUNK_NOT_FOUND,
+    GF_LOG_CHECK(!haveFormat && !formatShort, kChunkNotFound,
                  "mmioDescend( hmmioIn, &ckIn, &pckInRIFF, MMIO_FINDCHUNK )");
     GF_LOG_CHECK(formatShort, 0, "( mmioRead( hmmioIn, (HPSTR) &pcm, sizeof(PCMWAVEFORMAT) ) <= 0)");
     // A data chunk that claims more bytes than the file holds would play whatever follows.

@@ -43,7 +43,7 @@ private:
             lock.unlock();
             audioServicePass();
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(SOUND_SERVICE_PERIOD),
+            wake_.wait_for(lock, std::chrono::milliseconds(kSoundServicePeriod),
                            [this] { return stopping_; });
         }
     }
@@ -148,7 +148,7 @@ void audioServicePass() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     for (int i = 0; i < soundRegistryCount(); ++i) {
         Sound* s = soundRegistrySlot(i);
-        if (s && (s->flags & SND_SERVICED)) s->update();
+        if (s && (s->flags & kSndServiced)) s->update();
     }
 }
 

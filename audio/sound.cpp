@@ -17,11 +17,11 @@ float sndVolume[2] = {1.0f, 1.0f};
 
 namespace {
 
-constexpr int REGISTRY_START_CAPACITY = 200;
+constexpr int kRegistryStartCapacity = 200;
 
 struct Registry {
     std::vector<Sound*> slots =
-        std::vector<Sound*>(REGISTRY_START_CAPACITY, nullptr); // size() is the capacity
+        std::vector<Sound*>(kRegistryStartCapacity, nullptr); // size() is the capacity
     int count = 0;
 };
 
@@ -63,7 +63,7 @@ void setSoundMessageHook(SoundMessageHook hook) {
 }
 
 int32_t ToDirectVolume(float level) {
-    if (!(level > 0.0f)) return MIX_VOLUME_SILENT; // also catches NaN
+    if (!(level > 0.0f)) return kMixVolumeSilent; // also catches NaN
     if (level > 1.0f) level = 1.0f;
     return curve(level) - 10000;
 }
@@ -81,7 +81,7 @@ Sound::~Sound() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     if (lpDSBuffer) {
         const int32_t hr = lpDSBuffer->stop();
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Stop()");
+        GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->Stop()");
         if (lpDS) lpDS->releaseBuffer(lpDSBuffer);
         lpDSBuffer = nullptr;
     }
@@ -91,7 +91,7 @@ Sound::~Sound() {
 }
 
 void Sound::setSndMode(int mode) {
-    flags = (flags & ~SND_MODE_MASK) | (static_cast<uint32_t>(mode == SOUND_MUSIC ? 1 : 0) << SND_MODE_SHIFT);
+    flags = (flags & ~kSndModeMask) | (static_cast<uint32_t>(mode == SOUND_MUSIC ? 1 : 0) << kSndModeShift);
 }
 
 // Fills [offset, offset + bytes) of the ring; whatever the source cannot deliver is silence.
@@ -99,7 +99,7 @@ void Sound::fill(SoundSource& source, uint32_t offset, uint32_t bytes) {
     void* part[2] = {};
     uint32_t size[2] = {};
     int32_t hr = lpDSBuffer->lock(offset, bytes, &part[0], &size[0], &part[1], &size[1]);
-    if (hr != MIX_OK) return;
+    if (hr != kMixOk) return;
     const int silence = lpDSBuffer->format().bitsPerSample == 8 ? 0x80 : 0;
     for (int i = 0; i < 2; ++i) {
         if (!part[i]) continue;
@@ -108,15 +108,15 @@ void Sound::fill(SoundSource& source, uint32_t offset, uint32_t bytes) {
         if (real < size[i]) std::memset(static_cast<uint8_t*>(part[i]) + real, silence, size[i] - real);
     }
     hr = lpDSBuffer->unlock(part[0], size[0], part[1], size[1]);
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Unlock( lpData1, dwSize1, lpData2, dwSize2 )");
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->Unlock( lpData1, dwSize1, lpData2, dwSize2 )");
     ringLoops_ = bLoop();
 }
 
 void Sound::refillRing() {
     fsnd->rewind();
     written = 0;
-    fill(*fsnd, 0, SOUND_RING_BYTES);
-    written = SOUND_RING_BYTES;
+    fill(*fsnd, 0, kSoundRingBytes);
+    written = kSoundRingBytes;
 }
 
 void Sound::loadBuffer() {
@@ -135,20 +135,20 @@ void Sound::loadBuffer() {
         return;
     }
     written = 0;
-    if (source->dataLength > SOUND_STREAM_THRESHOLD || sndMode() == SOUND_MUSIC) {
-        lpDSBuffer = lpDS->createBuffer(source->format, SOUND_RING_BYTES, MIX_BUFFER_STREAMING);
-        GF_LOG_CHECK(!lpDSBuffer, MIX_ERR_INVALID, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
+    if (source->dataLength > kSoundStreamThreshold || sndMode() == SOUND_MUSIC) {
+        lpDSBuffer = lpDS->createBuffer(source->format, kSoundRingBytes, kMixBufferStreaming);
+        GF_LOG_CHECK(!lpDSBuffer, kMixErrInvalid, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
         if (!lpDSBuffer) {
             delete source;
             return;
         }
-        fill(*source, 0, SOUND_RING_BYTES);
-        written = SOUND_RING_BYTES;
+        fill(*source, 0, kSoundRingBytes);
+        written = kSoundRingBytes;
         fsnd = source;
     } else {
         lpDSBuffer =
-            lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), MIX_BUFFER_STATIC);
-        GF_LOG_CHECK(!lpDSBuffer, MIX_ERR_INVALID, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
+            lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), kMixBufferStatic);
+        GF_LOG_CHECK(!lpDSBuffer, kMixErrInvalid, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
         if (lpDSBuffer) {
             fill(*source, 0, static_cast<uint32_t>(source->dataLength));
             written = source->dataLength;
@@ -161,35 +161,35 @@ void Sound::loadBuffer() {
 
 uint32_t Sound::play(bool loop) {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
-    flags = loop ? flags | SND_LOOP : flags & ~SND_LOOP;
+    flags = loop ? flags | kSndLoop : flags & ~kSndLoop;
     if (!lpDSBuffer) return flags;
     uint32_t status = 0;
     int32_t hr = lpDSBuffer->getStatus(&status);
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetStatus(&dwStatus)");
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->GetStatus(&dwStatus)");
     // A stopped ring holds the start of the sound. When it was filled for the other loop flag
     // (a track shorter than the ring, loaded before anyone asked it to loop) it is filled again,
     // or the first pass would end in silence or run on into its own start.
-    if (fsnd && !(status & MIX_STATUS_PLAYING) && ringLoops_ != bLoop()) refillRing();
+    if (fsnd && !(status & kMixStatusPlaying) && ringLoops_ != bLoop()) refillRing();
     update();
     // A ring always plays looping: it wraps while the audio thread refills it.
     hr = lpDSBuffer->play(bLoop() || fsnd);
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Play( 0, 0, bLoop || fsnd ? DSBPLAY_LOOPING : 0 )");
-    flags |= SND_PLAYING;
-    if (fsnd) flags |= SND_SERVICED;
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->Play( 0, 0, bLoop || fsnd ? DSBPLAY_LOOPING : 0 )");
+    flags |= kSndPlaying;
+    if (fsnd) flags |= kSndServiced;
     return flags;
 }
 
 void Sound::stopAndRewind() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
-    flags &= ~SND_SERVICED;
+    flags &= ~kSndServiced;
     if (lpDSBuffer) {
         int32_t hr = lpDSBuffer->stop();
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->Stop()");
+        GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->Stop()");
         hr = lpDSBuffer->setCurrentPosition(0);
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetCurrentPosition( 0L )");
+        GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->SetCurrentPosition( 0L )");
         if (fsnd) refillRing();
     }
-    flags &= ~SND_PLAYING;
+    flags &= ~kSndPlaying;
 }
 
 void Sound::setVolume(float level) {
@@ -197,7 +197,7 @@ void Sound::setVolume(float level) {
     Volume = level;
     if (!lpDSBuffer) return;
     const int32_t hr = lpDSBuffer->setVolume(ToDirectVolume(modeLevel(sndMode()) * Volume));
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*volume) )");
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*volume) )");
 }
 
 void Sound::setPan(float p) {
@@ -205,7 +205,7 @@ void Sound::setPan(float p) {
     pan = p;
     if (!lpDSBuffer) return;
     const int32_t hr = lpDSBuffer->setPan(ToDirectPan(p));
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer -> SetPan( ipan )");
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer -> SetPan( ipan )");
 }
 
 Sound* Sound::copyFields() const {
@@ -220,13 +220,13 @@ Sound* Sound::duplicate() {
     copy->fileName = fileName;
     copy->key = key;
     copy->Volume = Volume;
-    copy->flags = flags & (SND_MODE_MASK | SND_LOOP);
+    copy->flags = flags & (kSndModeMask | kSndLoop);
     registerSound(copy);
     if (fsnd) {
         copy->loadBuffer();
     } else if (lpDSBuffer && lpDS) {
         copy->lpDSBuffer = lpDS->duplicateBuffer(lpDSBuffer);
-        GF_LOG_CHECK(!copy->lpDSBuffer, MIX_ERR_INVALID,
+        GF_LOG_CHECK(!copy->lpDSBuffer, kMixErrInvalid,
                      "lpDS->DuplicateSoundBuffer( lpDSBuffer, &Sound->lpDSBuffer )");
     }
     return copy;
@@ -234,12 +234,12 @@ Sound* Sound::duplicate() {
 
 int Sound::isPlaying() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
-    if (!lpDSBuffer || !(flags & SND_PLAYING)) return 0;
+    if (!lpDSBuffer || !(flags & kSndPlaying)) return 0;
     uint32_t status = 0;
     const int32_t hr = lpDSBuffer->getStatus(&status);
-    GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetStatus( &dwStatus )");
-    if (status & MIX_STATUS_PLAYING) return 1;
-    flags &= ~SND_PLAYING;
+    GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->GetStatus( &dwStatus )");
+    if (status & kMixStatusPlaying) return 1;
+    flags &= ~kSndPlaying;
     return 0;
 }
 
@@ -248,10 +248,10 @@ void Sound::update() {
     if (fsnd && lpDSBuffer) {
         uint32_t playPos = 0, writePos = 0;
         const int32_t hr = lpDSBuffer->getCurrentPosition(&playPos, &writePos);
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->GetCurrentPosition( &dwPlayPos, &dwWritePos )");
-        const int64_t w = written % SOUND_RING_BYTES;
+        GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->GetCurrentPosition( &dwPlayPos, &dwWritePos )");
+        const int64_t w = written % kSoundRingBytes;
         int64_t freeBytes = static_cast<int64_t>(playPos) - w;
-        if (static_cast<int64_t>(playPos) < w) freeBytes += SOUND_RING_BYTES;
+        if (static_cast<int64_t>(playPos) < w) freeBytes += kSoundRingBytes;
         if (freeBytes > 0) {
             fill(*fsnd, static_cast<uint32_t>(w), static_cast<uint32_t>(freeBytes));
             written += freeBytes;
@@ -259,17 +259,17 @@ void Sound::update() {
         // Once the ring is refilled up to the play cursor, written - ring size is how far the
         // cursor has come, and it moves about as far again before the next pass: a one-shot
         // stream that would run out of data before then stops now.
-        if (!bLoop() && written - SOUND_RING_BYTES + freeBytes >= fsnd->dataLength) stopAndRewind();
+        if (!bLoop() && written - kSoundRingBytes + freeBytes >= fsnd->dataLength) stopAndRewind();
     }
     const int kind = fadeKind();
     if (kind == FADE_NONE) return;
-    const int32_t n = fadeCounter - SOUND_SERVICE_PERIOD;
+    const int32_t n = fadeCounter - kSoundServicePeriod;
     if (n <= 0) {
-        if (!fsnd) flags &= ~SND_SERVICED;
+        if (!fsnd) flags &= ~kSndServiced;
         if (kind == FADE_OUT) stopAndRewind();
         setVolume(Volume);
         fadeCounter = 0;
-        flags &= ~SND_FADE_MASK;
+        flags &= ~kSndFadeMask;
         FadeCallback callback = std::move(fadeCallback);
         fadeCallback = nullptr;
         if (callback) callback();
@@ -280,7 +280,7 @@ void Sound::update() {
     if (lpDSBuffer) {
         const int32_t hr = lpDSBuffer->setVolume(
             ToDirectVolume(modeLevel(sndMode()) * Volume * static_cast<float>(t) / PERIOD_FADE));
-        GF_LOG_CHECK(hr != MIX_OK, hr,
+        GF_LOG_CHECK(hr != kMixOk, hr,
                      "lpDSBuffer->SetVolume( ToDirectVolume(sndVolume[sndMode]*Volume*t/PERIOD_FADE) )");
     }
 }
@@ -288,12 +288,12 @@ void Sound::update() {
 void Sound::startFade(int kind, FadeCallback callback) {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     if (kind != FADE_IN && kind != FADE_OUT) return;
-    flags = (flags & ~SND_FADE_MASK) | (static_cast<uint32_t>(kind) << SND_FADE_SHIFT) | SND_SERVICED;
+    flags = (flags & ~kSndFadeMask) | (static_cast<uint32_t>(kind) << kSndFadeShift) | kSndServiced;
     fadeCounter = PERIOD_FADE;
     fadeCallback = std::move(callback);
     if (kind == FADE_IN && lpDSBuffer) {
-        const int32_t hr = lpDSBuffer->setVolume(FADE_IN_START_VOLUME);
-        GF_LOG_CHECK(hr != MIX_OK, hr, "lpDSBuffer->SetVolume( -1000)");
+        const int32_t hr = lpDSBuffer->setVolume(kFadeInStartVolume);
+        GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->SetVolume( -1000)");
     }
 }
 
@@ -347,7 +347,7 @@ void sweepFinishedSounds() {
     Registry& r = registry();
     for (int i = r.count - 1; i >= 0; --i) {
         Sound* s = r.slots[i];
-        if (s && (s->flags & SND_DELETE_WHEN_FINISHED) && !s->isPlaying()) delete s;
+        if (s && (s->flags & kSndDeleteWhenFinished) && !s->isPlaying()) delete s;
     }
 }
 

@@ -11,21 +11,21 @@ class Mixer;
 class MixBuffer;
 class SoundSource;
 
-constexpr int32_t SOUND_RING_BYTES = 131072;
-constexpr int32_t SOUND_STREAM_THRESHOLD = 1048576;
-constexpr int SOUND_SERVICE_PERIOD = 50; // ms between two audio thread passes
-constexpr int PERIOD_FADE = 1000;        // ms of a fade in or out
-constexpr int32_t FADE_IN_START_VOLUME = -1000;
+constexpr int32_t kSoundRingBytes = 131072;
+constexpr int32_t kSoundStreamThreshold = 1048576;
+constexpr int kSoundServicePeriod = 50; // ms between two audio thread passes
+constexpr int PERIOD_FADE = 1000;       // ms of a fade in or out
+constexpr int32_t kFadeInStartVolume = -1000;
 
 // Sound flag bits.
-constexpr uint32_t SND_PLAYING = 0x1;
-constexpr uint32_t SND_LOOP = 0x2;
-constexpr uint32_t SND_MODE_SHIFT = 3;
-constexpr uint32_t SND_MODE_MASK = 0x18;
-constexpr uint32_t SND_SERVICED = 0x20; // refilled and faded by the audio thread
-constexpr uint32_t SND_DELETE_WHEN_FINISHED = 0x40;
-constexpr uint32_t SND_FADE_SHIFT = 8;
-constexpr uint32_t SND_FADE_MASK = 0x300;
+constexpr uint32_t kSndPlaying = 0x1;
+constexpr uint32_t kSndLoop = 0x2;
+constexpr uint32_t kSndModeShift = 3;
+constexpr uint32_t kSndModeMask = 0x18;
+constexpr uint32_t kSndServiced = 0x20; // refilled and faded by the audio thread
+constexpr uint32_t kSndDeleteWhenFinished = 0x40;
+constexpr uint32_t kSndFadeShift = 8;
+constexpr uint32_t kSndFadeMask = 0x300;
 
 enum SoundMode { SOUND_EFFECTS = 0, SOUND_MUSIC = 1 };
 enum FadeKind { FADE_NONE = 0, FADE_IN = 1, FADE_OUT = 2 };
@@ -73,10 +73,10 @@ public:
     virtual void update();
     virtual void startFade(int kind, FadeCallback callback);
 
-    int sndMode() const { return static_cast<int>((flags & SND_MODE_MASK) >> SND_MODE_SHIFT); }
+    int sndMode() const { return static_cast<int>((flags & kSndModeMask) >> kSndModeShift); }
     void setSndMode(int mode);
-    int fadeKind() const { return static_cast<int>((flags & SND_FADE_MASK) >> SND_FADE_SHIFT); }
-    bool bLoop() const { return (flags & SND_LOOP) != 0; }
+    int fadeKind() const { return static_cast<int>((flags & kSndFadeMask) >> kSndFadeShift); }
+    bool bLoop() const { return (flags & kSndLoop) != 0; }
 
     std::string fileName;
     std::string key;

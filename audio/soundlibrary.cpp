@@ -15,9 +15,9 @@ namespace {
 SoundGroup* groupList = nullptr;
 
 // The variant paths of a section: "name0", "name1", ... up to the first empty one.
-int readVariants(const char* file, const char* section, std::string paths[SOUND_GROUP_MAX]) {
+int readVariants(const char* file, const char* section, std::string paths[kSoundGroupMax]) {
     int count = 0;
-    for (int i = 0; i < SOUND_GROUP_MAX; ++i) {
+    for (int i = 0; i < kSoundGroupMax; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "name%d", i);
         const char* value = iniGetString(file, section, key);
@@ -59,7 +59,7 @@ void loadSoundLibrary(const char* iniFile) {
     for (const char* section = names.data(); *section && section < names.data() + names.size();
          section += std::strlen(section) + 1) {
         if (strcasecmp(section, "main") == 0) continue;
-        std::string paths[SOUND_GROUP_MAX];
+        std::string paths[kSoundGroupMax];
         const int count = readVariants(iniFile, section, paths);
         const double panFactor = effectParameter(iniFile, section, "pan");
         const double maxVolume = effectParameter(iniFile, section, "maxvolume");
@@ -84,7 +84,7 @@ void loadSoundLibrary(const char* iniFile) {
 
 SoundGroup* getSoundGroup(const char* iniFile, const char* section) {
     if (!iniFile || !section) return nullptr;
-    std::string paths[SOUND_GROUP_MAX];
+    std::string paths[kSoundGroupMax];
     const int count = readVariants(iniFile, section, paths);
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     if (count == 0 || !lpDS) return nullptr;
@@ -120,7 +120,7 @@ Sound* playSoundAt(int listenerX, int listenerY, const char* path, int sourceX, 
     copy->setVolume(sound->minVolume + (sound->maxVolume - sound->minVolume) * fq * e / r2);
     const float side = listenerX == sourceX ? 0.0f : listenerX < sourceX ? -1.0f : 1.0f;
     copy->setPan(sound->panFactor * static_cast<float>(q - sound->radiusSquared) * side / r2);
-    copy->flags |= SND_DELETE_WHEN_FINISHED;
+    copy->flags |= kSndDeleteWhenFinished;
     copy->play(false);
     return copy;
 }

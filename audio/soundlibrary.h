@@ -8,7 +8,7 @@
 #include "audio/sound.h"
 #include "core/gamerandom.h"
 
-constexpr int SOUND_GROUP_MAX = 10;
+constexpr int kSoundGroupMax = 10;
 
 // A loaded variant file of an effect, with the effect's distance and pan rules.
 class LibrarySound : public Sound {
@@ -25,7 +25,7 @@ protected:
 
 // The variant paths of one effect, in key order.
 struct SoundGroup {
-    std::string paths[SOUND_GROUP_MAX];
+    std::string paths[kSoundGroupMax];
     int16_t count = 0;
     SoundGroup* next = nullptr; // the list of all groups, newest first
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double STEP_SECONDS = 0.020;
+constexpr double kStepSeconds = 0.020;
 
 void fullBoard(Board& b, int mode, int kinds) {
     b.clearGifts();
@@ -48,7 +48,7 @@ void BM_BoardStepInCascade(benchmark::State& state) {
     }
     state.SetItemsProcessed(steps);
     state.counters["us_per_step"] = seconds / static_cast<double>(steps) * 1e6;
-    state.counters["step_share_pct"] = seconds / static_cast<double>(steps) / STEP_SECONDS * 100;
+    state.counters["step_share_pct"] = seconds / static_cast<double>(steps) / kStepSeconds * 100;
 }
 BENCHMARK(BM_BoardStepInCascade)->Unit(benchmark::kMicrosecond);
 
@@ -68,7 +68,7 @@ void BM_FindMoveWithoutMoves(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.findMove());
     const double perCall = (cpuSeconds() - t0) / static_cast<double>(state.iterations());
     state.counters["us_per_call"] = perCall * 1e6;
-    state.counters["step_share_pct"] = perCall / STEP_SECONDS * 100;
+    state.counters["step_share_pct"] = perCall / kStepSeconds * 100;
 }
 BENCHMARK(BM_FindMoveWithoutMoves);
 

@@ -7,31 +7,31 @@
 namespace {
 
 // A cleared layer or bonus cell is worth more than a plain cell: the player's goal in quest mode.
-constexpr int LAYER_WEIGHT = 5;
+constexpr int kLayerWeight = 5;
 
 } // namespace
 
 int AutoPlayer::swapGain(int a, int b) const {
     const Board& B = board_;
-    int kind[MAX_CELLS] = {};
+    int kind[kMaxCells] = {};
     for (int i = 0; i < B.cellCount; ++i) kind[i] = B.kindAt(i);
     const int t = kind[a];
     kind[a] = kind[b];
     kind[b] = t;
 
-    bool hit[MAX_CELLS] = {};
+    bool hit[kMaxCells] = {};
     const int w = B.width, h = B.height;
     if (B.mode == MODE_CUBE) {
         for (int r = 0; r + 1 < h; ++r)
             for (int q = 0; q + 1 < w; ++q) {
                 const int i = r * w + q, k = kind[i];
-                if (k != KIND_NONE && kind[i + 1] == k && kind[i + w] == k && kind[i + w + 1] == k)
+                if (k != kKindNone && kind[i + 1] == k && kind[i + w] == k && kind[i + w + 1] == k)
                     hit[i] = hit[i + 1] = hit[i + w] = hit[i + w + 1] = true;
             }
     } else {
         for (int i = 0; i < B.cellCount; ++i) {
             const int k = kind[i], q = i % w, r = i / w;
-            if (k == KIND_NONE) continue;
+            if (k == kKindNone) continue;
             if (q + 2 < w && kind[i + 1] == k && kind[i + 2] == k) hit[i] = hit[i + 1] = hit[i + 2] = true;
             if (r + 2 < h && kind[i + w] == k && kind[i + 2 * w] == k)
                 hit[i] = hit[i + w] = hit[i + 2 * w] = true;
@@ -39,7 +39,7 @@ int AutoPlayer::swapGain(int a, int b) const {
     }
     int gain = 0;
     for (int i = 0; i < B.cellCount; ++i)
-        if (hit[i]) gain += 1 + (B.cells[i].layer ? LAYER_WEIGHT : 0);
+        if (hit[i]) gain += 1 + (B.cells[i].layer ? kLayerWeight : 0);
     return gain;
 }
 

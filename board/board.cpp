@@ -46,7 +46,7 @@ StepResult Cell::update(int dt) {
 
 Board::Board() : ownRules_(std::make_unique<RulesOnlyOwner>()) {
     gameScreen = ownRules_.get();
-    for (int k = 0; k < 11; ++k) giftImageW[k] = giftImageH[k] = CELL_SIZE;
+    for (int k = 0; k < 11; ++k) giftImageW[k] = giftImageH[k] = kCellSize;
     resize(14, 10, 250, 70);
     loadSettings();
 }
@@ -56,13 +56,13 @@ Board::~Board() { clearGifts(); }
 void Board::setOwner(BoardOwner* owner) { gameScreen = owner ? owner : ownRules_.get(); }
 
 void Board::resize(int w, int h, int ox, int oy) {
-    if (w < 0 || h < 0 || w * h > MAX_CELLS) w = h = 0;
+    if (w < 0 || h < 0 || w * h > kMaxCells) w = h = 0;
     width = w;
     height = h;
     cellCount = w * h;
     originX = ox;
     originY = oy;
-    for (int i = 0; i < MAX_CELLS; ++i) {
+    for (int i = 0; i < kMaxCells; ++i) {
         Cell& c = cells[i];
         c.index = i;
         c.board = this;
@@ -70,8 +70,8 @@ void Board::resize(int w, int h, int ox, int oy) {
         c.gift = nullptr;
         c.busy = c.changed = c.selected = 0;
         c.swapPartner = -1;
-        c.x = width > 0 ? originX + CELL_SIZE * (i % width) : originX;
-        c.y = width > 0 ? originY + CELL_SIZE * (i / width) : originY;
+        c.x = width > 0 ? originX + kCellSize * (i % width) : originX;
+        c.y = width > 0 ? originY + kCellSize * (i / width) : originY;
     }
     // A new grid: the old cursor cell may be inactive there.
     cursorCell = -1;
@@ -131,9 +131,9 @@ void Board::copyRulesFrom(const Board& o) {
 
     // Every gift of the list lies in a cell; the copy keeps the source's list order so that
     // every later walk over the list matches.
-    std::pair<const Gift*, int> owners[MAX_CELLS];
+    std::pair<const Gift*, int> owners[kMaxCells];
     int ownerCount = 0;
-    for (int i = 0; i < MAX_CELLS; ++i) {
+    for (int i = 0; i < kMaxCells; ++i) {
         Cell& c = cells[i];
         const Cell& src = o.cells[i];
         c.index = i;
@@ -165,8 +165,8 @@ void Board::copyRulesFrom(const Board& o) {
 
 int Board::cellAt(int x, int y) const {
     if (x < originX || y < originY) return -1;
-    if (x <= originX + CELL_SIZE * width && y <= originY + CELL_SIZE * height) {
-        int i = width * ((y - originY) / CELL_SIZE) + (x - originX - 1) / CELL_SIZE;
+    if (x <= originX + kCellSize * width && y <= originY + kCellSize * height) {
+        int i = width * ((y - originY) / kCellSize) + (x - originX - 1) / kCellSize;
         if (i >= 0 && i < cellCount) return i;
     }
     return -1;
@@ -221,7 +221,7 @@ int Board::giftCount() const {
 
 int Board::kindAt(int i) const {
     const Cell& c = cells[i];
-    return c.active && c.gift ? c.gift->kind : KIND_NONE;
+    return c.active && c.gift ? c.gift->kind : kKindNone;
 }
 
 bool Board::movable(int i) const {
@@ -231,7 +231,7 @@ bool Board::movable(int i) const {
 }
 
 bool Board::anyOrdinaryKindEnabled() const {
-    for (int k = 0; k < ORDINARY_KINDS; ++k)
+    for (int k = 0; k < kOrdinaryKinds; ++k)
         if (giftEnabled[k]) return true;
     return false;
 }
@@ -477,11 +477,11 @@ std::vector<Move> Board::legalMoves() const {
 
 void Board::pushSnapshot() {
     swapPushedSnapshot_ = false;
-    if (mode != MODE_PUZZLE || static_cast<int>(undoStack.size()) >= MAX_UNDO) return;
+    if (mode != MODE_PUZZLE || static_cast<int>(undoStack.size()) >= kMaxUndo) return;
     UndoSnapshot snap;
-    for (int i = 0; i < MAX_CELLS; ++i) {
+    for (int i = 0; i < kMaxCells; ++i) {
         const Gift* g = i < cellCount ? cells[i].gift : nullptr;
-        snap.kind[i] = static_cast<uint8_t>(!g ? UNDO_EMPTY : g->kind == KIND_RADUGA ? UNDO_RADUGA : g->kind);
+        snap.kind[i] = static_cast<uint8_t>(!g ? UNDO_EMPTY : g->kind == kKindRaduga ? UNDO_RADUGA : g->kind);
         snap.lock[i] = static_cast<uint8_t>(g ? g->lock : 0);
     }
     undoStack.push_back(snap);
@@ -568,7 +568,7 @@ void Board::undo() {
             addGift(g);
         }
         const bool raduga = snap.kind[i] == UNDO_RADUGA;
-        c.gift->kind = raduga ? KIND_RADUGA : snap.kind[i];
+        c.gift->kind = raduga ? kKindRaduga : snap.kind[i];
         if (raduga)
             c.gift->special = SPECIAL_RADUGA;
         else if (c.gift->special == SPECIAL_RADUGA)
@@ -588,18 +588,18 @@ void Board::updateIdleGift(Gift& g, int dt) {
     }
     if (g.selected) {
         g.animTime += 2 * dt;
-    } else if (g.hintState != 0 && g.kind >= 0 && g.kind < ORDINARY_KINDS) {
+    } else if (g.hintState != 0 && g.kind >= 0 && g.kind < kOrdinaryKinds) {
         setAnimated(g, 1);
         if (g.hintState == 1) {
-            if (g.animTime == 0 || g.animTime >= GIFT_PERIOD) {
-                g.animTime = HELP_PERIOD * g.hintPhase / 2;
+            if (g.animTime == 0 || g.animTime >= kGiftPeriod) {
+                g.animTime = kHelpPeriod * g.hintPhase / 2;
                 g.hintState = 2;
             } else {
                 g.animTime += dt;
             }
         }
         g.animTime += dt;
-        if (g.hintState >= 2 && g.animTime / (g.hintState - 1) >= HELP_PERIOD * (1.0f + 0.5f * g.hintPhase)) {
+        if (g.hintState >= 2 && g.animTime / (g.hintState - 1) >= kHelpPeriod * (1.0f + 0.5f * g.hintPhase)) {
             ++g.hintState;
             g.animTime = 0;
         }
@@ -867,12 +867,12 @@ int Board::scanRuns(int remove, bool skipBusyLines) {
                 }
                 if (skip) continue;
             }
-            int kind = KIND_NONE, run = 0;
+            int kind = kKindNone, run = 0;
             for (int j = 0; j < length; ++j) {
                 const int i = first + j * step;
                 const int k = kindAt(i);
-                if (k == KIND_NONE) {
-                    kind = KIND_NONE;
+                if (k == kKindNone) {
+                    kind = kKindNone;
                     run = 0;
                     continue;
                 }
@@ -900,7 +900,7 @@ int Board::scanSquares() {
         for (int q = 0; q + 1 < width; ++q) {
             const int i = r * width + q;
             const int k = kindAt(i);
-            if (k == KIND_NONE || kindAt(i + 1) != k || kindAt(i + width) != k || kindAt(i + width + 1) != k)
+            if (k == kKindNone || kindAt(i + 1) != k || kindAt(i + width) != k || kindAt(i + width + 1) != k)
                 continue;
             ++matches;
             matchCell(i, 0);
@@ -973,7 +973,7 @@ void Board::matchCell(int cell, int remove) {
             return;
         }
         int code = EVENT_PLAIN;
-        if (g->kind == KIND_BAD) {
+        if (g->kind == kKindBad) {
             if (waveIndex != 0) {
                 gameScreen->playSound(SND_BADREMOVE, 100, 100, 100, 100);
                 code = EVENT_BAD_CASCADE;
@@ -996,7 +996,7 @@ void Board::matchCell(int cell, int remove) {
         ++waveCells;
         if (mode != MODE_PUZZLE && code != EVENT_NONE) gameScreen->pushScoreEvent(cell + 1000 * code);
     }
-    if (g->kind >= 0 && g->kind < ORDINARY_KINDS) {
+    if (g->kind >= 0 && g->kind < kOrdinaryKinds) {
         const int n = ++kindCount[g->kind];
         const int v = kindCentre[g->kind];
         int X = v % 1000, Y = v / 1000;

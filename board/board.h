@@ -9,17 +9,17 @@
 
 #include "board/boardowner.h"
 
-constexpr int CELL_SIZE = 48;
-constexpr int MAX_CELLS = 140;
+constexpr int kCellSize = 48;
+constexpr int kMaxCells = 140;
 
 enum GameMode { MODE_QUEST = 0, MODE_PUZZLE = 1, MODE_ACTION = 2, MODE_CUBE = 4 };
 
 enum CellLayer { LAYER_PLAIN = 0, LAYER_SINGLE = 1, LAYER_DOUBLE = 2, LAYER_SCORE = 3, LAYER_WAND = 4 };
 
-constexpr int KIND_NONE = -1; // an inactive or empty cell in run and move searches
-constexpr int KIND_BAD = 8;
-constexpr int KIND_RADUGA = 10;
-constexpr int ORDINARY_KINDS = 8;
+constexpr int kKindNone = -1; // an inactive or empty cell in run and move searches
+constexpr int kKindBad = 8;
+constexpr int kKindRaduga = 10;
+constexpr int kOrdinaryKinds = 8;
 
 enum GiftSpecial { SPECIAL_NONE = 0, SPECIAL_TELEPORT = 11, SPECIAL_RADUGA = 12 };
 
@@ -41,8 +41,8 @@ enum class CursorKey { Left, Up, Right, Down, Pick, Drop };
 enum { SPAWN_PLAY = 0, SPAWN_INITIAL = 1 };
 
 // Animation loop periods of the gift pictures, in ms (normal and help pictures).
-constexpr int GIFT_PERIOD = 500;
-constexpr int HELP_PERIOD = 750;
+constexpr int kGiftPeriod = 500;
+constexpr int kHelpPeriod = 750;
 
 class Board;
 class BoardView;
@@ -59,7 +59,7 @@ struct Gift {
     int32_t special = SPECIAL_NONE;
     float wobble = 0;
     float x = 0, y = 0;
-    float w = CELL_SIZE, h = CELL_SIZE;
+    float w = kCellSize, h = kCellSize;
     float vx = 0, vy = 0;
     int32_t moveDir = 0;
     float target = 0;
@@ -104,8 +104,8 @@ public:
     void draw(Sprite* target) override;
     // Busy on every step that finds the cell busy (also the one that ends it).
     StepResult update(int dt) override;
-    int centreX() const { return x + CELL_SIZE / 2; }
-    int centreY() const { return y + CELL_SIZE / 2; }
+    int centreX() const { return x + kCellSize / 2; }
+    int centreY() const { return y + kCellSize / 2; }
 };
 
 // A possible swap: (first, second) or none.
@@ -119,21 +119,21 @@ struct Move {
 // its cell.
 enum { UNDO_EMPTY = 10, UNDO_RADUGA = 11 };
 struct UndoSnapshot {
-    uint8_t kind[MAX_CELLS];
-    uint8_t lock[MAX_CELLS];
+    uint8_t kind[kMaxCells];
+    uint8_t lock[kMaxCells];
 };
 
 class Board : public BoardPart {
 public:
-    static constexpr int MAX_UNDO = 50;
-    static constexpr int PREPARE_ATTEMPTS = 10000;
-    static constexpr int MAX_REROLLS = 1000;
+    static constexpr int kMaxUndo = 50;
+    static constexpr int kPrepareAttempts = 10000;
+    static constexpr int kMaxRerolls = 1000;
 
     // geometry
     int32_t originX = 250, originY = 70;
     int32_t width = 14, height = 10, cellCount = 140;
     int32_t mode = MODE_QUEST;
-    Cell cells[MAX_CELLS];
+    Cell cells[kMaxCells];
     Gift* giftList = nullptr;
     // level
     int32_t giftEnabled[10] = {};
@@ -165,8 +165,8 @@ public:
     int32_t waveCells = 0;
     int32_t waveIndex = 0;
     int32_t layersBroken = 0;
-    int32_t kindCount[ORDINARY_KINDS] = {};
-    int32_t kindCentre[ORDINARY_KINDS] = {};
+    int32_t kindCount[kOrdinaryKinds] = {};
+    int32_t kindCentre[kOrdinaryKinds] = {};
     // undo
     std::vector<UndoSnapshot> undoStack;
     // the "nomovespuzzle" screen is open
@@ -199,7 +199,7 @@ public:
     int column(int i) const { return i % width; }
     int row(int i) const { return i / width; }
     // Sets width, height, cell count, origin and the cells' corners; every cell inactive and empty.
-    // A size above MAX_CELLS gives an empty 0 x 0 grid.
+    // A size above kMaxCells gives an empty 0 x 0 grid.
     void resize(int w, int h, int ox, int oy);
 
     // gift list
@@ -282,7 +282,7 @@ public:
     void moveGuarantee();
 
     bool winConditionHolds();
-    // Kind of cell i's gift, or KIND_NONE for an inactive or empty cell.
+    // Kind of cell i's gift, or kKindNone for an inactive or empty cell.
     int kindAt(int i) const;
     // An active cell whose gift can be picked up and swapped.
     bool movable(int i) const;

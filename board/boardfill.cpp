@@ -8,15 +8,15 @@ Gift* Board::spawnGift(int forPlay) {
     GameRandom& rnd = gameRandom();
     const int m = badGiftsAllowed && forPlay == SPAWN_PLAY ? 9 : 8;
     int kind;
-    if (!anyOrdinaryKindEnabled() && !(m == 9 && giftEnabled[KIND_BAD])) {
+    if (!anyOrdinaryKindEnabled() && !(m == 9 && giftEnabled[kKindBad])) {
         // No kind could ever be taken: loading refuses such a level, this only keeps the loop finite.
         kind = 0;
     } else {
         kind = rnd.below(m);
-        bool taken = kind == KIND_BAD && rnd.below(5) == 0;
+        bool taken = kind == kKindBad && rnd.below(5) == 0;
         while (!taken) {
             if (giftEnabled[kind]) {
-                if (kind != KIND_BAD) break;
+                if (kind != kKindBad) break;
                 if (rnd.below(5) == 0) break;
             }
             kind = rnd.below(m);
@@ -25,12 +25,12 @@ Gift* Board::spawnGift(int forPlay) {
     Gift* g = newGift(kind);
     if (forPlay == SPAWN_PLAY) {
         if (bonusChance[1] != 0 && rnd.below(1000) < bonusChance[1]) {
-            if (kind != KIND_BAD) {
-                g->kind = KIND_RADUGA;
+            if (kind != kKindBad) {
+                g->kind = kKindRaduga;
                 g->special = SPECIAL_RADUGA;
             }
         } else if (bonusChance[0] != 0 && rnd.below(1000) < bonusChance[0]) {
-            if (kind != KIND_BAD) g->special = SPECIAL_TELEPORT;
+            if (kind != kKindBad) g->special = SPECIAL_TELEPORT;
         }
     }
     addGift(g);
@@ -114,24 +114,24 @@ namespace {
 // Kinds, locks and free flags of a board, read once per search.
 struct SearchGrid {
     int w, h;
-    int kind[MAX_CELLS];
-    bool hasGift[MAX_CELLS];
-    bool unlocked[MAX_CELLS];
-    bool free[MAX_CELLS];
+    int kind[kMaxCells];
+    bool hasGift[kMaxCells];
+    bool unlocked[kMaxCells];
+    bool free[kMaxCells];
 
     explicit SearchGrid(const Board& b) : w(b.width), h(b.height) {
         for (int i = 0; i < b.cellCount; ++i) {
             const Cell& c = b.cells[i];
             const Gift* g = c.active ? c.gift : nullptr;
-            kind[i] = g ? g->kind : KIND_NONE;
+            kind[i] = g ? g->kind : kKindNone;
             hasGift[i] = g != nullptr;
             unlocked[i] = g && g->lock == 0;
             free[i] = g && g->lock == 0 && !g->dead;
         }
     }
     int at(int r, int q) const { return r * w + q; }
-    bool eq(int a, int b) const { return kind[a] != KIND_NONE && kind[a] == kind[b]; }
-    bool is(int x, int c) const { return x != KIND_NONE && kind[c] == x; }
+    bool eq(int a, int b) const { return kind[a] != kKindNone && kind[a] == kind[b]; }
+    bool is(int x, int c) const { return x != kKindNone && kind[c] == x; }
 };
 
 // Families 1 and 2: X Y X X and X X Y X along the rows (or the columns).
@@ -160,13 +160,13 @@ Move verticalPairs(const SearchGrid& g) {
                       h = g.at(r + 2, q), m = g.at(r + 2, q + 1);
             const bool p0 = g.free[a] && g.free[b], p1 = g.free[gg] && g.free[l], p2 = g.free[h] && g.free[m];
             const int x = g.kind[a];
-            if (x != KIND_NONE && (g.is(x, gg) || g.is(x, l)) && (g.is(x, h) || g.is(x, m))) {
+            if (x != kKindNone && (g.is(x, gg) || g.is(x, l)) && (g.is(x, h) || g.is(x, m))) {
                 if (g.is(x, gg) && g.is(x, m) && p2) return {h, m};
                 if (g.is(x, m) && g.is(x, l) && p0) return {b, a};
                 if (g.is(x, h) && g.is(x, l) && p1) return {gg, l};
             }
             const int y = g.kind[b];
-            if (y != KIND_NONE && y != x && (g.is(y, gg) || g.is(y, l)) && (g.is(y, h) || g.is(y, m))) {
+            if (y != kKindNone && y != x && (g.is(y, gg) || g.is(y, l)) && (g.is(y, h) || g.is(y, m))) {
                 if (g.is(y, l) && g.is(y, h) && p2) return {m, h};
                 if (g.is(y, h) && g.is(y, gg) && p0) return {a, b};
                 if (g.is(y, gg) && g.is(y, m) && p1) return {l, gg};
@@ -183,13 +183,13 @@ Move horizontalPairs(const SearchGrid& g) {
                       o = g.at(r, q + 2), t = g.at(r + 1, q + 2);
             const bool p0 = g.free[a] && g.free[d], p1 = g.free[l] && g.free[m], p2 = g.free[o] && g.free[t];
             const int x = g.kind[a];
-            if (x != KIND_NONE && (g.is(x, l) || g.is(x, m)) && (g.is(x, o) || g.is(x, t))) {
+            if (x != kKindNone && (g.is(x, l) || g.is(x, m)) && (g.is(x, o) || g.is(x, t))) {
                 if (g.is(x, l) && g.is(x, t) && p2) return {o, t};
                 if (g.is(x, t) && g.is(x, m) && p0) return {d, a};
                 if (g.is(x, m) && g.is(x, o) && p1) return {l, m};
             }
             const int y = g.kind[d];
-            if (y != KIND_NONE && y != x && (g.is(y, l) || g.is(y, m)) && (g.is(y, o) || g.is(y, t))) {
+            if (y != kKindNone && y != x && (g.is(y, l) || g.is(y, m)) && (g.is(y, o) || g.is(y, t))) {
                 if (g.is(y, m) && g.is(y, o) && p2) return {t, o};
                 if (g.is(y, t) && g.is(y, l) && p1) return {m, l};
                 if (g.is(y, l) && g.is(y, o) && p0) return {a, d};
@@ -216,10 +216,10 @@ Move cubeWindows(const SearchGrid& g, bool tall) {
             int win[6];
             for (int k = 0; k < 6; ++k) win[k] = g.at(r + k / cols, q + k % cols);
             const int colours[2] = {g.kind[win[0]], g.kind[win[tall ? 1 : 3]]};
-            if (colours[0] == KIND_NONE && colours[1] == KIND_NONE) continue;
+            if (colours[0] == kKindNone && colours[1] == kKindNone) continue;
             for (int p = 0; p < 4; ++p)
                 for (int colour : colours) {
-                    if (colour == KIND_NONE) continue;
+                    if (colour == kKindNone) continue;
                     bool all = true;
                     for (int k : patterns[p].cells) all = all && g.kind[win[k]] == colour;
                     if (all) return {win[patterns[p].first], win[patterns[p].second]};
@@ -248,7 +248,7 @@ bool Board::matchPresent() const {
     for (int r = 0; r < height; ++r)
         for (int q = 0; q < width; ++q) {
             const int x = k(r, q);
-            if (x == KIND_NONE) continue;
+            if (x == kKindNone) continue;
             if (mode == MODE_CUBE) {
                 if (r + 1 < height && q + 1 < width && k(r, q + 1) == x && k(r + 1, q) == x &&
                     k(r + 1, q + 1) == x)
@@ -265,7 +265,7 @@ void Board::rerollNewborns() {
     if (!anyOrdinaryKindEnabled()) return;
     for (int i = 0; i < cellCount; ++i) {
         Gift* g = cells[i].active ? cells[i].gift : nullptr;
-        if (!g || g->state != GIFT_BORN || g->kind == KIND_RADUGA) continue;
+        if (!g || g->state != GIFT_BORN || g->kind == kKindRaduga) continue;
         int kind;
         do kind = gameRandom().below(8);
         while (!giftEnabled[kind]);
@@ -277,7 +277,7 @@ void Board::moveGuarantee() {
     if (matchPresent()) return;
     for (int rerolls = 0;; ++rerolls) {
         if (findMove().found()) return;
-        if (rerolls == MAX_REROLLS) {
+        if (rerolls == kMaxRerolls) {
             if (mode == MODE_ACTION || mode == MODE_CUBE) gameScreen->fillBarsForWin();
             gameScreen->setLevelComplete();
             return;
@@ -292,7 +292,7 @@ bool Board::prepareBoard() {
     for (int pass = 0; scanRuns(1, false); ++pass) {
         settleInstantly();
         fillEmpty();
-        if (pass == PREPARE_ATTEMPTS) {
+        if (pass == kPrepareAttempts) {
             applyLocks();
             return false;
         }
@@ -300,7 +300,7 @@ bool Board::prepareBoard() {
     for (int attempt = 0;; ++attempt) {
         applyLocks();
         if (findMove().found() && !matchPresent()) return true;
-        if (attempt == PREPARE_ATTEMPTS) return false;
+        if (attempt == kPrepareAttempts) return false;
         bool anyUnlocked = false;
         for (int i = 0; i < cellCount && !anyUnlocked; ++i)
             anyUnlocked = cells[i].gift && cells[i].gift->lock == 0;

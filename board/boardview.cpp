@@ -46,24 +46,24 @@ void BoardView::load(Board& board) {
     layers[LAYER_WAND] = loadSprite("data\\cell_wand.tga");
     for (int k = 0; k < 9; ++k) {
         std::snprintf(path, sizeof path, "data\\gifts\\NONE\\active%d.tga", k);
-        gifts[k] = loadStrip(path, 20, GIFT_PERIOD);
+        gifts[k] = loadStrip(path, 20, kGiftPeriod);
         std::snprintf(path, sizeof path, "data\\gifts\\HELP\\help%d.tga", k);
-        help[k] = loadStrip(path, 15, HELP_PERIOD);
+        help[k] = loadStrip(path, 15, kHelpPeriod);
     }
-    raduga = loadStrip("data\\Gifts\\raduga.tga", 20, GIFT_PERIOD);
+    raduga = loadStrip("data\\Gifts\\raduga.tga", 20, kGiftPeriod);
     for (int t = 0; t < 20; ++t) {
         std::snprintf(path, sizeof path, t < 10 ? "data\\tiles\\0%d.tga" : "data\\tiles\\%d.tga", t);
         tiles[t] = loadSprite(path);
     }
     for (int s = 0; s < SND_COUNT; ++s)
         sounds[s] = getSoundGroup(SOUND_INI, boardSoundName(static_cast<BoardSound>(s)));
-    char birthPath[INI_RESULT_MAX];
+    char birthPath[kIniResultMax];
     std::snprintf(birthPath, sizeof birthPath, "%s", iniGetString(SOUND_INI, "birth", "name0"));
     birth = birthPath[0] ? createSound(birthPath, SOUND_EFFECTS) : nullptr;
 
     // New gifts grow to the size of their picture's frame.
-    for (int k = 0; k <= KIND_RADUGA; ++k) {
-        const Sprite* pic = k < 9 ? gifts[k] : k == KIND_RADUGA ? raduga : nullptr;
+    for (int k = 0; k <= kKindRaduga; ++k) {
+        const Sprite* pic = k < 9 ? gifts[k] : k == kKindRaduga ? raduga : nullptr;
         if (pic && pic->width > 0 && pic->height > 0) {
             board.giftImageW[k] = pic->width;
             board.giftImageH[k] = pic->height;
@@ -74,7 +74,7 @@ void BoardView::load(Board& board) {
 
 Sprite* BoardView::giftPicture(const Gift& g) const {
     if (g.kind >= 0 && g.kind < 9) return g.hintState > 1 ? help[g.kind] : gifts[g.kind];
-    return g.kind == KIND_RADUGA ? raduga : nullptr;
+    return g.kind == kKindRaduga ? raduga : nullptr;
 }
 
 void BoardView::playSound(BoardSound sound, int lx, int ly, int sx, int sy) {
@@ -100,7 +100,7 @@ void Board::drawGift(Sprite* target, const Gift& g) {
         target->blitScaled(nearest(g.x - g.w / 2), nearest(g.y - g.h / 2), nearest(g.w), nearest(g.h), pic, 0,
                            0, pic->width, pic->height, OP_MASK, g.animTime);
     }
-    const int left = nearest(g.x) - CELL_SIZE / 2, top = nearest(g.y) - CELL_SIZE / 2;
+    const int left = nearest(g.x) - kCellSize / 2, top = nearest(g.y) - kCellSize / 2;
     if (g.special == SPECIAL_TELEPORT) target->blit(left, top, view->teleport, OP_ADD, playTime);
     if (g.lock > 0) target->blit(left, top, view->locked[g.lock == 1 ? 0 : 1], OP_ALPHA, 0);
 }
@@ -126,9 +126,9 @@ void BoardView::drawCursor(Sprite* target, int x, int y) const {
     if (!target) return;
     // White between dark lines along the cell's edge: it reads on the light field, on every
     // layer and on the dark border alike, and leaves the gift and the selection visible.
-    target->frameRect(x - 1, y - 1, x + CELL_SIZE + 1, y + CELL_SIZE + 1, 1, 0xFF101010);
-    target->frameRect(x, y, x + CELL_SIZE, y + CELL_SIZE, 3, 0xFFFFFFFF);
-    target->frameRect(x + 3, y + 3, x + CELL_SIZE - 3, y + CELL_SIZE - 3, 1, 0xFF101010);
+    target->frameRect(x - 1, y - 1, x + kCellSize + 1, y + kCellSize + 1, 1, 0xFF101010);
+    target->frameRect(x, y, x + kCellSize, y + kCellSize, 3, 0xFFFFFFFF);
+    target->frameRect(x + 3, y + 3, x + kCellSize - 3, y + kCellSize - 3, 1, 0xFF101010);
 }
 
 void Board::drawFrame(Sprite* target) {
@@ -143,7 +143,7 @@ void frameTiles(const Board& b, std::vector<FrameTile>& out) {
     const int W = b.width, H = b.height, N = b.cellCount;
     auto A = [&](int j) { return j >= 0 && j < N && b.cells[j].active != 0; };
     auto put = [&](int tile, int col, int row) {
-        out.push_back({tile, b.originX + CELL_SIZE * col, b.originY + CELL_SIZE * row});
+        out.push_back({tile, b.originX + kCellSize * col, b.originY + kCellSize * row});
     };
     for (int i = 0; i < N; ++i) {
         if (A(i)) continue;

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr size_t HEADER_SIZE = 55;
+constexpr size_t kHeaderSize = 55;
 // Fixed offsets of the fields that follow each token.
-constexpr long GIFTS_AT = 17, BONUSES_AT = 35, TIME_AT = 40, CELLS_AT = 55;
+constexpr long kGiftsAt = 17, BONUSES_AT = 35, TIME_AT = 40, CELLS_AT = 55;
 
 // Cell record gift codes.
 enum { CODE_NONE = 0, CODE_EMPTY = 10, CODE_RADUGA = 11, CODE_TELEPORT = 12 };
@@ -79,9 +79,9 @@ void Board::loadSettings() {
 bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
     clearGifts();
     remainingLayers = 0;
-    bool ok = data && size >= HEADER_SIZE;
+    bool ok = data && size >= kHeaderSize;
     const int w = ok ? data[8] : 0, h = ok ? data[9] : 0;
-    ok = ok && w * h <= MAX_CELLS && size >= HEADER_SIZE + 4 * static_cast<size_t>(w * h);
+    ok = ok && w * h <= kMaxCells && size >= kHeaderSize + 4 * static_cast<size_t>(w * h);
     FILE* f = ok ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr;
     ok = ok && f;
 
@@ -92,7 +92,7 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
         readByte(f);
         readByte(f);
         readByte(f); // the writer's mode, not used
-        skipToken(f, GIFTS_AT);
+        skipToken(f, kGiftsAt);
         for (int& v : enabled) v = readByte(f);
         skipToken(f, BONUSES_AT);
         for (int& v : chance) v = readByte(f);
@@ -103,7 +103,7 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
 
         // A level must be able to create a gift and know every layer it names.
         bool anyKind = false;
-        for (int k = 0; k < ORDINARY_KINDS; ++k) anyKind = anyKind || enabled[k];
+        for (int k = 0; k < kOrdinaryKinds; ++k) anyKind = anyKind || enabled[k];
         ok = anyKind;
         for (int i = 0; ok && i < w * h; ++i)
             ok = !data[CELLS_AT + 4 * i] || data[CELLS_AT + 4 * i + 1] <= LAYER_WAND;
@@ -111,7 +111,7 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
         if (ok) {
             resize(w, h, ox, oy);
             std::memcpy(giftEnabled, enabled, sizeof giftEnabled);
-            badGiftsAllowed = giftEnabled[KIND_BAD];
+            badGiftsAllowed = giftEnabled[kKindBad];
             std::memcpy(bonusChance, chance, sizeof bonusChance);
             if (limit != 0) timeTotal = timeLeft = limit * 1000;
             for (int i = 0; i < cellCount; ++i) {
@@ -129,9 +129,9 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
                 if (code >= 1 && code <= 9) {
                     g = newGift(code - 1);
                 } else if (code == CODE_RADUGA) {
-                    g = newGift(KIND_RADUGA);
+                    g = newGift(kKindRaduga);
                     g->special = SPECIAL_RADUGA;
-                } else if (code == CODE_TELEPORT && lock <= KIND_BAD) {
+                } else if (code == CODE_TELEPORT && lock <= kKindBad) {
                     g = newGift(lock);
                     g->special = SPECIAL_TELEPORT;
                     c.fileLock = 0;

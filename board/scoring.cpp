@@ -21,12 +21,12 @@ int comboForWave(int waveIndex) {
 } // namespace
 
 void ScoreKeeper::pushScoreEvent(int32_t value) {
-    if (eventCount < MAX_EVENTS) scoreEvents[eventCount++] = value;
+    if (eventCount < kMaxEvents) scoreEvents[eventCount++] = value;
 }
 
 void ScoreKeeper::addScore(int32_t points, int mode, BoardOwner& out) {
     score += points;
-    if (mode == MODE_QUEST && score >= (bonusLivesGiven + 1) * BONUS_LIFE_POINTS) {
+    if (mode == MODE_QUEST && score >= (bonusLivesGiven + 1) * kBonusLifePoints) {
         ++bonusLivesGiven;
         ++lives;
         out.bonusLife();
@@ -54,8 +54,8 @@ void ScoreKeeper::awardWave(Board& b, BoardOwner& out) {
         const int cell = value - 1000 * code;
         static const int FLAT[4] = {0, 50, 500, 100};
         const int points = code <= 1 ? 10 * mult + FLAT[code] : FLAT[code];
-        out.addScoreText(b.column(cell) * CELL_SIZE + CELL_SIZE / 2 + b.originX,
-                         b.row(cell) * CELL_SIZE + CELL_SIZE / 2 + b.originY, points);
+        out.addScoreText(b.column(cell) * kCellSize + kCellSize / 2 + b.originX,
+                         b.row(cell) * kCellSize + kCellSize / 2 + b.originY, points);
         if (progressMode) pendingProgress += 0.1f * static_cast<float>(points);
         addPoints(points, b.mode, out);
     }
@@ -63,7 +63,7 @@ void ScoreKeeper::awardWave(Board& b, BoardOwner& out) {
     chain = mult - 1;
 
     const int threshold = b.mode == MODE_CUBE ? 8 : 4;
-    for (int k = 0; k < ORDINARY_KINDS; ++k) {
+    for (int k = 0; k < kOrdinaryKinds; ++k) {
         if (b.kindCount[k] < threshold) continue;
         const int x = b.kindCentre[k] % 1000, y = b.kindCentre[k] / 1000;
         const bool diamond = b.kindCount[k] > threshold;

@@ -10,10 +10,10 @@
 class ScoreKeeper {
 public:
     // A wave holds at most one event per cell.
-    static constexpr int MAX_EVENTS = MAX_CELLS;
-    static constexpr int BONUS_LIFE_POINTS = 250000;
+    static constexpr int kMaxEvents = kMaxCells;
+    static constexpr int kBonusLifePoints = 250000;
 
-    int32_t scoreEvents[MAX_EVENTS] = {};
+    int32_t scoreEvents[kMaxEvents] = {};
     int32_t eventCount = 0;
     int32_t chain = 0;
     int32_t score = 0;

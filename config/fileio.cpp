@@ -269,27 +269,27 @@ bool gJournalPending = false;
 int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     FILE* file = gamepath::open(path, "rb");
-    if (!file) return FILE_CANNOT_OPEN;
+    if (!file) return kFileCannotOpen;
     if (!isRegularFile(file)) {
         fclose(file);
-        return FILE_CANNOT_OPEN;
+        return kFileCannotOpen;
     }
     const long start = ftell(file);
     long size = -1;
     if (start >= 0 && fseek(file, 0, SEEK_END) == 0) size = ftell(file);
     if (size <= 0 || fseek(file, start, SEEK_SET) != 0) {
         fclose(file);
-        return size < 0 ? FILE_CANNOT_OPEN : FILE_EMPTY;
+        return size < 0 ? kFileCannotOpen : kFileEmpty;
     }
     if (size > INT32_MAX) {
         fclose(file);
-        return FILE_NO_MEMORY;
+        return kFileNoMemory;
     }
     try {
         bytes.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         fclose(file);
-        return FILE_NO_MEMORY;
+        return kFileNoMemory;
     }
     // A file that shrank since it was measured gives what it still holds.
     const size_t got = fread(bytes.data(), 1, bytes.size(), file);
@@ -297,9 +297,9 @@ int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes) {
     bytes.resize(got);
     if (got == 0) {
         bytes.shrink_to_fit();
-        return FILE_EMPTY;
+        return kFileEmpty;
     }
-    return FILE_OK;
+    return kFileOk;
 }
 
 int fileSaveWhole(const char* path, const void* bytes, size_t size) {
@@ -477,9 +477,9 @@ int fileWriteU24(int32_t value, FILE* stream) {
 }
 
 const char* fileReadString(FILE* stream) {
-    thread_local char scratch[FILE_STRING_MAX + 1];
+    thread_local char scratch[kFileStringMax + 1];
     int length = 0;
-    while (length < FILE_STRING_MAX) {
+    while (length < kFileStringMax) {
         const int c = fgetc(stream);
         if (c == EOF || c == 0) break;
         scratch[length++] = static_cast<char>(c);

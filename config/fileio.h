@@ -8,14 +8,14 @@
 #include <vector>
 
 // Status codes of fileLoadWhole.
-constexpr int FILE_OK = 0;
-constexpr int FILE_CANNOT_OPEN = -1;
-constexpr int FILE_EMPTY = -2;
-constexpr int FILE_NO_MEMORY = -4;
+constexpr int kFileOk = 0;
+constexpr int kFileCannotOpen = -1;
+constexpr int kFileEmpty = -2;
+constexpr int kFileNoMemory = -4;
 
 // Reads the whole file (player's folder first, then the content tree) into `bytes`: exactly the
-// file's bytes, no terminating NUL. Returns FILE_OK, FILE_CANNOT_OPEN (missing, unreadable or not
-// a regular file), FILE_EMPTY or FILE_NO_MEMORY; on any failure `bytes` is left empty. Never
+// file's bytes, no terminating NUL. Returns kFileOk, kFileCannotOpen (missing, unreadable or not
+// a regular file), kFileEmpty or kFileNoMemory; on any failure `bytes` is left empty. Never
 // creates the file.
 int fileLoadWhole(const char* path, std::vector<uint8_t>& bytes);
 
@@ -107,10 +107,10 @@ int fileWriteU16(int32_t value, FILE* stream);
 int fileWriteU24(int32_t value, FILE* stream);
 
 // Field readers. fileReadString reads up to and including a NUL byte, keeping at most
-// FILE_STRING_MAX characters: once it holds that many it stops without reading further. At the
+// kFileStringMax characters: once it holds that many it stops without reading further. At the
 // end of the stream it returns what it has read. The text lives in a scratch buffer of the
 // calling thread until that thread's next fileReadString.
-constexpr int FILE_STRING_MAX = 256;
+constexpr int kFileStringMax = 256;
 const char* fileReadString(FILE* stream);
 // Unsigned values, most significant byte first. A field the stream ends inside reads as 0 as a
 // whole (never a value built from part of its bytes); the bytes that were there are consumed, and

@@ -120,7 +120,7 @@ double parseFloat(const char* text) {
 struct IniCache {
     std::string name;
     IniDocument document;
-    char result[INI_RESULT_MAX] = {};
+    char result[kIniResultMax] = {};
 
     void load(const char* file) {
         name = file;

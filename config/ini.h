@@ -9,8 +9,8 @@
 // Every call names its file ("data\sound\sound.ini"; compared without regard to ASCII case).
 // Missing files, sections and keys read as "" and 0. The returned text is the engine's own and
 // stays valid only until the next ini call: copy it at once. Values longer than
-// INI_RESULT_MAX - 1 bytes are cut to that length.
-constexpr int INI_RESULT_MAX = 1024;
+// kIniResultMax - 1 bytes are cut to that length.
+constexpr int kIniResultMax = 1024;
 const char* iniGetString(const char* file, const char* section, const char* key);
 // Decimal integer prefix of the value (leading blanks, optional sign, digits); 0 without digits;
 // values beyond the 32-bit range give INT32_MIN / INT32_MAX.

@@ -11,7 +11,7 @@ constexpr const char* SETTINGS_FILE = "game.ini";
 constexpr const char* PROFILES_FILE = "profiles.ini";
 
 CurrentPlayer thePlayer;
-HighScore theTable[HIGHSCORE_COUNT];
+HighScore theTable[kHighscoreCount];
 
 void copyCut(char* destination, size_t size, const char* source) {
     std::snprintf(destination, size, "%s", source ? source : "");
@@ -33,7 +33,7 @@ void loadCurrentPlayer() {
 }
 
 void loadHighScores() {
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+    for (int i = 0; i < kHighscoreCount; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "name%d", i);
         copyCut(theTable[i].name, sizeof theTable[i].name, iniGetString(SETTINGS_FILE, "highscores", key));
@@ -44,15 +44,15 @@ void loadHighScores() {
 
 int saveHighScores() {
     // One rewrite for the whole table: a crash never leaves it half old, half new.
-    char keys[2 * HIGHSCORE_COUNT][16];
-    char scores[HIGHSCORE_COUNT][16];
-    IniValue values[2 * HIGHSCORE_COUNT];
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+    char keys[2 * kHighscoreCount][16];
+    char scores[kHighscoreCount][16];
+    IniValue values[2 * kHighscoreCount];
+    for (int i = 0; i < kHighscoreCount; ++i) {
         std::snprintf(keys[2 * i], sizeof keys[0], "name%d", i);
         std::snprintf(keys[2 * i + 1], sizeof keys[0], "score%d", i);
         std::snprintf(scores[i], sizeof scores[0], "%d", theTable[i].score);
         values[2 * i] = {keys[2 * i], theTable[i].name};
         values[2 * i + 1] = {keys[2 * i + 1], scores[i]};
     }
-    return iniSetStrings(SETTINGS_FILE, "highscores", values, 2 * HIGHSCORE_COUNT);
+    return iniSetStrings(SETTINGS_FILE, "highscores", values, 2 * kHighscoreCount);
 }

@@ -4,18 +4,18 @@
 #pragma once
 #include <cstdint>
 
-constexpr int PLAYER_NAME_SIZE = 64;
-constexpr int HIGHSCORE_NAME_SIZE = 16;
-constexpr int HIGHSCORE_COUNT = 10;
+constexpr int kPlayerNameSize = 64;
+constexpr int kHighscoreNameSize = 16;
+constexpr int kHighscoreCount = 10;
 
 struct CurrentPlayer {
     int32_t index = -1; // "profiles.ini" users slot, -1 for none
-    char name[PLAYER_NAME_SIZE] = {};
+    char name[kPlayerNameSize] = {};
     int32_t tipsEnabled = 1;
 };
 
 struct HighScore {
-    char name[HIGHSCORE_NAME_SIZE] = {};
+    char name[kHighscoreNameSize] = {};
     int32_t score = 0;
 };
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int field = 0; !feof(stream) && !ferror(stream); ++field) {
         switch ((choice >> (2 * (field % 4))) & 3) {
         case 0:
-            if (std::strlen(fileReadString(stream)) > FILE_STRING_MAX) abort();
+            if (std::strlen(fileReadString(stream)) > kFileStringMax) abort();
             break;
         case 1:
             if (fileReadU16(stream) > 65535) abort();

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.bytes.assign(data, data + size);
     doc.bytes.shrink_to_fit();
 
-    char result[INI_RESULT_MAX];
+    char result[kIniResultMax];
     const std::string section = plainName(data, size, 0);
     const std::string key = plainName(data, size, 3);
     doc.get(section.c_str(), key.c_str(), result, sizeof result);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (b.cellCount != 0 || b.giftList) abort();
         return 0;
     }
-    if (b.cellCount > MAX_CELLS || b.cellCount != b.width * b.height) abort();
+    if (b.cellCount > kMaxCells || b.cellCount != b.width * b.height) abort();
     int withGift = 0, layers = 0;
     for (int i = 0; i < b.cellCount; ++i) {
         const Cell& c = b.cells[i];
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!c.gift) continue;
         ++withGift;
         const int k = c.gift->kind;
-        if (!c.active || k < 0 || k > KIND_RADUGA || k == 9) abort();
+        if (!c.active || k < 0 || k > kKindRaduga || k == 9) abort();
     }
     if (withGift != b.giftCount() || layers != b.remainingLayers) abort();
 

@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     currentPlayer() = CurrentPlayer{};
     currentPlayer().index = 0;
     std::strcpy(currentPlayer().name, kPlayer);
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) highScores()[i] = HighScore{};
+    for (int i = 0; i < kHighscoreCount; ++i) highScores()[i] = HighScore{};
     gameRandom().state = static_cast<uint32_t>(size);
 
     GameSession session;
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AutoPlayer player(session.board, 100);
     int ends = 0;
     for (int step = 0; step < kSteps; ++step) {
-        if (session.board.cellCount > MAX_CELLS) abort();
+        if (session.board.cellCount > kMaxCells) abort();
         if (session.levelEnd() != LevelEnd::None) {
             if (++ends > kLevelEnds) break;
             session.playOn();

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fileSaveWhole("profiles.ini", data + 1, size - 1);
     iniRelease();
     loadCurrentPlayer();
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) highScores()[i] = HighScore{};
+    for (int i = 0; i < kHighscoreCount; ++i) highScores()[i] = HighScore{};
     game.level_ = 7;
 
     setDisplayMode(800, 600, 16, 0, &window);

@@ -61,15 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkProfilePath(player.name);
 
     loadHighScores();
-    HighScore table[HIGHSCORE_COUNT];
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+    HighScore table[kHighscoreCount];
+    for (int i = 0; i < kHighscoreCount; ++i) {
         table[i] = highScores()[i];
         if (!terminated(table[i].name, sizeof table[i].name)) abort();
     }
     if (saveHighScores() != 0) abort();
     iniRelease();
     loadHighScores();
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i)
+    for (int i = 0; i < kHighscoreCount; ++i)
         if (std::strcmp(table[i].name, highScores()[i].name) != 0 || table[i].score != highScores()[i].score)
             abort();
 

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got != source.dataLength || source.readPcm(pcm.data(), 16, false) != 0) __builtin_trap();
     Mixer mixer;
     MixBuffer* buffer =
-        mixer.createBuffer(source.format, static_cast<uint32_t>(source.dataLength), MIX_BUFFER_STATIC);
+        mixer.createBuffer(source.format, static_cast<uint32_t>(source.dataLength), kMixBufferStatic);
     if (!buffer) return 0;
     void* p1 = nullptr;
     uint32_t n1 = 0;
-    if (buffer->lock(0, buffer->size(), &p1, &n1, nullptr, nullptr) == MIX_OK) {
+    if (buffer->lock(0, buffer->size(), &p1, &n1, nullptr, nullptr) == kMixOk) {
         std::copy(pcm.begin(), pcm.begin() + n1, static_cast<uint8_t*>(p1));
         buffer->unlock(p1, n1, nullptr, 0);
     }

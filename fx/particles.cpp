@@ -229,7 +229,7 @@ int ParticleSystem::createEmitter(int x, int y, int spreadX, int spreadY, float 
                                   float rangeVy, float dampX, float dampY, float gravity, int lifetime0,
                                   int rangeLifetime, int interval0, int rangeInterval, const char* spritePath,
                                   int frames, int additive, int bounded) {
-    for (int slot = 0; slot < EMITTER_SLOTS; ++slot) {
+    for (int slot = 0; slot < kEmitterSlots; ++slot) {
         if (emitters[slot]) continue;
         auto* e = new Emitter();
         e->owner = this;
@@ -254,7 +254,7 @@ int ParticleSystem::createEmitter(int x, int y, int spreadX, int spreadY, float 
 }
 
 int ParticleSystem::releaseEmitter(int slot) {
-    if (slot < 0 || slot >= EMITTER_SLOTS || !emitters[slot]) return slot;
+    if (slot < 0 || slot >= kEmitterSlots || !emitters[slot]) return slot;
     delete emitters[slot];
     emitters[slot] = nullptr;
     return -1;
@@ -268,7 +268,7 @@ void ParticleSystem::moveEmitter(int slot, int x, int y) {
 }
 
 Emitter* ParticleSystem::emitter(int slot) const {
-    return slot >= 0 && slot < EMITTER_SLOTS ? emitters[slot] : nullptr;
+    return slot >= 0 && slot < kEmitterSlots ? emitters[slot] : nullptr;
 }
 
 void ParticleSystem::playSound(EffectSound sound) const {

@@ -123,7 +123,7 @@ struct Emitter {
     void update(int dt);
 };
 
-constexpr int EMITTER_SLOTS = 10;
+constexpr int kEmitterSlots = 10;
 
 // Sounds of the effects, in the order of their sections.
 enum EffectSound { FXSND_FLYCELL, FXSND_COLLECTGEM, FXSND_LINE4, FXSND_LINE5, FXSND_COUNT };
@@ -175,7 +175,7 @@ public:
     void confetti();
 
     EffectsOwner* gameScreen = nullptr;
-    Emitter* emitters[EMITTER_SLOTS] = {};
+    Emitter* emitters[kEmitterSlots] = {};
     Sprite* sparks[8] = {};
     Sprite* smallDiamonds[4] = {};
     Sprite* bigDiamonds[4] = {};

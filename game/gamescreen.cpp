@@ -234,7 +234,7 @@ Sprite* GameScreen::renderStatic(int all) {
 // ---------------------------------------------------------------- input
 
 bool GameScreen::boardKey(int code, int32_t lParam) {
-    const bool held = (lParam & KEY_WAS_DOWN) != 0;
+    const bool held = (lParam & kKeyWasDown) != 0;
     switch (code) {
     case kWandKey:
         // The "magic" box pressed as a click presses it.
@@ -426,7 +426,7 @@ void GameScreen::contentBroken(const char* path) {
 void GameScreen::buildBackground() {
     if (!back_) return;
     previousDecoration_ = nullptr;
-    char path[GUI_TEXT_SIZE];
+    char path[kGuiTextSize];
     copyGuiText(path, sizeof path, iniGetString(kLayoutFile, "back", "path"));
     Sprite* picture = loadSprite(path);
     Sprite* image =

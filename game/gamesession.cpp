@@ -191,7 +191,7 @@ bool GameSession::loadBoardFile(const std::string& path, bool content) {
 
 bool GameSession::loadCurrentLevel() {
     if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
-    keeper.bonusLivesGiven = score / ScoreKeeper::BONUS_LIFE_POINTS;
+    keeper.bonusLivesGiven = score / ScoreKeeper::kBonusLifePoints;
     startLevel();
     return true;
 }
@@ -578,7 +578,7 @@ bool GameSession::restoreFrom(const SavedGame& record) {
     updateHud();
     updateBars();
     rebuildStatic(true);
-    keeper.bonusLivesGiven = score / ScoreKeeper::BONUS_LIFE_POINTS;
+    keeper.bonusLivesGiven = score / ScoreKeeper::kBonusLifePoints;
     hideCombo();
     resumed = true;
     return true;

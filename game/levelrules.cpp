@@ -29,7 +29,7 @@ constexpr bool everyRowIsAPermutation() {
     for (const GiftKindOrder& row : kKindOrders) {
         int seen = 0;
         for (int kind : row) seen |= 1 << kind;
-        if (seen != (1 << ORDINARY_KINDS) - 1) return false;
+        if (seen != (1 << kOrdinaryKinds) - 1) return false;
     }
     return true;
 }
@@ -140,7 +140,7 @@ void applyLevelGifts(int mode, int level, int32_t giftEnabled[10], int32_t bonus
     const int count = giftKindCount(mode, level);
     if (count == 0) return;
     const GiftKindOrder& order = giftKindOrder(level);
-    for (int k = 0; k < ORDINARY_KINDS; ++k) giftEnabled[k] = 0;
+    for (int k = 0; k < kOrdinaryKinds; ++k) giftEnabled[k] = 0;
     for (int i = 0; i < count; ++i) giftEnabled[order[i]] = 1;
     if (mode != MODE_CUBE) return;
     for (const ChanceRule& rule : kCubeChances) bonusChance[rule.slot] = cubeChance(rule, level);
@@ -161,11 +161,11 @@ int32_t timeUsed(int mode, int32_t timeTotalMs, int32_t timeLeftMs, int32_t play
     }
 }
 
-int addHighScore(HighScore table[HIGHSCORE_COUNT], const char* name, int32_t score) {
+int addHighScore(HighScore table[kHighscoreCount], const char* name, int32_t score) {
     int place = 0;
-    while (place < HIGHSCORE_COUNT && table[place].score > score) ++place;
-    if (place == HIGHSCORE_COUNT) return -1;
-    for (int i = HIGHSCORE_COUNT - 1; i > place; --i) table[i] = table[i - 1];
+    while (place < kHighscoreCount && table[place].score > score) ++place;
+    if (place == kHighscoreCount) return -1;
+    for (int i = kHighscoreCount - 1; i > place; --i) table[i] = table[i - 1];
     std::snprintf(table[place].name, sizeof table[place].name, "%s", name ? name : "");
     table[place].score = score;
     return place;

@@ -44,7 +44,7 @@ constexpr int32_t levelTarget(int level) { return 60 * level + 840; }
 
 // The order in which action and cube levels bring in gift kinds; a level uses the first
 // giftKindCount() entries.
-using GiftKindOrder = std::array<int8_t, ORDINARY_KINDS>;
+using GiftKindOrder = std::array<int8_t, kOrdinaryKinds>;
 const GiftKindOrder& giftKindOrder(int level);
 // How many ordinary kinds an action or cube level plays with; 0 in quest and puzzle mode, whose
 // level files decide.
@@ -64,7 +64,7 @@ int32_t timeBonus(int mode, int32_t timeLeftMs);
 // time, puzzle 0.
 int32_t timeUsed(int mode, int32_t timeTotalMs, int32_t timeLeftMs, int32_t playTimeMs);
 
-// Enters a score into a best-first table of HIGHSCORE_COUNT entries: above every entry it equals
+// Enters a score into a best-first table of kHighscoreCount entries: above every entry it equals
 // or beats, the last entry dropping out; the name is cut to 15 characters. Returns the place
 // (0 best), or -1 when the score is below all ten.
-int addHighScore(HighScore table[HIGHSCORE_COUNT], const char* name, int32_t score);
+int addHighScore(HighScore table[kHighscoreCount], const char* name, int32_t score);

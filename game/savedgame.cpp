@@ -131,7 +131,7 @@ std::vector<uint8_t> writeSavedGame(const SavedGame& game) {
 
 SavedGameRead loadSavedGame(const char* path, SavedGame& game) {
     std::vector<uint8_t> bytes;
-    if (fileLoadWhole(path, bytes) == FILE_CANNOT_OPEN) {
+    if (fileLoadWhole(path, bytes) == kFileCannotOpen) {
         game = SavedGame{};
         return SavedGameRead::Missing;
     }

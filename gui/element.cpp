@@ -92,11 +92,11 @@ void GuiElement::deleteChild(GuiElement* child) {
     delete removeChild(child);
 }
 
-void GuiElement::setText(const char* newText) { copyGuiText(text, GUI_TEXT_SIZE, newText); }
+void GuiElement::setText(const char* newText) { copyGuiText(text, kGuiTextSize, newText); }
 int GuiElement::onCommand(GuiElement*) { return 0; }
 
 void GuiElement::load(const char* file, const char* section) {
-    copyGuiText(name, GUI_TEXT_SIZE, section);
+    copyGuiText(name, kGuiTextSize, section);
     x = layoutNumber(file, section, "x");
     y = layoutNumber(file, section, "y");
     if (parent) {
@@ -107,7 +107,7 @@ void GuiElement::load(const char* file, const char* section) {
     ys = layoutNumber(file, section, "ys");
     xalign = iniGetInt(file, section, "xalign");
     yalign = iniGetInt(file, section, "yalign");
-    copyGuiText(text, GUI_TEXT_SIZE, iniGetString(file, section, "name"));
+    copyGuiText(text, kGuiTextSize, iniGetString(file, section, "name"));
     bnotstatic = iniGetInt(file, section, "bnotstatic");
     if (*iniGetString(file, section, "btabstop"))
         tabStop = static_cast<int16_t>(iniGetInt(file, section, "btabstop"));
@@ -152,7 +152,7 @@ void GuiElement::setHover(int state) {
         playSoundGroup(toggleSound, 10, 10, 10, 10);
 }
 
-void GuiElement::setNumber(int32_t n) { formatNumber(n, text, GUI_TEXT_SIZE); }
+void GuiElement::setNumber(int32_t n) { formatNumber(n, text, kGuiTextSize); }
 
 void GuiElement::drawKeyFocus(Sprite* target, int px, int py, int w, int h) const {
     if (!keyFocus || !target) return;
@@ -205,14 +205,14 @@ void Dialog::load(const char* file, const char*) {
         const size_t end = length >= 4 ? length - 4 : 0;
         size_t start = end;
         while (start > 0 && file[start - 1] != '\\') --start;
-        copyGuiText(name, static_cast<int>(std::min<size_t>(end - start + 1, GUI_TEXT_SIZE)), file + start);
+        copyGuiText(name, static_cast<int>(std::min<size_t>(end - start + 1, kGuiTextSize)), file + start);
     }
     for (int i = 0; i < 1000; ++i) {
         char key[8];
         std::snprintf(key, sizeof key, "%d", i);
         // Every INI call may reuse the engine's text: copy it at once.
-        char section[GUI_TEXT_SIZE];
-        copyGuiText(section, GUI_TEXT_SIZE, iniGetString(file, "main", key));
+        char section[kGuiTextSize];
+        copyGuiText(section, kGuiTextSize, iniGetString(file, "main", key));
         if (!*section) break;
         GuiElement* widget = createWidget(iniGetString(file, section, "type"));
         if (!widget) continue;
@@ -366,7 +366,7 @@ bool Dialog::focusKey(int code, int32_t lParam, bool down) {
             keyPressed_ = nullptr;
             return true;
         }
-        if (lParam & KEY_WAS_DOWN) return true; // held down: still the one press
+        if (lParam & kKeyWasDown) return true; // held down: still the one press
         if (!focusUsable) {
             // The first push button is the dialog's likely answer ("ok", "next", "yes"); it
             // is shown, and the next press takes it.
@@ -381,7 +381,7 @@ bool Dialog::focusKey(int code, int32_t lParam, bool down) {
         if (focus->keyPress(1)) keyPressed_ = focus;
         return true;
     case VK_TAB:
-        if (down) stepFocus(lParam & KEY_SHIFT_HELD ? -1 : 1);
+        if (down) stepFocus(lParam & kKeyShiftHeld ? -1 : 1);
         return true;
     case VK_LEFT:
     case VK_RIGHT:

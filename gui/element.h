@@ -9,7 +9,7 @@ struct Font;
 struct Sprite;
 struct SoundGroup;
 
-constexpr int GUI_TEXT_SIZE = 256;
+constexpr int kGuiTextSize = 256;
 
 // What a logic step of a screen or widget answers: go on, or close the program. Only the
 // screen manager's quit request (or a screen that asks for it) gives Quit.
@@ -85,8 +85,8 @@ public:
     int16_t visible = 1;
     int16_t tabStop = 1;
     int16_t keyFocus = 0; // the focus came from the keyboard: a frame shows where it is
-    char name[GUI_TEXT_SIZE] = {};
-    char text[GUI_TEXT_SIZE] = {};
+    char name[kGuiTextSize] = {};
+    char text[kGuiTextSize] = {};
     int32_t time = 0;
     int32_t phase = 0;
 };

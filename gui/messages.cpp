@@ -41,7 +41,7 @@ bool mouseMessage(const platform::Event& event, GuiMessage& out) {
 }
 
 int32_t modifiers(const platform::Event& event) {
-    return (event.shift ? KEY_SHIFT_HELD : 0) | (event.alt ? KEY_ALT_HELD : 0);
+    return (event.shift ? kKeyShiftHeld : 0) | (event.alt ? kKeyAltHeld : 0);
 }
 
 } // namespace
@@ -52,12 +52,12 @@ bool toGuiMessage(const platform::Event& event, GuiMessage& out) {
     case Type::KeyDown:
         out.id = GM_KEYDOWN;
         out.wParam = static_cast<uint32_t>(event.key);
-        out.lParam = 1 | modifiers(event) | (event.repeat ? KEY_WAS_DOWN : 0);
+        out.lParam = 1 | modifiers(event) | (event.repeat ? kKeyWasDown : 0);
         return true;
     case Type::KeyUp:
         out.id = GM_KEYUP;
         out.wParam = static_cast<uint32_t>(event.key);
-        out.lParam = 1 | modifiers(event) | KEY_WAS_DOWN | KEY_GOING_UP;
+        out.lParam = 1 | modifiers(event) | kKeyWasDown | kKeyGoingUp;
         return true;
     case Type::Char:
         out.id = GM_CHAR;

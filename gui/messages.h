@@ -57,10 +57,10 @@ constexpr uint32_t MK_MBUTTON = 0x10;
 // lParam of a key message: repeat count 1 in the low 16 bits, bit 25 a Shift key held (our
 // own: Shift+Tab steps the focus back), bit 29 an Alt key held, bit 30 the key was already down
 // (auto-repeat, and every key-up), bit 31 the key goes up.
-constexpr int32_t KEY_SHIFT_HELD = 1 << 25;
-constexpr int32_t KEY_ALT_HELD = 1 << 29;
-constexpr int32_t KEY_WAS_DOWN = 1 << 30;
-constexpr int32_t KEY_GOING_UP = INT32_MIN;
+constexpr int32_t kKeyShiftHeld = 1 << 25;
+constexpr int32_t kKeyAltHeld = 1 << 29;
+constexpr int32_t kKeyWasDown = 1 << 30;
+constexpr int32_t kKeyGoingUp = INT32_MIN;
 
 // A pointer position: x in the low 16 bits, y in the high 16 bits.
 constexpr int32_t packPoint(int x, int y) {

@@ -18,8 +18,8 @@ namespace {
 
 ScreenManager* theManager = nullptr;
 
-constexpr int HISTORY_LENGTH = 31;
-char keyHistory[HISTORY_LENGTH + 1] = {};
+constexpr int kHistoryLength = 31;
+char keyHistory[kHistoryLength + 1] = {};
 
 struct ScreenClass {
     std::string name;
@@ -72,13 +72,13 @@ Dialog* ScreenManager::current() const { return dynamic_cast<Dialog*>(focus); }
 Dialog* ScreenManager::open(const char* screenName, int activateIt) {
     if (!screenName || !*screenName) return nullptr;
     // A name cut to the name field is the name the screen is found by later.
-    char shortName[GUI_TEXT_SIZE];
-    copyGuiText(shortName, GUI_TEXT_SIZE, screenName);
+    char shortName[kGuiTextSize];
+    copyGuiText(shortName, kGuiTextSize, screenName);
     auto* screen = dynamic_cast<Dialog*>(find(shortName));
     if (!screen) {
         screen = createScreen(shortName);
         if (!screen) return nullptr;
-        copyGuiText(screen->name, GUI_TEXT_SIZE, shortName);
+        copyGuiText(screen->name, kGuiTextSize, shortName);
         const std::string path = std::string("data\\menu\\") + shortName + ".ini";
         screen->load(path.c_str(), "");
         addChild(screen);
@@ -198,18 +198,18 @@ void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
 }
 
 void ScreenManager::keyHistoryReset() {
-    std::memset(keyHistory, 1, HISTORY_LENGTH);
-    keyHistory[HISTORY_LENGTH] = '\0';
+    std::memset(keyHistory, 1, kHistoryLength);
+    keyHistory[kHistoryLength] = '\0';
 }
 
 void ScreenManager::keyHistoryPush(int code) {
-    std::memmove(keyHistory, keyHistory + 1, HISTORY_LENGTH - 1);
-    keyHistory[HISTORY_LENGTH - 1] = static_cast<char>(code);
+    std::memmove(keyHistory, keyHistory + 1, kHistoryLength - 1);
+    keyHistory[kHistoryLength - 1] = static_cast<char>(code);
 }
 
 bool ScreenManager::keyHistoryMatch(const char* code) {
     if (!code) return false;
     const size_t length = std::strlen(code);
-    if (length == 0 || length > HISTORY_LENGTH) return false;
-    return strncasecmp(keyHistory + HISTORY_LENGTH - length, code, length) == 0;
+    if (length == 0 || length > kHistoryLength) return false;
+    return strncasecmp(keyHistory + kHistoryLength - length, code, length) == 0;
 }

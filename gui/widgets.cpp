@@ -20,8 +20,8 @@ namespace {
 
 // The registry's sprite named by a key of the section; null for an empty value.
 Sprite* spriteOf(const char* file, const char* section, const char* key) {
-    char path[GUI_TEXT_SIZE];
-    copyGuiText(path, GUI_TEXT_SIZE, iniGetString(file, section, key));
+    char path[kGuiTextSize];
+    copyGuiText(path, kGuiTextSize, iniGetString(file, section, key));
     return loadSprite(path);
 }
 
@@ -40,8 +40,8 @@ GuiStatic::GuiStatic() { tabStop = 0; }
 
 void GuiStatic::load(const char* file, const char* section) {
     GuiElement::load(file, section);
-    char path[GUI_TEXT_SIZE];
-    copyGuiText(path, GUI_TEXT_SIZE, iniGetString(file, section, "path"));
+    char path[kGuiTextSize];
+    copyGuiText(path, kGuiTextSize, iniGetString(file, section, "path"));
     if (*path) {
         image = loadSprite(path);
         const int32_t length = iniGetInt(file, section, "length");
@@ -97,8 +97,8 @@ void GuiButton::load(const char* file, const char* section) { loadButton(file, s
 void GuiButton::loadButton(const char* file, const char* section, bool withPrompt) {
     GuiElement::load(file, section);
     if (withPrompt) {
-        char promptSection[GUI_TEXT_SIZE];
-        copyGuiText(promptSection, GUI_TEXT_SIZE, iniGetString(file, section, "prompt"));
+        char promptSection[kGuiTextSize];
+        copyGuiText(promptSection, kGuiTextSize, iniGetString(file, section, "prompt"));
         if (*promptSection) {
             delete prompt;
             prompt = new (std::nothrow) GuiButton();
@@ -353,7 +353,7 @@ int GuiEdit::keyDown(int code, int32_t) {
 
 int GuiEdit::onChar(int code, int32_t) {
     const int32_t length = static_cast<int32_t>(std::strlen(text));
-    if (code < 32 || code > 255 || length >= MAX_CHARS) return 0;
+    if (code < 32 || code > 255 || length >= kMaxChars) return 0;
     cursor = std::clamp(cursor, 0, length);
     std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(length - cursor + 1));
     text[cursor] = static_cast<char>(code);

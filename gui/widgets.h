@@ -83,7 +83,7 @@ private:
 
 class GuiEdit : public GuiElement {
 public:
-    static constexpr int MAX_CHARS = 9;
+    static constexpr int kMaxChars = 9;
 
     void load(const char* file, const char* section) override;
     void setText(const char* newText) override;

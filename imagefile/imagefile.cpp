@@ -54,7 +54,7 @@ ImageFile::~ImageFile() = default;
 
 int ImageFile::loadFromFile(const char* path) {
     std::vector<uint8_t> bytes;
-    if (!path || fileLoadWhole(path, bytes) != FILE_OK) return 1;
+    if (!path || fileLoadWhole(path, bytes) != kFileOk) return 1;
     return loadFromMemory(std::move(bytes));
 }
 

@@ -40,14 +40,14 @@ private:
         // A sound card's period (2048 frames, 46 ms, as many cards use): waking more often
         // than a real device would only costs processor time.
         constexpr int CHUNK = 2048;
-        constexpr auto PERIOD = std::chrono::microseconds(int64_t{CHUNK} * 1000000 / Mixer::OUTPUT_RATE);
+        constexpr auto PERIOD = std::chrono::microseconds(int64_t{CHUNK} * 1000000 / Mixer::kOutputRate);
         std::vector<int16_t> scratch(CHUNK * 2);
         const auto begin = Clock::now();
         int64_t mixed = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         while (running_) {
             const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
-            const int64_t due = elapsed.count() * Mixer::OUTPUT_RATE / 1000000;
+            const int64_t due = elapsed.count() * Mixer::kOutputRate / 1000000;
             lock.unlock();
             while (mixed + CHUNK <= due) {
                 mixer.mix(scratch.data(), CHUNK);
@@ -103,8 +103,8 @@ bool CaptureDevice::writeWave(const std::string& realPath) const {
     put32(f, 16);
     put16(f, 1);
     put16(f, 2);
-    put32(f, Mixer::OUTPUT_RATE);
-    put32(f, Mixer::OUTPUT_RATE * 4);
+    put32(f, Mixer::kOutputRate);
+    put32(f, Mixer::kOutputRate * 4);
     put16(f, 4);
     put16(f, 16);
     std::fwrite("data", 1, 4, f);

@@ -14,9 +14,9 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
         SDL_AudioSpec want{};
-        want.freq = Mixer::OUTPUT_RATE;
+        want.freq = Mixer::kOutputRate;
         want.format = AUDIO_S16LSB;
-        want.channels = Mixer::OUTPUT_CHANNELS;
+        want.channels = Mixer::kOutputChannels;
         want.samples = 1024;
         want.callback = &SdlAudioDevice::callback;
         want.userdata = &mixer;

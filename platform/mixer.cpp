@@ -25,14 +25,14 @@ struct MixVoice {
 // The last frames of a stopped voice, rendered at the stop and faded to zero, so a stop in
 // mid-stream never leaves a step in the output.
 struct Mixer::Tail {
-    float samples[Mixer::RAMP_FRAMES * 2];
+    float samples[Mixer::kRampFrames * 2];
     int next = 0;
 };
 
 void mixGains(int32_t volume, int32_t pan, float& left, float& right) {
     auto attenuation = [](int32_t hundredths) {
-        return hundredths <= MIX_VOLUME_SILENT ? 0.0f
-                                               : static_cast<float>(std::pow(10.0, hundredths / 2000.0));
+        return hundredths <= kMixVolumeSilent ? 0.0f
+                                              : static_cast<float>(std::pow(10.0, hundredths / 2000.0));
     };
     const float g = attenuation(volume);
     left = right = g;
@@ -42,7 +42,7 @@ void mixGains(int32_t volume, int32_t pan, float& left, float& right) {
 
 namespace {
 
-constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
+constexpr float kFractionScale = 1.0f / 4294967296.0f;
 
 template <int Bits, int Channels>
 inline void fetchFrame(const uint8_t* data, uint32_t frame, float& left, float& right) {
@@ -60,13 +60,13 @@ inline void fetchFrame(const uint8_t* data, uint32_t frame, float& left, float& 
 
 void aimRamp(MixVoice& v) {
     mixGains(v.volume, v.pan, v.targetL, v.targetR);
-    v.incL = (v.targetL - v.gainL) / Mixer::RAMP_FRAMES;
-    v.incR = (v.targetR - v.gainR) / Mixer::RAMP_FRAMES;
-    v.rampLeft = Mixer::RAMP_FRAMES;
+    v.incL = (v.targetL - v.gainL) / Mixer::kRampFrames;
+    v.incR = (v.targetR - v.gainR) / Mixer::kRampFrames;
+    v.rampLeft = Mixer::kRampFrames;
 }
 
 // Linear-interpolating resampler for one voice. A one-shot voice fades over its last
-// RAMP_FRAMES source frames and stops at its end, its position back at the start.
+// kRampFrames source frames and stops at its end, its position back at the start.
 template <int Bits, int Channels>
 void mixFrames(MixVoice& v, float* acc, int frames) {
     const uint8_t* data = v.data->data();
@@ -89,11 +89,11 @@ void mixFrames(MixVoice& v, float* acc, int frames) {
         float l0, r0, l1, r1;
         fetchFrame<Bits, Channels>(data, idx, l0, r0);
         fetchFrame<Bits, Channels>(data, nextIdx, l1, r1);
-        const float frac = static_cast<float>(v.pos & 0xFFFFFFFFu) * FRACTION_SCALE;
+        const float frac = static_cast<float>(v.pos & 0xFFFFFFFFu) * kFractionScale;
         float l = l0 + (l1 - l0) * frac;
         float r = r0 + (r1 - r0) * frac;
-        if (!v.looping && n - idx < static_cast<uint32_t>(Mixer::RAMP_FRAMES)) {
-            const float e = static_cast<float>(n - idx) / Mixer::RAMP_FRAMES;
+        if (!v.looping && n - idx < static_cast<uint32_t>(Mixer::kRampFrames)) {
+            const float e = static_cast<float>(n - idx) / Mixer::kRampFrames;
             l *= e;
             r *= e;
         }
@@ -130,7 +130,7 @@ const PcmFormat& MixBuffer::format() const { return voice_->format; }
 int32_t MixBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                         uint32_t* size2) {
     const uint32_t total = voice_->bytes;
-    if (!part1 || !size1 || locked_ || bytes == 0 || bytes > total || offset >= total) return MIX_ERR_INVALID;
+    if (!part1 || !size1 || locked_ || bytes == 0 || bytes > total || offset >= total) return kMixErrInvalid;
     scratch_.resize(bytes);
     const uint32_t n1 = std::min(bytes, total - offset);
     {
@@ -145,19 +145,19 @@ int32_t MixBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t*
     if (size2) *size2 = bytes - n1;
     lockOffset_ = offset;
     locked_ = true;
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::unlock(void* part1, uint32_t size1, void* part2, uint32_t size2) {
     if (!locked_ || part1 != scratch_.data() || size1 + size2 > scratch_.size() ||
         (size2 > 0 && part2 != scratch_.data() + size1))
-        return MIX_ERR_NOT_LOCKED;
+        return kMixErrNotLocked;
     locked_ = false;
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     uint8_t* data = voice_->data->data();
     std::memcpy(data + lockOffset_, scratch_.data(), size1);
     std::memcpy(data, scratch_.data() + size1, size2);
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::play(bool looping) {
@@ -169,7 +169,7 @@ int32_t MixBuffer::play(bool looping) {
         v.gainL = v.gainR = 0;
         aimRamp(v);
     }
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::stop() {
@@ -179,20 +179,20 @@ int32_t MixBuffer::stop() {
         mixer_.startTail(v);
         v.playing = false;
     }
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::setCurrentPosition(uint32_t offset) {
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     MixVoice& v = *voice_;
-    if (offset >= v.bytes) return MIX_ERR_INVALID;
+    if (offset >= v.bytes) return kMixErrInvalid;
     if (v.playing) {
         mixer_.startTail(v);
         v.gainL = v.gainR = 0;
         aimRamp(v);
     }
     v.pos = static_cast<uint64_t>(offset / v.format.blockAlign) << 32;
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::getCurrentPosition(uint32_t* play, uint32_t* write) {
@@ -204,46 +204,46 @@ int32_t MixBuffer::getCurrentPosition(uint32_t* play, uint32_t* write) {
     const uint32_t offset = static_cast<uint32_t>((v.pos >> 32) % v.frames) * v.format.blockAlign;
     if (play) *play = offset;
     if (write) *write = offset;
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::setVolume(int32_t hundredthsDb) {
-    if (hundredthsDb > 0 || hundredthsDb < MIX_VOLUME_SILENT) return MIX_ERR_INVALID;
+    if (hundredthsDb > 0 || hundredthsDb < kMixVolumeSilent) return kMixErrInvalid;
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     voice_->volume = hundredthsDb;
     aimRamp(*voice_);
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::getVolume(int32_t* hundredthsDb) {
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     if (hundredthsDb) *hundredthsDb = voice_->volume;
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::setPan(int32_t pan) {
-    if (pan < MIX_PAN_LEFT || pan > MIX_PAN_RIGHT) return MIX_ERR_INVALID;
+    if (pan < kMixPanLeft || pan > kMixPanRight) return kMixErrInvalid;
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     voice_->pan = pan;
     aimRamp(*voice_);
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::getPan(int32_t* pan) {
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
     if (pan) *pan = voice_->pan;
-    return MIX_OK;
+    return kMixOk;
 }
 
 int32_t MixBuffer::getStatus(uint32_t* status) {
     std::lock_guard<std::mutex> guard(mixer_.mutex_);
-    if (!status) return MIX_ERR_INVALID;
-    *status = (voice_->playing ? MIX_STATUS_PLAYING : 0) |
-              (voice_->playing && voice_->looping ? MIX_STATUS_LOOPING : 0);
-    return MIX_OK;
+    if (!status) return kMixErrInvalid;
+    *status = (voice_->playing ? kMixStatusPlaying : 0) |
+              (voice_->playing && voice_->looping ? kMixStatusLooping : 0);
+    return kMixOk;
 }
 
-int32_t MixBuffer::restore() { return MIX_OK; }
+int32_t MixBuffer::restore() { return kMixOk; }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -260,7 +260,7 @@ MixBuffer* Mixer::createBuffer(const PcmFormat& format, uint32_t bytes, uint32_t
     voice->data = std::make_shared<std::vector<uint8_t>>(bytes, format.bitsPerSample == 8 ? 0x80 : 0);
     voice->bytes = bytes;
     voice->frames = bytes / format.blockAlign;
-    voice->step = (static_cast<uint64_t>(format.samplesPerSec) << 32) / OUTPUT_RATE;
+    voice->step = (static_cast<uint64_t>(format.samplesPerSec) << 32) / kOutputRate;
     mixGains(0, 0, voice->targetL, voice->targetR);
     auto* buffer = new MixBuffer(*this, std::move(voice));
     std::lock_guard<std::mutex> guard(mutex_);
@@ -318,14 +318,14 @@ void Mixer::mixVoice(MixVoice& v, float* acc, int frames) {
     }
 }
 
-// Called with the lock held: renders the voice's next RAMP_FRAMES frames fading to zero.
+// Called with the lock held: renders the voice's next kRampFrames frames fading to zero.
 void Mixer::startTail(MixVoice& voice) {
     if (voice.gainL == 0 && voice.gainR == 0 && voice.rampLeft == 0) return;
     MixVoice copy = voice;
-    copy.volume = MIX_VOLUME_SILENT;
+    copy.volume = kMixVolumeSilent;
     aimRamp(copy);
     Tail tail{};
-    mixVoice(copy, tail.samples, RAMP_FRAMES);
+    mixVoice(copy, tail.samples, kRampFrames);
     tails_.push_back(tail);
 }
 
@@ -333,8 +333,8 @@ void Mixer::setPaused(bool paused) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (paused == paused_) return;
     paused_ = paused;
-    outputStep_ = ((paused ? 0.0f : 1.0f) - outputGain_) / RAMP_FRAMES;
-    outputRampLeft_ = RAMP_FRAMES;
+    outputStep_ = ((paused ? 0.0f : 1.0f) - outputGain_) / kRampFrames;
+    outputRampLeft_ = kRampFrames;
 }
 
 bool Mixer::paused() const {
@@ -354,11 +354,11 @@ void Mixer::mix(int16_t* out, int frames) {
             if (b->voice_->playing) mixVoice(*b->voice_, acc_.data(), live);
         }
         for (Tail& t : tails_) {
-            const int n = std::min(live, RAMP_FRAMES - t.next);
+            const int n = std::min(live, kRampFrames - t.next);
             for (int i = 0; i < 2 * n; ++i) acc_[i] += t.samples[2 * t.next + i];
             t.next += n;
         }
-        std::erase_if(tails_, [](const Tail& t) { return t.next >= RAMP_FRAMES; });
+        std::erase_if(tails_, [](const Tail& t) { return t.next >= kRampFrames; });
     }
     for (int i = 0; i < live && outputRampLeft_ > 0; ++i) {
         outputGain_ = --outputRampLeft_ == 0 ? (paused_ ? 0.0f : 1.0f) : outputGain_ + outputStep_;

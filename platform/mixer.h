@@ -19,21 +19,21 @@ struct PcmFormat {
 };
 
 // Result codes of the buffer calls: 0 success, negative failure.
-constexpr int32_t MIX_OK = 0;
-constexpr int32_t MIX_ERR_INVALID = -1;
-constexpr int32_t MIX_ERR_NOT_LOCKED = -2;
+constexpr int32_t kMixOk = 0;
+constexpr int32_t kMixErrInvalid = -1;
+constexpr int32_t kMixErrNotLocked = -2;
 
 // Buffer status bits.
-constexpr uint32_t MIX_STATUS_PLAYING = 0x1;
-constexpr uint32_t MIX_STATUS_LOOPING = 0x4;
+constexpr uint32_t kMixStatusPlaying = 0x1;
+constexpr uint32_t kMixStatusLooping = 0x4;
 
 // Creation flags: a static buffer is written once; a streaming one is a ring refilled as it plays.
-constexpr uint32_t MIX_BUFFER_STATIC = 0xE2;
-constexpr uint32_t MIX_BUFFER_STREAMING = 0x100E0;
+constexpr uint32_t kMixBufferStatic = 0xE2;
+constexpr uint32_t kMixBufferStreaming = 0x100E0;
 
-constexpr int32_t MIX_VOLUME_SILENT = -10000;
-constexpr int32_t MIX_PAN_LEFT = -10000;
-constexpr int32_t MIX_PAN_RIGHT = 10000;
+constexpr int32_t kMixVolumeSilent = -10000;
+constexpr int32_t kMixPanLeft = -10000;
+constexpr int32_t kMixPanRight = 10000;
 
 class Mixer;
 struct MixVoice;
@@ -83,10 +83,10 @@ void mixGains(int32_t volume, int32_t pan, float& left, float& right);
 
 class Mixer {
 public:
-    static constexpr int OUTPUT_RATE = 44100;
-    static constexpr int OUTPUT_CHANNELS = 2;
+    static constexpr int kOutputRate = 44100;
+    static constexpr int kOutputChannels = 2;
     // Frames over which a start, a stop or a level change is ramped, so nothing clicks.
-    static constexpr int RAMP_FRAMES = 64;
+    static constexpr int kRampFrames = 64;
 
     Mixer();
     ~Mixer();
@@ -103,7 +103,7 @@ public:
     // Mixes the next `frames` output frames (interleaved stereo) of every playing buffer.
     void mix(int16_t* out, int frames);
 
-    // Paused, every buffer holds its place and the output fades to silence over RAMP_FRAMES;
+    // Paused, every buffer holds its place and the output fades to silence over kRampFrames;
     // resumed, everything plays on from where it stopped, fading back in.
     void setPaused(bool paused);
     bool paused() const;

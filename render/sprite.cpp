@@ -245,7 +245,7 @@ void Sprite::loadPicture() {
     }
 
     std::vector<uint8_t> bytes;
-    if (fileLoadWhole(name, bytes) != FILE_OK) {
+    if (fileLoadWhole(name, bytes) != kFileOk) {
         if (width > 0 && height > 0) makePixels(*this, true);
     } else if (std::unique_ptr<ImageFile> reader = createImageFile(name); !reader) {
         platform::messageBox(name, "unknown file format");

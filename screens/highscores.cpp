@@ -21,7 +21,7 @@ void HighScoresScreen::draw(int ox, int oy, Sprite* target) {
     Font* font = loadFont(STATIC_FONT);
     const int left = x + drawOffset();
     const HighScore* table = highScores();
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+    for (int i = 0; i < kHighscoreCount; ++i) {
         const int rowY = y + kFirstRowY + kRowHeight * i;
         char place[16], score[16];
         std::snprintf(place, sizeof place, "%d.", i + 1);

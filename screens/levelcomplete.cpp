@@ -51,7 +51,7 @@ void LevelComplete::load(const char* file, const char* section) {
     for (int d = 0; d < 10; ++d) digits[d] = letterPicture(static_cast<char>('0' + d));
     popups::gameText("levelcomplete", titleText_, sizeof titleText_);
     title = WordEffect(titleText_, kTitleX, kTitleY, kTitleHoldMs);
-    char text[GUI_TEXT_SIZE];
+    char text[kGuiTextSize];
     popups::gameText("bonus", text, sizeof text);
     bonusWord = makeLetterImage(text);
     completeSound = getSoundGroup(SOUND_INI, "level_complete");

@@ -100,7 +100,7 @@ public:
     bool pressAnyKey = false;
     bool nextChosen = false;
     int32_t fadeTimer = 0;
-    char prompt[GUI_TEXT_SIZE] = {};
+    char prompt[kGuiTextSize] = {};
     SoundGroup* completeSound = nullptr;
 
 private:

@@ -198,7 +198,7 @@ void LevelIntro::draw(int ox, int oy, Sprite* target) {
 int LevelIntro::keyDown(int code, int32_t lParam) {
     // Enter and Space (a pad's A) move the intro on as the left button does; a held key
     // counts once.
-    const bool keyClick = (code == VK_RETURN || code == VK_SPACE) && !(lParam & KEY_WAS_DOWN);
+    const bool keyClick = (code == VK_RETURN || code == VK_SPACE) && !(lParam & kKeyWasDown);
     if ((code != VK_LBUTTON && !keyClick) || presenting) return 1;
     if (!goPhase) {
         goPhase = true;

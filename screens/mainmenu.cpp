@@ -91,7 +91,7 @@ int MainMenu::keyDown(int code, int32_t lParam) {
     if (time < 0 || modeChosen()) return 0;
     // Enter or Space on the name plate the keyboard focused: a click on the name area.
     if ((code == VK_RETURN || code == VK_SPACE) && keyboardFocus() && focus == find(kNamePlate)) {
-        if (lParam & KEY_WAS_DOWN) return 0;
+        if (lParam & kKeyWasDown) return 0;
         code = VK_LBUTTON;
         lParam = packPoint((nameArea[0] + nameArea[2]) / 2, (nameArea[1] + nameArea[3]) / 2);
     }

@@ -29,7 +29,7 @@ std::string iniText(const char* file, const char* section, const std::string& ke
     return iniGetString(file, section, key.c_str());
 }
 
-void copyName(char* destination, const char* source) { copyGuiText(destination, PLAYER_NAME_SIZE, source); }
+void copyName(char* destination, const char* source) { copyGuiText(destination, kPlayerNameSize, source); }
 
 } // namespace
 
@@ -356,7 +356,7 @@ int EditName::onCommand(GuiElement* source) {
 // ---------------------------------------------------------------- DeleteDialog
 
 std::string DeleteDialog::question(const char* playerName) {
-    char text[GUI_TEXT_SIZE];
+    char text[kGuiTextSize];
     std::snprintf(text, sizeof text, "%s %c%s%c?", iniText(LANGUAGE_FILE, "game", "areyousure1").c_str(), 34,
                   playerName, 34);
     return text;

@@ -76,7 +76,7 @@ void openQuestMapForEpisode(int episode) {
 void NoMovesNotice::load(const char* file, const char* section) {
     Dialog::load(file, section);
     font = loadFont(kDarkFont);
-    char text[GUI_TEXT_SIZE];
+    char text[kGuiTextSize];
     popups::gameText("nomoves", text, sizeof text);
     word = makeLetterImage(text);
 }

@@ -12,7 +12,7 @@
 
 void TimeUpPopup::load(const char* file, const char* section) {
     Dialog::load(file, section);
-    char text[GUI_TEXT_SIZE];
+    char text[kGuiTextSize];
     popups::gameText("timeup", text, sizeof text);
     word = makeLetterImage(text);
 }

@@ -42,7 +42,7 @@
 namespace {
 
 constexpr const char* SETTINGS_FILE = "game.ini";
-constexpr int WIN_NAME_SIZE = 256;
+constexpr int kWinNameSize = 256;
 using WindowMode = ShellOptions::WindowMode;
 
 constexpr const char* kFonts[] = {
@@ -59,7 +59,7 @@ struct WindowSettings {
     int32_t startFullScreen = 0;
     int32_t color32 = 0;
     int32_t notCustom = 0;
-    char name[WIN_NAME_SIZE] = {};
+    char name[kWinNameSize] = {};
     // "x", "y": the window's client area on the desktop; -1 and -1 (the default file's values)
     // or no keys before it was ever placed, the size keys then saying nothing either. "xs",
     // "ys": the size the player gave it, 0 for the fitting size. "Maximized" as it was left.
@@ -237,8 +237,8 @@ void Shell::holdScreenSaver() {
 void Shell::recordToClock() {
     if (!capture_) return;
     const int64_t perSecond = std::max<int64_t>(window_->ticksPerSecond(), 1);
-    const int64_t due = (window_->ticks() - recordStartTicks_) * Mixer::OUTPUT_RATE / perSecond;
-    constexpr int64_t kServiceFrames = int64_t{Mixer::OUTPUT_RATE} * SOUND_SERVICE_PERIOD / 1000;
+    const int64_t due = (window_->ticks() - recordStartTicks_) * Mixer::kOutputRate / perSecond;
+    constexpr int64_t kServiceFrames = int64_t{Mixer::kOutputRate} * kSoundServicePeriod / 1000;
     while (recordedFrames_ < due) {
         const int64_t toService = kServiceFrames - recordedFrames_ % kServiceFrames;
         const int64_t frames = std::min(due - recordedFrames_, toService);
@@ -298,7 +298,7 @@ std::string Shell::currentScreen() {
 void Shell::loadGameCursor() {
     std::vector<uint8_t> bytes;
     platform::CursorImage image;
-    const bool read = fileLoadWhole("DATA\\game.cur", bytes) == FILE_OK;
+    const bool read = fileLoadWhole("DATA\\game.cur", bytes) == kFileOk;
     const bool loaded = read && platform::parseCursorFile(bytes.data(), bytes.size(), image);
     GF_LOG_CHECK(read && !loaded, static_cast<int32_t>(bytes.size()),
                  "parseCursorFile(\"DATA\\\\game.cur\")");
@@ -418,7 +418,7 @@ int Shell::run(std::vector<ScriptCommand> script) {
     std::string seamError;
     if (headless_ && !saveWatch_.useTestSeams(seamError)) {
         std::fprintf(stderr, "giftfall: %s\n", seamError.c_str());
-        return EXIT_BAD_ARGUMENTS;
+        return kExitBadArguments;
     }
     if (headless_ || !options_.scriptPath.empty())
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
@@ -442,8 +442,8 @@ int Shell::run(std::vector<ScriptCommand> script) {
     ownWindow_.reset();
     window_ = nullptr;
     headless_ = nullptr;
-    if (displayLost) return EXIT_DISPLAY_LOST;
-    return scriptFailed_ ? EXIT_SCRIPT_FAILED : 0;
+    if (displayLost) return kExitDisplayLost;
+    return scriptFailed_ ? kExitScriptFailed : 0;
 }
 
 struct OptionSyntax {
@@ -555,11 +555,11 @@ int runGame(const ShellOptions& options) {
         std::string text, error;
         if (!readTextFile(options.scriptPath, text)) {
             std::fprintf(stderr, "giftfall: cannot read script '%s'\n", options.scriptPath.c_str());
-            return EXIT_BAD_ARGUMENTS;
+            return kExitBadArguments;
         }
         if (!parseScript(text, script, error)) {
             std::fprintf(stderr, "giftfall: script %s\n", error.c_str());
-            return EXIT_BAD_ARGUMENTS;
+            return kExitBadArguments;
         }
     }
     Shell shell(options);

@@ -35,13 +35,13 @@ std::string commandLineHelp();
 std::string versionLine();
 
 // Exit codes.
-constexpr int EXIT_SCRIPT_FAILED = 1;
-constexpr int EXIT_BAD_ARGUMENTS = 2;
+constexpr int kExitScriptFailed = 1;
+constexpr int kExitBadArguments = 2;
 // The display went away under the game (which then saved and ended in order).
-constexpr int EXIT_DISPLAY_LOST = 3;
+constexpr int kExitDisplayLost = 3;
 
 // Runs the game to its end and returns the process's exit code: 0 after a normal run (and for
-// a second copy, which only wakes the first), EXIT_SCRIPT_FAILED when a script check failed or
-// could not run, EXIT_BAD_ARGUMENTS when the script (or a test seam's setting) cannot be read,
-// EXIT_DISPLAY_LOST when the display went away.
+// a second copy, which only wakes the first), kExitScriptFailed when a script check failed or
+// could not run, kExitBadArguments when the script (or a test seam's setting) cannot be read,
+// kExitDisplayLost when the display went away.
 int runGame(const ShellOptions& options);

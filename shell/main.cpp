@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
         std::fprintf(stderr, "giftfall: %s (giftfall --help lists the options)\n", error.c_str());
-        return EXIT_BAD_ARGUMENTS;
+        return kExitBadArguments;
     }
     if (options.help) {
         std::fputs(commandLineHelp().c_str(), stdout);

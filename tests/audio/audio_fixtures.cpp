@@ -199,7 +199,7 @@ ManualAudio::~ManualAudio() { audioShutdown(); }
 
 void ManualAudio::advance(int steps) {
     for (int i = 0; i < steps; ++i) {
-        capture->render(44100 * SOUND_SERVICE_PERIOD / 1000);
+        capture->render(44100 * kSoundServicePeriod / 1000);
         audioServicePass();
     }
 }

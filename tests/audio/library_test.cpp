@@ -138,7 +138,7 @@ TEST_F(LibraryTest, DistanceSetsLevelAndSideSetsPan) {
         if (!copy) continue;
         EXPECT_NEAR(copy->Volume, c.level, 1e-6);
         EXPECT_FLOAT_EQ(copy->pan, c.pan);
-        EXPECT_TRUE(copy->flags & SND_DELETE_WHEN_FINISHED);
+        EXPECT_TRUE(copy->flags & kSndDeleteWhenFinished);
         EXPECT_EQ(copy->isPlaying(), 1);
         int32_t volume = 0, pan = 0;
         copy->lpDSBuffer->getVolume(&volume);

@@ -24,12 +24,12 @@ PcmFormat pcmFormat(int channels, int bits, int rate) {
 MixBuffer* loadedBuffer(Mixer& mixer, const SineSpec& spec) {
     const std::vector<uint8_t> pcm = sinePcm(spec);
     MixBuffer* b = mixer.createBuffer(pcmFormat(spec.channels, spec.bits, spec.rate),
-                                      static_cast<uint32_t>(pcm.size()), MIX_BUFFER_STATIC);
+                                      static_cast<uint32_t>(pcm.size()), kMixBufferStatic);
     if (!b) return nullptr;
     void* p1 = nullptr;
     void* p2 = nullptr;
     uint32_t n1 = 0, n2 = 0;
-    if (b->lock(0, b->size(), &p1, &n1, &p2, &n2) != MIX_OK) return nullptr;
+    if (b->lock(0, b->size(), &p1, &n1, &p2, &n2) != kMixOk) return nullptr;
     std::memcpy(p1, pcm.data(), n1);
     b->unlock(p1, n1, p2, n2);
     return b;
@@ -61,8 +61,8 @@ TEST_F(MixerTest, LevelAndPanFollowTheCurve) {
         capture.clear();
         MixBuffer* b = loadedBuffer(mixer, SineSpec{1, 16, 44100, 1000, 20000, 0, 0.5});
         ASSERT_NE(b, nullptr);
-        ASSERT_EQ(b->setVolume(c.volume), MIX_OK);
-        ASSERT_EQ(b->setPan(c.pan), MIX_OK);
+        ASSERT_EQ(b->setVolume(c.volume), kMixOk);
+        ASSERT_EQ(b->setPan(c.pan), kMixOk);
         b->play(true);
         capture.render(8820);
         const double full = 20000 / std::sqrt(2.0);
@@ -127,7 +127,7 @@ TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
     uint32_t status = 0;
     capture.render(1000);
     b->getStatus(&status);
-    EXPECT_EQ(status, MIX_STATUS_PLAYING);
+    EXPECT_EQ(status, kMixStatusPlaying);
     capture.render(2000); // 0.05 s at 22050 Hz lasts 2205 output frames
     b->getStatus(&status);
     EXPECT_EQ(status, 0u);
@@ -143,13 +143,13 @@ TEST_F(MixerTest, OneShotEndsByItselfAndRewinds) {
 TEST_F(MixerTest, PlayCursorAlwaysNamesAByteInsideTheBuffer) {
     // A looping ring of 1000 frames read at the output rate: after exactly one and two rounds
     // the cursor is back at 0, never at the buffer's size.
-    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 4000, MIX_BUFFER_STREAMING);
+    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 4000, kMixBufferStreaming);
     ASSERT_NE(b, nullptr);
     b->play(true);
     for (const auto& [frames, expected] : {std::pair{1000, 0u}, std::pair{250, 1000u}, std::pair{750, 0u}}) {
         capture.render(frames);
         uint32_t play = 1, write = 1;
-        ASSERT_EQ(b->getCurrentPosition(&play, &write), MIX_OK);
+        ASSERT_EQ(b->getCurrentPosition(&play, &write), kMixOk);
         EXPECT_EQ(play, expected) << frames;
         EXPECT_EQ(write, expected) << frames;
     }
@@ -168,7 +168,7 @@ TEST_F(MixerTest, DuplicatesShareSamplesButPlayOnTheirOwn) {
     // Writing through one buffer changes what the other plays.
     void* p1 = nullptr;
     uint32_t n1 = 0;
-    ASSERT_EQ(copy->lock(0, copy->size(), &p1, &n1, nullptr, nullptr), MIX_OK);
+    ASSERT_EQ(copy->lock(0, copy->size(), &p1, &n1, nullptr, nullptr), kMixOk);
     std::memset(p1, 0, n1);
     copy->unlock(p1, n1, nullptr, 0);
     original->play(true);
@@ -178,30 +178,30 @@ TEST_F(MixerTest, DuplicatesShareSamplesButPlayOnTheirOwn) {
     copy->getStatus(&status);
     EXPECT_EQ(status, 0u);
     mixer.releaseBuffer(original);
-    EXPECT_EQ(copy->setVolume(0), MIX_OK);
-    EXPECT_EQ(copy->play(false), MIX_OK);
+    EXPECT_EQ(copy->setVolume(0), kMixOk);
+    EXPECT_EQ(copy->play(false), kMixOk);
     mixer.releaseBuffer(copy);
     EXPECT_EQ(mixer.bufferCount(), 0);
 }
 
 TEST_F(MixerTest, LockWrapsAroundTheRing) {
-    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 1000, MIX_BUFFER_STREAMING);
+    MixBuffer* b = mixer.createBuffer(pcmFormat(2, 16, 44100), 1000, kMixBufferStreaming);
     ASSERT_NE(b, nullptr);
     void* p1 = nullptr;
     void* p2 = nullptr;
     uint32_t n1 = 0, n2 = 0;
-    ASSERT_EQ(b->lock(900, 300, &p1, &n1, &p2, &n2), MIX_OK);
+    ASSERT_EQ(b->lock(900, 300, &p1, &n1, &p2, &n2), kMixOk);
     EXPECT_EQ(n1, 100u);
     EXPECT_EQ(n2, 200u);
     ASSERT_NE(p2, nullptr);
-    EXPECT_NE(b->lock(0, 4, &p1, &n1, &p2, &n2), MIX_OK); // one lock at a time
-    EXPECT_EQ(b->unlock(p1, n1, p2, n2), MIX_OK);
-    EXPECT_NE(b->lock(1000, 4, &p1, &n1, &p2, &n2), MIX_OK);
-    EXPECT_NE(b->lock(0, 1001, &p1, &n1, &p2, &n2), MIX_OK);
-    EXPECT_NE(b->unlock(p1, n1, p2, n2), MIX_OK);
-    EXPECT_NE(b->setVolume(1), MIX_OK);
-    EXPECT_NE(b->setPan(10001), MIX_OK);
-    EXPECT_NE(b->setCurrentPosition(1000), MIX_OK);
+    EXPECT_NE(b->lock(0, 4, &p1, &n1, &p2, &n2), kMixOk); // one lock at a time
+    EXPECT_EQ(b->unlock(p1, n1, p2, n2), kMixOk);
+    EXPECT_NE(b->lock(1000, 4, &p1, &n1, &p2, &n2), kMixOk);
+    EXPECT_NE(b->lock(0, 1001, &p1, &n1, &p2, &n2), kMixOk);
+    EXPECT_NE(b->unlock(p1, n1, p2, n2), kMixOk);
+    EXPECT_NE(b->setVolume(1), kMixOk);
+    EXPECT_NE(b->setPan(10001), kMixOk);
+    EXPECT_NE(b->setCurrentPosition(1000), kMixOk);
     mixer.releaseBuffer(b);
 }
 
@@ -214,7 +214,7 @@ TEST_F(MixerTest, PauseHoldsEveryVoiceInSilenceAndPlaysOnWhereItStopped) {
     capture.render(1000 + 11);
     mixer.setPaused(true);
     EXPECT_TRUE(mixer.paused());
-    capture.render(Mixer::RAMP_FRAMES);
+    capture.render(Mixer::kRampFrames);
     uint32_t heldAt = 0, after = 0;
     b->getCurrentPosition(&heldAt, nullptr);
     const size_t silentFrom = capture.samples().size() / 2;
@@ -223,7 +223,7 @@ TEST_F(MixerTest, PauseHoldsEveryVoiceInSilenceAndPlaysOnWhereItStopped) {
     EXPECT_EQ(after, heldAt) << "a paused voice keeps its place";
     uint32_t status = 0;
     b->getStatus(&status);
-    EXPECT_EQ(status, MIX_STATUS_PLAYING | MIX_STATUS_LOOPING);
+    EXPECT_EQ(status, kMixStatusPlaying | kMixStatusLooping);
     mixer.setPaused(false);
     capture.render(2000);
     b->getCurrentPosition(&after, nullptr);
@@ -242,11 +242,11 @@ TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
         pcmFormat(1, 16, 500),
         pcmFormat(0, 16, 44100),
     };
-    for (const PcmFormat& f : bad) EXPECT_EQ(mixer.createBuffer(f, 4096, MIX_BUFFER_STATIC), nullptr);
+    for (const PcmFormat& f : bad) EXPECT_EQ(mixer.createBuffer(f, 4096, kMixBufferStatic), nullptr);
     PcmFormat wrongAlign = pcmFormat(2, 16, 44100);
     wrongAlign.blockAlign = 3;
-    EXPECT_EQ(mixer.createBuffer(wrongAlign, 4096, MIX_BUFFER_STATIC), nullptr);
-    EXPECT_EQ(mixer.createBuffer(pcmFormat(2, 16, 44100), 3, MIX_BUFFER_STATIC), nullptr);
+    EXPECT_EQ(mixer.createBuffer(wrongAlign, 4096, kMixBufferStatic), nullptr);
+    EXPECT_EQ(mixer.createBuffer(pcmFormat(2, 16, 44100), 3, kMixBufferStatic), nullptr);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int STEP_FRAMES = 2205;
+constexpr int kStepFrames = 2205;
 
 // Zero crossings per second of the left channel over `frames` frames from `from`.
 double frequencyOf(const std::vector<int16_t>& stereo, size_t from, size_t frames) {
@@ -90,12 +90,12 @@ TEST_F(MusicTest, CrossFadeFromMenuToGameAndBack) {
     EXPECT_EQ(game->fadeKind(), FADE_IN);
     audio->advance(30);
     // Heard: the menu tune, fading, then the game tune.
-    EXPECT_NEAR(frequencyOf(out(), switchAt - 8 * STEP_FRAMES, 8 * STEP_FRAMES), 300, 10);
-    const double earlyFade = channelRms(out(), 0, switchAt + 2 * STEP_FRAMES, STEP_FRAMES);
-    const double lateFade = channelRms(out(), 0, switchAt + 17 * STEP_FRAMES, STEP_FRAMES);
+    EXPECT_NEAR(frequencyOf(out(), switchAt - 8 * kStepFrames, 8 * kStepFrames), 300, 10);
+    const double earlyFade = channelRms(out(), 0, switchAt + 2 * kStepFrames, kStepFrames);
+    const double lateFade = channelRms(out(), 0, switchAt + 17 * kStepFrames, kStepFrames);
     EXPECT_GT(earlyFade, 2 * lateFade);
-    EXPECT_NEAR(frequencyOf(out(), switchAt + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 1200, 20);
-    EXPECT_NEAR(channelRms(out(), 0, switchAt + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 16000 / std::sqrt(2.0),
+    EXPECT_NEAR(frequencyOf(out(), switchAt + 41 * kStepFrames, 8 * kStepFrames), 1200, 20);
+    EXPECT_NEAR(channelRms(out(), 0, switchAt + 41 * kStepFrames, 8 * kStepFrames), 16000 / std::sqrt(2.0),
                 300);
 
     // Back to the menu: it starts again from its beginning, the game track waits rewound.
@@ -107,7 +107,7 @@ TEST_F(MusicTest, CrossFadeFromMenuToGameAndBack) {
     menu->lpDSBuffer->getCurrentPosition(&cursor, nullptr);
     EXPECT_EQ(cursor, 0u);
     EXPECT_EQ(game->isPlaying(), 0);
-    EXPECT_EQ(game->fsnd->position, SOUND_RING_BYTES);
+    EXPECT_EQ(game->fsnd->position, kSoundRingBytes);
     EXPECT_EQ(findSound("data\\sound\\menu.ogg"), menu); // not loaded a second time
 }
 
@@ -140,11 +140,11 @@ TEST_F(MusicTest, PausedTheMusicFallsSilentAndComesBackWhereItWas) {
     audio->advance(40); // two seconds in the background: the ring is not refilled over itself
     menu->lpDSBuffer->getCurrentPosition(&after, nullptr);
     EXPECT_EQ(after, heldAt);
-    EXPECT_EQ(channelRms(out(), 0, silentFrom, 40 * STEP_FRAMES), 0.0);
+    EXPECT_EQ(channelRms(out(), 0, silentFrom, 40 * kStepFrames), 0.0);
     audioPause(false);
     audio->advance(10);
-    EXPECT_NEAR(frequencyOf(out(), silentFrom + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 300, 10);
-    EXPECT_NEAR(channelRms(out(), 0, silentFrom + 41 * STEP_FRAMES, 8 * STEP_FRAMES), 16000 / std::sqrt(2.0),
+    EXPECT_NEAR(frequencyOf(out(), silentFrom + 41 * kStepFrames, 8 * kStepFrames), 300, 10);
+    EXPECT_NEAR(channelRms(out(), 0, silentFrom + 41 * kStepFrames, 8 * kStepFrames), 16000 / std::sqrt(2.0),
                 300);
     EXPECT_EQ(menu->isPlaying(), 1);
 }

@@ -139,7 +139,7 @@ TEST_F(SoundTest, FadeOutStopsRewindsAndCallsBackOnce) {
     int32_t volumeAtCall = 0;
     s->startFade(FADE_OUT, [&] {
         ++calls;
-        stoppedAtCall = !(s->flags & SND_PLAYING) && s->isPlaying() == 0;
+        stoppedAtCall = !(s->flags & kSndPlaying) && s->isPlaying() == 0;
         s->lpDSBuffer->getCurrentPosition(&positionAtCall, nullptr);
         volumeAtCall = bufferVolume(s);
     });
@@ -153,7 +153,7 @@ TEST_F(SoundTest, FadeOutStopsRewindsAndCallsBackOnce) {
     EXPECT_EQ(positionAtCall, 0u);
     EXPECT_EQ(volumeAtCall, -512);
     EXPECT_EQ(s->fadeKind(), FADE_NONE);
-    EXPECT_EQ(s->flags & SND_SERVICED, 0u);
+    EXPECT_EQ(s->flags & kSndServiced, 0u);
     audio.advance(10);
     EXPECT_EQ(calls, 1);
     // The level falls step by step: early in the fade louder than late, then silence.
@@ -178,7 +178,7 @@ TEST_F(SoundTest, FadeInRisesFromTheStartLevel) {
     audio.advance(9);
     EXPECT_EQ(s->fadeKind(), FADE_NONE);
     EXPECT_EQ(bufferVolume(s), 0);
-    EXPECT_EQ(s->flags & SND_SERVICED, 0u); // a static sound needs no more service
+    EXPECT_EQ(s->flags & kSndServiced, 0u); // a static sound needs no more service
     EXPECT_EQ(s->isPlaying(), 1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(SoundTest, OneShotStreamStopsByItselfAfterItsData) {
     // Each pass refills the 8820 bytes just played. The pass that finds the cursor within one
     // more period of the end stops the sound: 29 * 8820 + 8820 >= 264600 > 28 * 8820 + 8820.
     EXPECT_EQ(steps, 29);
-    EXPECT_EQ(s->flags & SND_SERVICED, 0u);
+    EXPECT_EQ(s->flags & kSndServiced, 0u);
     EXPECT_EQ(s->fsnd->position, 131072); // rewound and the ring refilled from the start
     EXPECT_NEAR(channelRms(out(), 0, 2205, 60000), 16000 / std::sqrt(2.0), 600);
     audio.advance(5);
@@ -225,17 +225,17 @@ TEST_F(SoundTest, RingRefilledAtItsEndIsNotRefilledAgainBeforeItPlays) {
     Sound* s = createSound("data\\sound\\lap.wav", SOUND_MUSIC);
     ASSERT_NE(s->fsnd, nullptr);
     s->play(true);
-    audio.capture->render(SOUND_RING_BYTES / 4 - 2205);
+    audio.capture->render(kSoundRingBytes / 4 - 2205);
     audioServicePass();
     audio.capture->render(2205);
     audioServicePass();
-    EXPECT_EQ(s->written, 2 * SOUND_RING_BYTES);
+    EXPECT_EQ(s->written, 2 * kSoundRingBytes);
     // A second service before anything more is mixed (a play renewing the loop flag) finds
     // the ring full and must leave it alone.
     s->play(true);
     audioServicePass();
-    EXPECT_EQ(s->written, 2 * SOUND_RING_BYTES);
-    EXPECT_EQ(s->fsnd->position, 2 * SOUND_RING_BYTES);
+    EXPECT_EQ(s->written, 2 * kSoundRingBytes);
+    EXPECT_EQ(s->fsnd->position, 2 * kSoundRingBytes);
     // The sine runs on without a jump where the ring wrapped.
     audio.advance(20);
     EXPECT_LE(largestStep(out(), 0), static_cast<int>(std::ceil(16000 * 2 * M_PI * 1000 / 44100)));
@@ -270,8 +270,8 @@ TEST_F(SoundTest, SweepDeletesOnlyFinishedOneShotCopies) {
     Sound* finished = original->duplicate();
     Sound* running = original->duplicate();
     Sound* kept = original->duplicate();
-    finished->flags |= SND_DELETE_WHEN_FINISHED;
-    running->flags |= SND_DELETE_WHEN_FINISHED;
+    finished->flags |= kSndDeleteWhenFinished;
+    running->flags |= kSndDeleteWhenFinished;
     finished->play(false);
     kept->play(false);
     audio.advance(2);

@@ -15,8 +15,8 @@ std::vector<std::string> tiles(const Board& b) {
     frameTiles(b, list);
     std::vector<std::string> out;
     for (const auto& t : list)
-        out.push_back(std::to_string(t.tile) + "@" + std::to_string((t.x - b.originX) / CELL_SIZE) + "," +
-                      std::to_string((t.y - b.originY) / CELL_SIZE));
+        out.push_back(std::to_string(t.tile) + "@" + std::to_string((t.x - b.originX) / kCellSize) + "," +
+                      std::to_string((t.y - b.originY) / kCellSize));
     return out;
 }
 

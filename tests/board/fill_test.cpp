@@ -111,8 +111,8 @@ TEST_F(Fill, SpawnChancesDuringPlayAndBeforePlay) {
         Gift* g = b.spawnGift(SPAWN_PLAY);
         raduga += g->special == SPECIAL_RADUGA;
         teleport += g->special == SPECIAL_TELEPORT;
-        bad += g->kind == KIND_BAD;
-        badTeleport += g->kind == KIND_BAD && g->special != SPECIAL_NONE;
+        bad += g->kind == kKindBad;
+        badTeleport += g->kind == kKindBad && g->special != SPECIAL_NONE;
         b.removeGift(g);
     }
     EXPECT_NEAR(raduga / double(draws), 0.05 * (1 - bad / double(draws)), 0.006);
@@ -126,7 +126,7 @@ TEST_F(Fill, SpawnChancesDuringPlayAndBeforePlay) {
     for (int n = 0; n < 5000; ++n) {
         Gift* g = b.spawnGift(SPAWN_INITIAL);
         special += g->special != SPECIAL_NONE;
-        badInitial += g->kind == KIND_BAD;
+        badInitial += g->kind == kKindBad;
         b.removeGift(g);
     }
     EXPECT_EQ(special, 0);
@@ -157,7 +157,7 @@ TEST_F(Fill, SpawnTakesOnlyEnabledKindsAndDrawsInOrder) {
     const int kind = copy.below(8);
     const bool isRaduga = copy.below(1000) < 1;
     if (!isRaduga) copy.below(1000);
-    EXPECT_EQ(g->kind, isRaduga ? KIND_RADUGA : kind);
+    EXPECT_EQ(g->kind, isRaduga ? kKindRaduga : kind);
     EXPECT_EQ(gameRandom().state, copy.state);
 }
 
@@ -280,7 +280,7 @@ TEST_F(Fill, MoveGuaranteeWinsAfterAThousandRerolls) {
     EXPECT_FLOAT_EQ(game.keeper.progress, game.target);
     // Exactly 1000 re-rolls of the one newborn, one draw each (all kinds enabled).
     GameRandom r{before};
-    for (int n = 0; n < Board::MAX_REROLLS; ++n) r.below(8);
+    for (int n = 0; n < Board::kMaxRerolls; ++n) r.below(8);
     EXPECT_EQ(gameRandom().state, r.state);
 }
 

@@ -27,9 +27,9 @@ inline void buildBoard(Board& b, const std::vector<std::string>& rows, int mode 
         if (c >= '0' && c <= '7')
             g->kind = c - '0';
         else if (c == 'B')
-            g->kind = KIND_BAD;
+            g->kind = kKindBad;
         else if (c == 'R') {
-            g->kind = KIND_RADUGA;
+            g->kind = kKindRaduga;
             g->special = SPECIAL_RADUGA;
         } else if (c == 'T' || c == 't') {
             g->kind = c == 'T' ? 0 : 1;
@@ -67,7 +67,7 @@ inline std::vector<std::string> kinds(const Board& b) {
             ch = 'R';
         else if (c.gift->special == SPECIAL_TELEPORT)
             ch = c.gift->kind == 0 ? 'T' : 't';
-        else if (c.gift->kind == KIND_BAD)
+        else if (c.gift->kind == kKindBad)
             ch = 'B';
         else
             ch = static_cast<char>('0' + c.gift->kind);

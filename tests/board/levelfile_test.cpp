@@ -70,7 +70,7 @@ TEST_F(LevelFile, GiftCodes) {
     struct {
         uint8_t code;
         int kind;
-    } cases[] = {{0, -1}, {10, -1}, {13, -1}, {255, -1}, {1, 0}, {8, 7}, {9, KIND_BAD}};
+    } cases[] = {{0, -1}, {10, -1}, {13, -1}, {255, -1}, {1, 0}, {8, 7}, {9, kKindBad}};
     for (const auto& c : cases) {
         const auto bytes = levelBytes(1, 1, {{1, 0, 0, c.code}});
         ASSERT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size()));
@@ -153,7 +153,7 @@ TEST_F(LevelFile, SaveThenLoadGivesTheSameBoard) {
 
     ASSERT_TRUE(b.saveLevel("data\\profiles\\boardquest.map"));
     std::vector<uint8_t> onDisk;
-    ASSERT_EQ(fileLoadWhole("data\\profiles\\boardquest.map", onDisk), FILE_OK);
+    ASSERT_EQ(fileLoadWhole("data\\profiles\\boardquest.map", onDisk), kFileOk);
     EXPECT_EQ(onDisk, bytes);
 
     Board c;

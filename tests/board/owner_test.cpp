@@ -39,9 +39,9 @@ TEST(OwnerRules, GemPointsRunTheBonusLifeRuleInQuestOnly) {
         RulesOnlyOwner owner;
         b.mode = mode;
         b.kindCount[0] = 5; // a diamond
-        owner.keeper.score = ScoreKeeper::BONUS_LIFE_POINTS - 1000;
+        owner.keeper.score = ScoreKeeper::kBonusLifePoints - 1000;
         owner.awardWave(b);
-        EXPECT_EQ(owner.keeper.score, ScoreKeeper::BONUS_LIFE_POINTS) << mode;
+        EXPECT_EQ(owner.keeper.score, ScoreKeeper::kBonusLifePoints) << mode;
         EXPECT_EQ(owner.keeper.lives, mode == MODE_QUEST ? 6 : 5) << mode;
     }
 }

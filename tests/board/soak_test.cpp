@@ -27,7 +27,7 @@ std::string brokenRule(const Board& b) {
         if (!placed.insert(c.gift).second) return "a gift in two cells";
         if (!listed.count(c.gift)) return "cell " + std::to_string(i) + " holds a gift the list lost";
         if (c.gift->dead) return "a dead gift kept in cell " + std::to_string(i);
-        if (c.gift->kind < 0 || c.gift->kind > KIND_RADUGA || c.gift->kind == 9) return "an unknown kind";
+        if (c.gift->kind < 0 || c.gift->kind > kKindRaduga || c.gift->kind == 9) return "an unknown kind";
     }
     if (placed.size() != listed.size()) return "a listed gift lies in no cell";
     if (layers != b.remainingLayers) return "remainingLayers does not follow the cells";
@@ -45,7 +45,7 @@ TEST(Soak, RandomPlayKeepsTheBoardSound) {
             buildBoard(b, {"..______", "________", "___.____", "________", "____..__", "________"}, mode);
             for (int& e : b.giftEnabled) e = 0;
             for (int k = 0; k < 5; ++k) b.giftEnabled[k] = 1;
-            b.giftEnabled[KIND_BAD] = b.badGiftsAllowed = 1;
+            b.giftEnabled[kKindBad] = b.badGiftsAllowed = 1;
             b.bonusChance[0] = b.bonusChance[1] = 80;
             b.timeLeft = b.timeTotal = 10000000;
             b.remainingLayers = 0;

@@ -251,7 +251,7 @@ TEST_F(Specials, RadugaTakesTheNeighboursColourEvenBad) {
     b.mouseButton(1, cx(b, 1), cy(b, 1));
     EXPECT_FALSE(b.radugaArmed);
     Gift* g = b.cells[0].gift;
-    EXPECT_EQ(g->kind, KIND_BAD);
+    EXPECT_EQ(g->kind, kKindBad);
     EXPECT_EQ(g->special, SPECIAL_NONE);
     EXPECT_EQ(g->state, GIFT_BORN);
     EXPECT_EQ(g->w, 0);
@@ -282,14 +282,14 @@ TEST_F(Specials, TeleportChangesPlacesWithTheFarCorner) {
     bool shrank = false, jumped = false;
     for (int step = 0; step < 100 && tele->state != GIFT_IDLE; ++step) {
         game.step(b, 20);
-        shrank = shrank || (tele->state == GIFT_TELEPORTING && tele->w < CELL_SIZE);
+        shrank = shrank || (tele->state == GIFT_TELEPORTING && tele->w < kCellSize);
         jumped = jumped || (tele->state == GIFT_BORN && tele->x == cx(b, 8) && other->x == cx(b, 0));
     }
     EXPECT_TRUE(shrank);
     EXPECT_TRUE(jumped);
     for (int step = 0; step < 100; ++step) game.step(b, 20);
     EXPECT_EQ(kinds(b), (std::vector<std::string>{"612", "345", "670"}));
-    EXPECT_EQ(tele->w, CELL_SIZE);
+    EXPECT_EQ(tele->w, kCellSize);
 }
 
 TEST_F(Specials, TeleportOntoALockedGiftDoesNothing) {

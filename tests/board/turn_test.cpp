@@ -192,10 +192,10 @@ TEST_F(Table, SwapWithoutMatchGoesBackAndDropsItsSnapshot) {
 
 TEST_F(Table, FullUndoStackRecordsNothingAndSwapBackDropsNothing) {
     buildBoard(b, {"123", "456"}, MODE_PUZZLE);
-    b.undoStack.resize(Board::MAX_UNDO);
+    b.undoStack.resize(Board::kMaxUndo);
     b.startSwap(0, 1);
     ASSERT_TRUE(runUntilRest(b, game));
-    EXPECT_EQ(b.undoStack.size(), static_cast<size_t>(Board::MAX_UNDO));
+    EXPECT_EQ(b.undoStack.size(), static_cast<size_t>(Board::kMaxUndo));
 }
 
 TEST_F(Table, SwapOntoLockedGiftMovesNothingAndSwapsBack) {
@@ -270,7 +270,7 @@ TEST_F(Table, UndoKeepsARadugaGiftApartFromAnEmptyCell) {
     ASSERT_EQ(b.cells[3].gift->special, SPECIAL_RADUGA);
     b.undo();
     EXPECT_EQ(kinds(b), (std::vector<std::string>{"R_5", "121", "314"}));
-    EXPECT_EQ(b.cells[0].gift->kind, KIND_RADUGA);
+    EXPECT_EQ(b.cells[0].gift->kind, kKindRaduga);
     EXPECT_EQ(b.cells[3].gift->special, SPECIAL_NONE);
 }
 

@@ -126,17 +126,17 @@ TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus) {
     writeBytes(content / "data" / "empty.map", "");
     fs::create_directories(content / "data" / "folder.map");
     Bytes bytes{1, 2, 3};
-    EXPECT_EQ(fileLoadWhole("DATA\\Level.MAP", bytes), FILE_OK);
+    EXPECT_EQ(fileLoadWhole("DATA\\Level.MAP", bytes), kFileOk);
     EXPECT_EQ(bytes, (Bytes{0, '\r', '\n', 0xFF}));
     const struct {
         const char* path;
         int status;
     } failures[] = {
-        {"data\\empty.map", FILE_EMPTY},
-        {"data\\missing.map", FILE_CANNOT_OPEN},
-        {"data\\folder.map", FILE_CANNOT_OPEN},
-        {"", FILE_CANNOT_OPEN},
-        {"..\\content\\data\\level.map", FILE_CANNOT_OPEN},
+        {"data\\empty.map", kFileEmpty},
+        {"data\\missing.map", kFileCannotOpen},
+        {"data\\folder.map", kFileCannotOpen},
+        {"", kFileCannotOpen},
+        {"..\\content\\data\\level.map", kFileCannotOpen},
     };
     for (const auto& f : failures) {
         bytes = {1};
@@ -147,7 +147,7 @@ TEST_F(FileTest, LoadWholeGivesExactBytesOrAStatus) {
 
     // The player's copy comes before the content's.
     writeBytes(home / "data" / "level.map", "mine");
-    EXPECT_EQ(fileLoadWhole("data\\level.map", bytes), FILE_OK);
+    EXPECT_EQ(fileLoadWhole("data\\level.map", bytes), kFileOk);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "mine");
 }
 

@@ -70,7 +70,7 @@ TEST_F(IniTest, MissingFileSectionOrKeyReadsEmptyAndZero) {
 
 TEST_F(IniTest, LongValueIsCutToTheResultText) {
     givenFile("[main]\nkey=" + std::string(3000, 'v') + "\n");
-    EXPECT_EQ(std::string(iniGetString("game.ini", "main", "key")), std::string(INI_RESULT_MAX - 1, 'v'));
+    EXPECT_EQ(std::string(iniGetString("game.ini", "main", "key")), std::string(kIniResultMax - 1, 'v'));
 }
 
 TEST_F(IniTest, NumberGettersConvertTheDecimalPrefix) {
@@ -272,7 +272,7 @@ TEST(IniDocumentTest, EveryTruncationOfAFileIsHandled) {
             IniDocument doc;
             doc.bytes.assign(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
             doc.bytes.shrink_to_fit();
-            char result[INI_RESULT_MAX];
+            char result[kIniResultMax];
             doc.get("main", key, result, sizeof result);
             doc.get("sub", key, result, sizeof result);
             char names[32];

@@ -312,7 +312,7 @@ TEST_F(Sounds, TheGameLoadsAndPlaysEverything) {
     ASSERT_NE(currentMusic(), nullptr);
     capture->clear();
     for (int pass = 0; pass < 30; ++pass) {
-        capture->render(44100 * SOUND_SERVICE_PERIOD / 1000);
+        capture->render(44100 * kSoundServicePeriod / 1000);
         audioServicePass();
     }
     EXPECT_GT(capturedPeak(*capture), 4000);

@@ -50,7 +50,7 @@ TEST_F(PlayerData, CurrentPlayerComesFromTheProfileList) {
         {"[main]\ncurrent=2\n[users]\n0=Ann\n2=Bo\n", 2, "Bo"},
         {"[main]\ncurrent=5\n[users]\n0=Ann\n", 5, ""},
         {"[main]\ncurrent=1\n[users]\n1=" + std::string(100, 'x') + "\n", 1,
-         std::string(PLAYER_NAME_SIZE - 1, 'x')}, // cut to the field
+         std::string(kPlayerNameSize - 1, 'x')}, // cut to the field
     };
     for (const Case& c : cases) {
         iniRelease();
@@ -76,7 +76,7 @@ TEST_F(PlayerData, HighScoresRoundTripThroughTheSettingsFile) {
     highScores()[4] = HighScore{"Cy", 123};
     saveHighScores();
     iniRelease();
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) highScores()[i] = HighScore{};
+    for (int i = 0; i < kHighscoreCount; ++i) highScores()[i] = HighScore{};
     loadHighScores();
     EXPECT_STREQ(highScores()[4].name, "Cy");
     EXPECT_EQ(highScores()[4].score, 123);

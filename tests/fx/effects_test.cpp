@@ -320,7 +320,7 @@ TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails) {
     writeSolidTga("data\\fx\\konfeti_big1.tga", 5, 75, 0xFFFF00FF);
     ParticleSystem& s = particles();
     s.confetti();
-    ASSERT_EQ(usedSlots(s), EMITTER_SLOTS);
+    ASSERT_EQ(usedSlots(s), kEmitterSlots);
     Emitter* first = s.emitter(0);
     ASSERT_NE(first->sprite, nullptr);
     EXPECT_EQ(first->sprite->frames, 15);
@@ -347,7 +347,7 @@ TEST_F(Recipes, FullEmitterTableLeavesCellsAndGemsWithoutTrails) {
     EXPECT_EQ(pieces, 10);
     // The cell and gem leave their (empty) slots alone when they go.
     s.EffectList::clear();
-    EXPECT_EQ(usedSlots(s), EMITTER_SLOTS);
+    EXPECT_EQ(usedSlots(s), kEmitterSlots);
     s.clear();
     EXPECT_EQ(usedSlots(s), 0);
 }

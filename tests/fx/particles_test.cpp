@@ -271,16 +271,16 @@ TEST_F(ParticleList, StripIsMadeOncePerPicture) {
 
 TEST_F(ParticleList, EmitterTableSlotsAndRefusals) {
     ParticleSystem& s = particles();
-    for (int i = 0; i < EMITTER_SLOTS; ++i)
+    for (int i = 0; i < kEmitterSlots; ++i)
         ASSERT_EQ(s.createEmitter(i, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "", 1, 0, 0), i);
-    Emitter* before[EMITTER_SLOTS];
-    std::copy(s.emitters, s.emitters + EMITTER_SLOTS, before);
+    Emitter* before[kEmitterSlots];
+    std::copy(s.emitters, s.emitters + kEmitterSlots, before);
     EXPECT_EQ(s.createEmitter(99, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 100, 0, 1000, 0, "", 1, 0, 0), -1);
-    EXPECT_TRUE(std::equal(before, before + EMITTER_SLOTS, s.emitters));
+    EXPECT_TRUE(std::equal(before, before + kEmitterSlots, s.emitters));
 
     struct Release {
         int slot, result;
-    } releases[] = {{3, -1}, {3, 3}, {-1, -1}, {EMITTER_SLOTS, EMITTER_SLOTS}, {-7, -7}};
+    } releases[] = {{3, -1}, {3, 3}, {-1, -1}, {kEmitterSlots, kEmitterSlots}, {-7, -7}};
     for (const Release& r : releases) EXPECT_EQ(s.releaseEmitter(r.slot), r.result) << r.slot;
     EXPECT_EQ(s.emitters[3], nullptr);
     // The freed slot is the first empty one again.
@@ -289,7 +289,7 @@ TEST_F(ParticleList, EmitterTableSlotsAndRefusals) {
     s.moveEmitter(5, 321, 123);
     EXPECT_EQ(s.emitter(5)->x, 321);
     EXPECT_EQ(s.emitter(5)->y, 123);
-    for (int slot : {-1, EMITTER_SLOTS, 100}) s.moveEmitter(slot, 1, 1); // nothing, and no harm
+    for (int slot : {-1, kEmitterSlots, 100}) s.moveEmitter(slot, 1, 1); // nothing, and no harm
     s.releaseEmitter(5);
     s.moveEmitter(5, 1, 1);
 

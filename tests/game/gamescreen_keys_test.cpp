@@ -16,8 +16,7 @@ protected:
     }
     void key(int code, int32_t flags = 0) {
         manager->handleMessage(GM_KEYDOWN, static_cast<uint32_t>(code), 1 | flags);
-        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code),
-                               1 | flags | KEY_WAS_DOWN | KEY_GOING_UP);
+        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code), 1 | flags | kKeyWasDown | kKeyGoingUp);
     }
     Board& board() { return game->board; }
 };

@@ -204,7 +204,7 @@ TEST_F(GameScreenTest, AnUnsavedGameIsSavedWhenTheScreenGoesAway) {
     game->score = 777;
     manager.reset();
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(fileLoadWhole("data\\profiles\\anna.sav", bytes), FILE_OK);
+    ASSERT_EQ(fileLoadWhole("data\\profiles\\anna.sav", bytes), kFileOk);
     ASSERT_EQ(bytes.size(), 46u);
     EXPECT_EQ(bytes[16], 2);
     EXPECT_EQ(bytes[19], 777 % 256);

@@ -104,7 +104,7 @@ TEST(LevelRules, ActionAndCubeKindsAndChances) {
         int32_t chance[5] = {11, 12, 13, 14, 15};
         applyLevelGifts(c.mode, c.level, enabled, chance);
         const std::set<int> wanted(c.kinds.begin(), c.kinds.end());
-        for (int k = 0; k < ORDINARY_KINDS; ++k)
+        for (int k = 0; k < kOrdinaryKinds; ++k)
             EXPECT_EQ(enabled[k], wanted.count(k)) << label << " kind " << k;
         EXPECT_EQ(enabled[8], 7) << label;
         EXPECT_EQ(enabled[9], 9) << label;
@@ -169,7 +169,7 @@ TEST(LevelRules, TimeBonusAndTimeUsed) {
 
 std::vector<int32_t> scoresOf(const HighScore* table) {
     std::vector<int32_t> scores;
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) scores.push_back(table[i].score);
+    for (int i = 0; i < kHighscoreCount; ++i) scores.push_back(table[i].score);
     return scores;
 }
 
@@ -191,14 +191,14 @@ TEST(LevelRules, HighScorePlacement) {
         {{90, 80, 70, 60, 50, 40, 30, 20, 10, 5}, 100, 0, {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
     };
     for (const auto& c : cases) {
-        HighScore table[HIGHSCORE_COUNT];
-        for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+        HighScore table[kHighscoreCount];
+        for (int i = 0; i < kHighscoreCount; ++i) {
             table[i].score = c.before[i];
             std::snprintf(table[i].name, sizeof table[i].name, "old%d", i);
         }
         EXPECT_EQ(addHighScore(table, "New", c.score), c.place) << c.score;
         EXPECT_EQ(scoresOf(table), c.after) << c.score;
-        for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+        for (int i = 0; i < kHighscoreCount; ++i) {
             const int from = c.place < 0 || i < c.place ? i : i - 1;
             const std::string expected = i == c.place ? "New" : "old" + std::to_string(from);
             EXPECT_EQ(table[i].name, expected) << c.score << " entry " << i;
@@ -207,7 +207,7 @@ TEST(LevelRules, HighScorePlacement) {
 }
 
 TEST(LevelRules, HighScoreNameIsCutToFifteenCharacters) {
-    HighScore table[HIGHSCORE_COUNT];
+    HighScore table[kHighscoreCount];
     EXPECT_EQ(addHighScore(table, "ABCDEFGHIJKLMNOPQRS", 10), 0);
     EXPECT_STREQ(table[0].name, "ABCDEFGHIJKLMNO");
     EXPECT_EQ(addHighScore(table, nullptr, 20), 0);

@@ -158,7 +158,7 @@ TEST_F(ProfileFilesOnDisk, HostileNamesWriteOnlyIntoTheProfilesFolder) {
     for (const std::string& name : kHostileNames) {
         std::vector<uint8_t> bytes;
         const std::string path = profileFilePath(name.c_str(), ProfileFile::Progress);
-        ASSERT_EQ(fileLoadWhole(path.c_str(), bytes), FILE_OK);
+        ASSERT_EQ(fileLoadWhole(path.c_str(), bytes), kFileOk);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), name) << "each reads back its own file";
     }
 }

@@ -34,7 +34,7 @@ protected:
     }
     Box boardBox() const {
         const Board& b = game->board;
-        return {b.originX, b.originY, b.originX + CELL_SIZE * b.width, b.originY + CELL_SIZE * b.height};
+        return {b.originX, b.originY, b.originX + kCellSize * b.width, b.originY + kCellSize * b.height};
     }
     // The frame against the level's background picture.
     int changedIn(Sprite* shot, const Box& box) {

@@ -47,7 +47,7 @@ protected:
         currentPlayer() = CurrentPlayer{};
         currentPlayer().index = 0;
         std::snprintf(currentPlayer().name, sizeof currentPlayer().name, "anna");
-        for (HighScore& h : std::span(highScores(), HIGHSCORE_COUNT)) h = HighScore{};
+        for (HighScore& h : std::span(highScores(), kHighscoreCount)) h = HighScore{};
     }
 
     // A level file in the content tree: rows as in the board tests ('_' cells are filled at the

@@ -30,7 +30,7 @@ protected:
     // A key pressed and let go, as the screen manager passes it on.
     void key(int code, int32_t flags = 0) {
         dialog->keyDown(code, 1 | flags);
-        dialog->keyUp(code, 1 | flags | KEY_WAS_DOWN | KEY_GOING_UP);
+        dialog->keyUp(code, 1 | flags | kKeyWasDown | kKeyGoingUp);
     }
     std::string focused() const { return dialog->focus ? dialog->focus->name : ""; }
 
@@ -48,7 +48,7 @@ TEST_F(KeyFocus, ReadingOrderSkipsWhatCannotTakeTheFocus) {
 }
 
 TEST_F(KeyFocus, KeysMoveTheFocus) {
-    constexpr int32_t shift = KEY_SHIFT_HELD;
+    constexpr int32_t shift = kKeyShiftHeld;
     const struct {
         const char* what;
         std::vector<std::pair<int, int32_t>> keys;
@@ -115,12 +115,12 @@ TEST_F(KeyFocus, EnterAndSpacePressTheFocusedWidgetOnce) {
         dialog->setKeyFocus(dialog->find(c.focus));
         dialog->keyDown(c.code, 1);
         // Held down, the key repeats: still the one press.
-        dialog->keyDown(c.code, 1 | KEY_WAS_DOWN);
-        dialog->keyDown(c.code, 1 | KEY_WAS_DOWN);
+        dialog->keyDown(c.code, 1 | kKeyWasDown);
+        dialog->keyDown(c.code, 1 | kKeyWasDown);
         if (c.code == VK_RETURN && c.commands.size() == 1) {
             EXPECT_TRUE(dialog->commands.empty()) << "a button sends its command when let go";
         }
-        dialog->keyUp(c.code, 1 | KEY_WAS_DOWN | KEY_GOING_UP);
+        dialog->keyUp(c.code, 1 | kKeyWasDown | kKeyGoingUp);
         EXPECT_EQ(dialog->commands, c.commands);
         EXPECT_EQ(box->checked, c.checked);
         EXPECT_EQ(dialog->find(c.focus)->pressed, 0);
@@ -131,14 +131,14 @@ TEST_F(KeyFocus, EnterLetsGoOnlyOfWhatItPressed) {
     // The mouse holds "left" down; Enter coming up from another screen must not release it.
     press(dialog.get(), 150, 120);
     ASSERT_EQ(dialog->find("left")->pressed, 1);
-    dialog->keyUp(VK_RETURN, 1 | KEY_WAS_DOWN | KEY_GOING_UP);
+    dialog->keyUp(VK_RETURN, 1 | kKeyWasDown | kKeyGoingUp);
     EXPECT_EQ(dialog->find("left")->pressed, 1);
     EXPECT_TRUE(dialog->commands.empty());
     // The focus leaving ends a press the keyboard began, as the pointer leaving does.
     dialog->setKeyFocus(dialog->find("ok"));
     dialog->keyDown(VK_RETURN, 1);
     key(VK_UP);
-    dialog->keyUp(VK_RETURN, 1 | KEY_WAS_DOWN | KEY_GOING_UP);
+    dialog->keyUp(VK_RETURN, 1 | kKeyWasDown | kKeyGoingUp);
     EXPECT_TRUE(dialog->commands.empty());
     EXPECT_EQ(dialog->find("ok")->pressed, 0);
 }
@@ -204,7 +204,7 @@ TEST(KeyMessages, ShiftTravelsInTheKeyMessageAndPadInputNever) {
     tab.shift = true;
     GuiMessage m;
     ASSERT_TRUE(toGuiMessage(tab, m));
-    EXPECT_EQ(m.lParam, 1 | KEY_SHIFT_HELD);
+    EXPECT_EQ(m.lParam, 1 | kKeyShiftHeld);
     for (auto type :
          {platform::Event::Type::PadDown, platform::Event::Type::PadUp, platform::Event::Type::PadStick}) {
         platform::Event pad;

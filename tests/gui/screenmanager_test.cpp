@@ -345,9 +345,9 @@ TEST(EventTranslation, EveryEventKind) {
         int32_t lParam;
     } cases[] = {
         {T::KeyDown, B::None, VK_RETURN, false, false, true, GM_KEYDOWN, VK_RETURN, 1},
-        {T::KeyDown, B::None, 'A', true, true, true, GM_KEYDOWN, 'A', 1 | KEY_ALT_HELD | KEY_WAS_DOWN},
+        {T::KeyDown, B::None, 'A', true, true, true, GM_KEYDOWN, 'A', 1 | kKeyAltHeld | kKeyWasDown},
         {T::KeyUp, B::None, VK_RETURN, true, false, true, GM_KEYUP, VK_RETURN,
-         1 | KEY_ALT_HELD | KEY_WAS_DOWN | KEY_GOING_UP},
+         1 | kKeyAltHeld | kKeyWasDown | kKeyGoingUp},
         {T::MouseMove, B::None, 0, false, false, true, GM_MOUSEMOVE, 0, packPoint(-7, 30)},
         {T::MouseDown, B::Left, 0, false, false, true, GM_LBUTTONDOWN, MK_LBUTTON, packPoint(-7, 30)},
         {T::MouseUp, B::Left, 0, false, false, true, GM_LBUTTONUP, 0, packPoint(-7, 30)},

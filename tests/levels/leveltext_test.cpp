@@ -56,15 +56,15 @@ TEST(LevelText, ReadsEveryFieldOfALevel) {
         int cell, active, layer, lock, code;
     };
     const Expect cells[] = {
-        {0, 0, 0, 0, GIFT_CODE_NONE},
+        {0, 0, 0, 0, kGiftCodeNone},
         {1, 1, 0, 0, 1}, // kind 0
         {2, 1, 1, 1, GIFT_CODE_RADUGA},
-        {3, 1, 2, 0, GIFT_CODE_NONE},
-        {4, 1, 3, 0, KIND_BAD + 1},
-        {5, 1, 4, 0, GIFT_CODE_NONE},
+        {3, 1, 2, 0, kGiftCodeNone},
+        {4, 1, 3, 0, kKindBad + 1},
+        {5, 1, 4, 0, kGiftCodeNone},
         {6, 1, 0, 0, GIFT_CODE_TELEPORT}, // teleport of kind 0
         {7, 1, 0, 0, 8},
-        {9, 1, 0, 2, GIFT_CODE_NONE}, // a lock on a random gift
+        {9, 1, 0, 2, kGiftCodeNone}, // a lock on a random gift
         {10, 1, 0, 9, 2},
         {11, 1, 0, 0, 3},
     };

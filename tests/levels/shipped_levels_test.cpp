@@ -25,20 +25,20 @@
 
 namespace {
 
-constexpr int QUEST_LEVELS = 40;
-constexpr int EPISODE_LENGTHS[6] = {5, 6, 6, 7, 8, 8};
+constexpr int kQuestLevels = 40;
+constexpr int kEpisodeLengths[6] = {5, 6, 6, 7, 8, 8};
 
 // Sanitizer builds play far slower: they play fewer seeded games and check less of the outcome.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool SLOW_BUILD = true;
+constexpr bool kSlowBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool SLOW_BUILD = true;
+constexpr bool kSlowBuild = true;
 #else
-constexpr bool SLOW_BUILD = false;
+constexpr bool kSlowBuild = false;
 #endif
 #else
-constexpr bool SLOW_BUILD = false;
+constexpr bool kSlowBuild = false;
 #endif
 
 // The games must run at the game's own swap and fall speeds ("data\\common.ini") and the
@@ -56,7 +56,7 @@ const ::testing::Environment* const contentTree = ::testing::AddGlobalTestEnviro
 int questRuns() {
     if (const char* runs = std::getenv("GIFTFALL_LEVEL_RUNS"))
         return std::atoi(runs) > 0 ? std::atoi(runs) : 1;
-    return SLOW_BUILD ? 4 : 20;
+    return kSlowBuild ? 4 : 20;
 }
 
 bool readDesign(const std::string& path, LevelDesign& d, std::string& error) {
@@ -100,7 +100,7 @@ const std::vector<LevelDesign>& puzzles() {
 int episodeOf(int level) {
     int last = 0;
     for (int e = 0; e < 6; ++e) {
-        last += EPISODE_LENGTHS[e];
+        last += kEpisodeLengths[e];
         if (level <= last) return e + 1;
     }
     return 7;
@@ -113,7 +113,7 @@ bool anyCell(const LevelDesign& d, const std::function<bool(const DesignCell&)>&
 }
 
 TEST(ShippedLevels, EveryDesignIsAcceptedByTheGameAndFitsThePlayArea) {
-    ASSERT_EQ(quest().size(), static_cast<size_t>(QUEST_LEVELS));
+    ASSERT_EQ(quest().size(), static_cast<size_t>(kQuestLevels));
     ASSERT_GE(puzzles().size(), 30u);
     struct Group {
         const std::vector<LevelDesign>* designs;
@@ -191,13 +191,13 @@ TEST(ShippedLevels, ElementsArriveWithTheirTips) {
          }},
         {"bad gifts", 33,
          [](const LevelDesign& d) {
-             return d.giftEnabled[KIND_BAD] ||
-                    anyCell(d, [](const DesignCell& c) { return c.code == KIND_BAD + 1; });
+             return d.giftEnabled[kKindBad] ||
+                    anyCell(d, [](const DesignCell& c) { return c.code == kKindBad + 1; });
          }},
     };
     for (const Element& e : elements) {
         int first = 0, later = 0, usedLater = 0;
-        for (int level = 1; level <= QUEST_LEVELS; ++level) {
+        for (int level = 1; level <= kQuestLevels; ++level) {
             const bool used = e.uses(quest()[level - 1]);
             if (used && !first) first = level;
             if (level > e.tipLevel) {
@@ -221,25 +221,25 @@ TEST(ShippedLevels, QuestShapesVary) {
             std::any_of(d.cells.begin(), d.cells.end(), [](const DesignCell& c) { return !c.active; });
     }
     EXPECT_GE(shapes.size(), 30u);
-    EXPECT_GE(withHoles, QUEST_LEVELS / 2) << "most quest boards are not plain rectangles";
+    EXPECT_GE(withHoles, kQuestLevels / 2) << "most quest boards are not plain rectangles";
 }
 
 TEST(ShippedLevels, QuestLevelsAreWonAtAHumanPace) {
     const int runs = questRuns();
     std::string table = statsHeader() + "\n";
     std::vector<std::vector<double>> episodeShares(6);
-    for (int level = 1; level <= QUEST_LEVELS; ++level) {
+    for (int level = 1; level <= kQuestLevels; ++level) {
         const QuestStats s = questStats(encodeLevel(quest()[level - 1]), runs);
         const int e = episodeOf(level);
         int place = level;
-        for (int k = 0; k + 1 < e; ++k) place -= EPISODE_LENGTHS[k];
+        for (int k = 0; k + 1 < e; ++k) place -= kEpisodeLengths[k];
         table +=
             statsRow(std::to_string(level) + " (" + std::to_string(e) + "-" + std::to_string(place) + ")",
                      s) +
             "\n";
         EXPECT_TRUE(s.allPrepared) << "level " << level;
         // At least 60% of the games are won (a slow build only asks for one win in a few games).
-        EXPECT_GE(5 * s.wins, SLOW_BUILD ? 5 : 3 * s.runs)
+        EXPECT_GE(5 * s.wins, kSlowBuild ? 5 : 3 * s.runs)
             << "level " << level << ": won " << s.wins << " of " << s.runs;
         episodeShares[e - 1].push_back(s.medianShare);
     }
@@ -250,11 +250,10 @@ TEST(ShippedLevels, QuestLevelsAreWonAtAHumanPace) {
         char line[64];
         std::snprintf(line, sizeof line, "%d          %.0f%%\n", e + 1, 100 * share);
         table += line;
-        EXPECT_TRUE(SLOW_BUILD || share > previous) << "episode " << e + 1 << " should take more of its time";
+        EXPECT_TRUE(kSlowBuild || share > previous) << "episode " << e + 1 << " should take more of its time";
         previous = share;
     }
-    std::printf("%d seeded games per level, %d ms before each move:\n%s", runs, HUMAN_PAUSE_MS,
-                table.c_str());
+    std::printf("%d seeded games per level, %d ms before each move:\n%s", runs, kHumanPauseMs, table.c_str());
 }
 
 TEST(ShippedLevels, EveryPuzzleHasAProvenClearing) {
@@ -298,7 +297,7 @@ TEST(ShippedLevels, BaseBoardsStartInTheirModes) {
 // The files the build wrote, read through the game's own paths, hold the designs' bytes.
 TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     std::vector<uint8_t> probe;
-    ASSERT_EQ(fileLoadWhole("data\\LEVELS\\QUEST\\level1.map", probe), FILE_OK)
+    ASSERT_EQ(fileLoadWhole("data\\LEVELS\\QUEST\\level1.map", probe), kFileOk)
         << "no generated levels under " << gamepath::contentRoot() << ": build the content target";
     struct File {
         std::string gamePath;
@@ -320,12 +319,12 @@ TEST(ShippedLevels, GeneratedFilesHoldTheDesigns) {
     }
     for (const File& f : files) {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(fileLoadWhole(f.gamePath.c_str(), bytes), FILE_OK) << f.gamePath;
+        EXPECT_EQ(fileLoadWhole(f.gamePath.c_str(), bytes), kFileOk) << f.gamePath;
         EXPECT_EQ(bytes, encodeLevel(*f.design)) << f.gamePath;
     }
     // No quest level past the last one: a missing file is how the game knows the quest is over.
     EXPECT_FALSE(
-        fileExists(("data\\LEVELS\\QUEST\\level" + std::to_string(QUEST_LEVELS + 1) + ".map").c_str()));
+        fileExists(("data\\LEVELS\\QUEST\\level" + std::to_string(kQuestLevels + 1) + ".map").c_str()));
 }
 
 // The resolver finds a file in any letter case, so the tree spells every name once: two names

@@ -268,7 +268,7 @@ protected:
             } else if (path.ends_with(".ini")) {
                 IniDocument document;
                 document.bytes.assign(bytes.begin(), bytes.end());
-                char value[INI_RESULT_MAX];
+                char value[kIniResultMax];
                 if (path == "profiles.ini") {
                     EXPECT_TRUE(document.get("users", "0", value, sizeof value)) << bytes;
                     EXPECT_STREQ(value, "anna") << "the first player is never deleted";

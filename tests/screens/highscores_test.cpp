@@ -38,7 +38,7 @@ TEST_F(HighScores, TheTableFollowsThePanel) {
     steps(21);
     ASSERT_EQ(screen->offset, 0.0f);
     const int x = screen->x, y = screen->y;
-    for (int row = 0; row < HIGHSCORE_COUNT; ++row) {
+    for (int row = 0; row < kHighscoreCount; ++row) {
         const int rowY = y + HighScoresScreen::kFirstRowY + HighScoresScreen::kRowHeight * row;
         SCOPED_TRACE(row);
         EXPECT_GT(tableInk(screen, x + 80, rowY - 10, x + 118, rowY + 10), 0) << "the place";

@@ -146,9 +146,9 @@ TEST_F(LevelIntroTest, EnterAndSpaceMoveTheIntroOnAsClicksDo) {
     ASSERT_TRUE(intro->waiting);
     manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1);
     EXPECT_TRUE(intro->goPhase);
-    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1 | KEY_WAS_DOWN);
+    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1 | kKeyWasDown);
     EXPECT_EQ(current(), "readyintro") << "a held key is one press";
-    manager->handleMessage(GM_KEYUP, VK_RETURN, 1 | KEY_WAS_DOWN | KEY_GOING_UP);
+    manager->handleMessage(GM_KEYUP, VK_RETURN, 1 | kKeyWasDown | kKeyGoingUp);
     manager->handleMessage(GM_KEYDOWN, VK_SPACE, 1);
     EXPECT_EQ(current(), "game");
     step(1);

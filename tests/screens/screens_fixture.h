@@ -54,7 +54,7 @@ protected:
         useContent(GIFTFALL_CONTENT_ROOT);
         setDisplayMode(800, 600, 16, 0, &window);
         currentPlayer() = CurrentPlayer{};
-        for (int i = 0; i < HIGHSCORE_COUNT; ++i) highScores()[i] = HighScore{};
+        for (int i = 0; i < kHighscoreCount; ++i) highScores()[i] = HighScore{};
         ScreenManager::keyHistoryReset();
         registerMenuScreens();
         startParticleSystem();
@@ -96,9 +96,9 @@ protected:
         click(w->x + w->xs / 2, w->y + w->ys / 2);
     }
     void key(int code, bool shift = false) {
-        const int32_t held = shift ? KEY_SHIFT_HELD : 0;
+        const int32_t held = shift ? kKeyShiftHeld : 0;
         manager->handleMessage(GM_KEYDOWN, static_cast<uint32_t>(code), 1 | held);
-        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code), KEY_WAS_DOWN | KEY_GOING_UP | 1 | held);
+        manager->handleMessage(GM_KEYUP, static_cast<uint32_t>(code), kKeyWasDown | kKeyGoingUp | 1 | held);
     }
     void type(const std::string& text) {
         for (char c : text) manager->handleMessage(GM_CHAR, static_cast<uint8_t>(c), 1);

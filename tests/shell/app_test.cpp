@@ -105,7 +105,7 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit) {
     EXPECT_EQ(main["name"], "Test");
 
     auto scores = section("game.ini", "highscores");
-    for (int i = 0; i < HIGHSCORE_COUNT; ++i) {
+    for (int i = 0; i < kHighscoreCount; ++i) {
         const std::string n = std::to_string(i);
         ASSERT_TRUE(scores.count("name" + n)) << i;
         ASSERT_TRUE(scores.count("score" + n)) << i;
@@ -150,9 +150,9 @@ TEST_F(GameRun, ScriptOutcomeIsTheExitCode) {
         int exitCode;
     } cases[] = {
         {"waitscreen logo 8000\nexpect logo\n", 0},
-        {"expect mainmenu\n", EXIT_SCRIPT_FAILED},
-        {"waitscreen logo 100\n", EXIT_SCRIPT_FAILED}, // the splash alone lasts three seconds
-        {"click 1 2 3\n", EXIT_BAD_ARGUMENTS},
+        {"expect mainmenu\n", kExitScriptFailed},
+        {"waitscreen logo 100\n", kExitScriptFailed}, // the splash alone lasts three seconds
+        {"click 1 2 3\n", kExitBadArguments},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.script), c.exitCode) << c.script;
 }
@@ -295,7 +295,7 @@ TEST_F(GameRun, WithoutADisplayTheGameSavesLogsAndEndsWithItsCode) {
     writeHome("profiles.ini", "[main]\r\ncurrent=0\r\n[users]\r\n0=anna\r\n");
     EXPECT_EQ(run("waitscreen logo 8000\nplayer anna\nstart quest 2\nautoplay 2 60000\nlosedisplay\n"
                   "wait 1000\nquit\n"),
-              EXIT_DISPLAY_LOST);
+              kExitDisplayLost);
     const std::string record = readHome("data/profiles/anna.sav");
     ASSERT_EQ(record.size(), 46u);
     EXPECT_EQ(record[16], 2) << "the quest level";

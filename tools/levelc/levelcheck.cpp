@@ -84,7 +84,7 @@ private:
             for (int k : next) {
                 if (k < 0 || !board_.cells[k].active || !board_.cells[k].gift) continue;
                 const int kind = board_.cells[k].gift->kind;
-                if (kind >= ORDINARY_KINDS || lineThrough(i, kind) < 3) continue;
+                if (kind >= kOrdinaryKinds || lineThrough(i, kind) < 3) continue;
                 raduga = i;
                 colour = k;
                 return true;
@@ -96,7 +96,7 @@ private:
     int wandTarget() const {
         for (int i = 0; i < board_.cellCount; ++i) {
             const Cell& c = board_.cells[i];
-            if (c.layer && board_.movable(i) && c.gift->kind == KIND_BAD) return i;
+            if (c.layer && board_.movable(i) && c.gift->kind == kKindBad) return i;
         }
         return -1;
     }

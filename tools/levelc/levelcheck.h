@@ -23,14 +23,14 @@ struct QuestStats {
 };
 
 // Game time the computer player waits on a resting board before each move: a human's pace.
-constexpr int HUMAN_PAUSE_MS = 2000;
+constexpr int kHumanPauseMs = 2000;
 
 // One quest game of the level from a fresh board, the game's random generator seeded first.
 // The computer player makes the moves; it spends its magic wands on bad gifts lying on layers.
-QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int pauseMs = HUMAN_PAUSE_MS);
+QuestRun playQuestLevel(const std::vector<uint8_t>& mapBytes, uint32_t seed, int pauseMs = kHumanPauseMs);
 
 // Runs with the seeds 1 .. runs.
-QuestStats questStats(const std::vector<uint8_t>& mapBytes, int runs, int pauseMs = HUMAN_PAUSE_MS);
+QuestStats questStats(const std::vector<uint8_t>& mapBytes, int runs, int pauseMs = kHumanPauseMs);
 
 // The median of a list of numbers (the lower middle one for an even count); 0 for none.
 double medianOf(std::vector<double> values);

@@ -7,7 +7,7 @@
 namespace {
 
 // The play area the boards are centred on: 8 columns by 9 rows of cells fit in it.
-constexpr int AREA_X = 250, AREA_Y = 70, AREA_W = 384, AREA_H = 460;
+constexpr int kAreaX = 250, AREA_Y = 70, AREA_W = 384, AREA_H = 460;
 
 struct ModeName {
     const char* name;
@@ -47,11 +47,11 @@ bool cellFromChar(char c, DesignCell& cell) {
 bool giftFromChar(char c, uint8_t& code, int& teleportKind) {
     teleportKind = -1;
     if (c == '.')
-        code = GIFT_CODE_NONE;
+        code = kGiftCodeNone;
     else if (c >= '0' && c <= '7')
         code = static_cast<uint8_t>(c - '0' + 1);
     else if (c == 'B')
-        code = KIND_BAD + 1;
+        code = kKindBad + 1;
     else if (c == 'R')
         code = GIFT_CODE_RADUGA;
     else if (c >= 'a' && c <= 'h') {
@@ -64,7 +64,7 @@ bool giftFromChar(char c, uint8_t& code, int& teleportKind) {
 
 char giftChar(const DesignCell& c) {
     if (c.code >= 1 && c.code <= 8) return static_cast<char>('0' + c.code - 1);
-    if (c.code == KIND_BAD + 1) return 'B';
+    if (c.code == kKindBad + 1) return 'B';
     if (c.code == GIFT_CODE_RADUGA) return 'R';
     if (c.code == GIFT_CODE_TELEPORT && c.lock < 8) return static_cast<char>('a' + c.lock);
     return '.';
@@ -82,8 +82,8 @@ void putText(std::vector<uint8_t>& out, const char* text) {
 
 } // namespace
 
-int autoOriginX(int width) { return AREA_X + (AREA_W - CELL_SIZE * width) / 2; }
-int autoOriginY(int height) { return AREA_Y + (AREA_H - CELL_SIZE * height) / 2; }
+int autoOriginX(int width) { return kAreaX + (AREA_W - kCellSize * width) / 2; }
+int autoOriginY(int height) { return AREA_Y + (AREA_H - kCellSize * height) / 2; }
 
 bool parseLevelText(const std::string& text, LevelDesign& out, std::string& error) {
     out = LevelDesign{};
@@ -167,8 +167,8 @@ bool parseLevelText(const std::string& text, LevelDesign& out, std::string& erro
     lineNo = gridLines[0];
     if (!seen[0] || grids[0].empty()) return fail("a design needs a cells grid");
     const int w = static_cast<int>(grids[0][0].size()), h = static_cast<int>(grids[0].size());
-    if (w > 255 || h > 255 || w * h > MAX_CELLS)
-        return fail("the board holds at most " + std::to_string(MAX_CELLS) + " cells");
+    if (w > 255 || h > 255 || w * h > kMaxCells)
+        return fail("the board holds at most " + std::to_string(kMaxCells) + " cells");
     for (int g = 0; g < 3; ++g) {
         if (!seen[g]) continue;
         lineNo = gridLines[g];
@@ -210,7 +210,7 @@ bool parseLevelText(const std::string& text, LevelDesign& out, std::string& erro
 
     lineNo = 0;
     bool anyKind = false;
-    for (int k = 0; k < ORDINARY_KINDS; ++k) anyKind = anyKind || out.giftEnabled[k];
+    for (int k = 0; k < kOrdinaryKinds; ++k) anyKind = anyKind || out.giftEnabled[k];
     if (!anyKind) return fail("kinds must enable at least one of 0 to 7");
     if (autoOrigin) {
         out.originX = autoOriginX(w);
@@ -279,7 +279,7 @@ std::vector<uint8_t> encodeLevel(const LevelDesign& d) {
             continue;
         }
         // A cell without a preset gift is stored with the "no gift" code the game writes.
-        const uint8_t code = c.code == GIFT_CODE_NONE ? GIFT_CODE_EMPTY : c.code;
+        const uint8_t code = c.code == kGiftCodeNone ? GIFT_CODE_EMPTY : c.code;
         out.insert(out.end(), {c.active, c.layer, c.lock, code});
     }
     return out;
@@ -305,7 +305,7 @@ LevelDesign designFromBoard(const Board& b) {
         const Gift* g = c.gift;
         if (!g) {
             o.lock = static_cast<uint8_t>(c.fileLock);
-            o.code = GIFT_CODE_NONE;
+            o.code = kGiftCodeNone;
         } else if (g->special == SPECIAL_RADUGA) {
             o.code = GIFT_CODE_RADUGA;
         } else if (g->special == SPECIAL_TELEPORT) {

@@ -17,7 +17,7 @@ struct DesignCell {
 };
 
 // Gift codes of the cell records.
-constexpr uint8_t GIFT_CODE_NONE = 0, GIFT_CODE_EMPTY = 10, GIFT_CODE_RADUGA = 11, GIFT_CODE_TELEPORT = 12;
+constexpr uint8_t kGiftCodeNone = 0, GIFT_CODE_EMPTY = 10, GIFT_CODE_RADUGA = 11, GIFT_CODE_TELEPORT = 12;
 
 struct LevelDesign {
     int width = 0, height = 0;

@@ -116,7 +116,7 @@ struct MadePuzzle {
 };
 
 int makePuzzles(const char* dir, int count) {
-    constexpr int CANDIDATES = 12;
+    constexpr int kCandidates = 12;
     std::vector<MadePuzzle> made;
     for (int n = 1; n <= count; ++n) {
         const double t = count > 1 ? static_cast<double>(n - 1) / (count - 1) : 0;
@@ -124,7 +124,7 @@ int makePuzzles(const char* dir, int count) {
         PuzzleRecipe recipe = recipeFor(n, count);
         MadePuzzle best;
         double bestDistance = 1e9;
-        for (int c = 0, seed = 1000 * n; c < CANDIDATES && seed < 1000 * n + 500; ++seed) {
+        for (int c = 0, seed = 1000 * n; c < kCandidates && seed < 1000 * n + 500; ++seed) {
             recipe.seed = static_cast<uint32_t>(seed);
             MadePuzzle m;
             Board board;

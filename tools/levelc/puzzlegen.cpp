@@ -100,8 +100,8 @@ bool makePuzzle(const PuzzleRecipe& recipe, LevelDesign& out) {
     if (made < recipe.runs) return false;
 
     // The kinds shown are a shuffled choice of the eight.
-    int shown[ORDINARY_KINDS] = {0, 1, 2, 3, 4, 5, 6, 7};
-    for (int k = ORDINARY_KINDS - 1; k > 0; --k) std::swap(shown[k], shown[rnd.below(k + 1)]);
+    int shown[kOrdinaryKinds] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int k = kOrdinaryKinds - 1; k > 0; --k) std::swap(shown[k], shown[rnd.below(k + 1)]);
 
     out = LevelDesign{};
     out.width = recipe.width;

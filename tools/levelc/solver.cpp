@@ -40,7 +40,7 @@ void restore(Board& b, const Board& start, const Key& k) {
         Gift* g = b.newGift((code - 1) & 31);
         if (code & 32)
             g->special = SPECIAL_TELEPORT;
-        else if (g->kind == KIND_RADUGA)
+        else if (g->kind == kKindRaduga)
             g->special = SPECIAL_RADUGA;
         g->lock = static_cast<unsigned char>(k[3 * i + 1]);
         b.putGift(i, g);
