@@ -34,7 +34,7 @@ void BM_BoardStepInCascade(benchmark::State& state) {
     b.setOwner(&game);
     fullBoard(start, MODE_ACTION, 6);
     for (int i = 0; i < 42; ++i) start.matchCell(i * 3 % 140, 0);
-    start.busy = 1;
+    start.busy = true;
     int64_t steps = 0;
     double seconds = 0;
     for (auto _ : state) {

@@ -32,13 +32,13 @@ StepResult Cell::update(int dt) {
     if (!active) return StepResult::Idle;
     if (selected && gift) gift->timer += dt;
     if (!busy) return StepResult::Idle;
-    if (changed) board->cascadePending = 1;
+    if (changed) board->cascadePending = true;
     if (gift && gift->dead) {
         board->removeGift(gift);
         gift = nullptr;
     }
     // The step that brings the cell to rest still counts as busy: the board looks again next step.
-    if (!gift || gift->state == GIFT_IDLE) busy = 0;
+    if (!gift || gift->state == GIFT_IDLE) busy = false;
     return StepResult::Busy;
 }
 
@@ -68,14 +68,14 @@ void Board::resize(int w, int h, int ox, int oy) {
         c.board = this;
         c.active = c.layer = c.fileLayer = c.fileLock = 0;
         c.gift = nullptr;
-        c.busy = c.changed = c.selected = 0;
+        c.busy = c.changed = c.selected = false;
         c.swapPartner = -1;
         c.x = width > 0 ? originX + kCellSize * (i % width) : originX;
         c.y = width > 0 ? originY + kCellSize * (i / width) : originY;
     }
     // A new grid: the old cursor cell may be inactive there.
     cursorCell = -1;
-    cursorShown = 0;
+    cursorShown = false;
 }
 
 void Board::copyRulesFrom(const Board& o) {
@@ -250,7 +250,7 @@ void Board::setAnimated(Gift& g, int on) {
     if (!on && g.special == SPECIAL_TELEPORT) return; // a teleport gift always animates
     if (g.animated != on) {
         g.animated = on;
-        staticDirty = 1;
+        staticDirty = true;
     }
 }
 
@@ -282,7 +282,7 @@ void Board::mouseButton(int type, int x, int y) {
     if (type == 2) {
         select(selectedCell, 0);
         selectedCell = -1;
-        teleportArmed = radugaArmed = 0;
+        teleportArmed = radugaArmed = false;
         return;
     }
     if (type != 1) return;
@@ -290,14 +290,14 @@ void Board::mouseButton(int type, int x, int y) {
     pressY = y;
     hoverCell = cellAt(x, y);
     if (busy) return;
-    buttonDown = 1;
+    buttonDown = true;
 
     const int k = hoverCell, s = selectedCell;
     if (k == -1 || !movable(k) || k == s) {
         if (k == s && s != -1) {
             select(s, 0);
             selectedCell = -1;
-            teleportArmed = radugaArmed = 0;
+            teleportArmed = radugaArmed = false;
         }
         return;
     }
@@ -336,7 +336,7 @@ void Board::mouseButton(int type, int x, int y) {
 }
 
 void Board::mouseMove(int x, int y) {
-    if (x != mouseX || y != mouseY) cursorShown = 0; // the player took the mouse
+    if (x != mouseX || y != mouseY) cursorShown = false; // the player took the mouse
     mouseX = x;
     mouseY = y;
     if (!gameScreen->isActive() || busy) return;
@@ -490,7 +490,7 @@ void Board::pushSnapshot() {
 
 void Board::startSwap(int a, int b) {
     if (b < 0 || b >= cellCount || a < 0 || a >= cellCount) return;
-    busy = 1;
+    busy = true;
     cells[a].swapPartner = b;
     cells[b].swapPartner = a;
     select(a, 0);
@@ -510,7 +510,7 @@ void Board::exchange(int a, int b) {
         return;
     ca.gift = q;
     cb.gift = p;
-    ca.busy = cb.busy = 1;
+    ca.busy = cb.busy = true;
     const float v = giftVelocity;
     if (p->x != q->x) {
         const bool pLeft = p->x > q->x;
@@ -541,7 +541,7 @@ void Board::swapBack() {
     const Cell& c = cells[swapOrigin];
     gameScreen->offerTutorial(c.centreX(), c.centreY(), 3);
     exchange(swapOrigin, c.swapPartner);
-    busy = 1;
+    busy = true;
     swapOrigin = -1;
     gameScreen->playSound(SND_SWAPBACK, 400, 100, 400, 100);
     if (swapPushedSnapshot_ && !undoStack.empty()) undoStack.pop_back();
@@ -552,7 +552,7 @@ void Board::undo() {
     if (busy || mode != MODE_PUZZLE || undoStack.empty()) return;
     const UndoSnapshot snap = undoStack.back();
     undoStack.pop_back();
-    noMovesScreen = 0;
+    noMovesScreen = false;
     for (int i = 0; i < cellCount; ++i) {
         Cell& c = cells[i];
         if (snap.kind[i] == UNDO_EMPTY) {
@@ -576,7 +576,7 @@ void Board::undo() {
         c.gift->lock = snap.lock[i];
         c.gift->state = GIFT_IDLE;
     }
-    staticDirty = 1;
+    staticDirty = true;
 }
 
 // ---------------------------------------------------------------- gift animation
@@ -631,8 +631,8 @@ void Board::updateIdleGift(Gift& g, int dt) {
 
 void Board::updateGift(Gift& g, int dt) {
     if (g.state != GIFT_IDLE && !g.animated) {
-        g.animated = 1;
-        staticDirty = 1;
+        g.animated = true;
+        staticDirty = true;
     }
     switch (g.state) {
     case GIFT_IDLE: updateIdleGift(g, dt); break;
@@ -671,7 +671,7 @@ void Board::updateGift(Gift& g, int dt) {
             g.w -= 0.1f * dt;
             g.h -= 0.1f * dt;
         } else {
-            g.dead = 1;
+            g.dead = true;
         }
         break;
     case GIFT_FALLING:
@@ -682,7 +682,7 @@ void Board::updateGift(Gift& g, int dt) {
             g.y = g.target;
             g.vy = 0;
             g.state = GIFT_IDLE;
-            landed = 1;
+            landed = true;
         }
         break;
     case GIFT_TELEPORTING:
@@ -733,7 +733,7 @@ void Board::updateGift(Gift& g, int dt) {
     default: break;
     }
     // Cleared whatever the state: a gift hovered just before it moved must not wobble where it lands.
-    g.hovered = 0;
+    g.hovered = false;
 }
 
 // ---------------------------------------------------------------- the board step
@@ -741,7 +741,7 @@ void Board::updateGift(Gift& g, int dt) {
 StepResult Board::update(int dt) {
     if (landed) {
         gameScreen->playSound(SND_FALL, 100, 100, 100, 100);
-        landed = 0;
+        landed = false;
     }
     if (noMovesScreen) gameScreen->updateNoMovesScreen(dt);
     // The gift under the keyboard's cursor stirs as the one under the pointer does.
@@ -764,17 +764,17 @@ StepResult Board::update(int dt) {
     if (!busy) {
         const int matched = detectMatches();
         if (matched) {
-            busy = 1;
+            busy = true;
             swapOrigin = -1;
         } else if (hoverCell != -1) {
             Gift* g = cells[hoverCell].gift;
-            if (g && g->state == GIFT_IDLE) g->hovered = 1;
+            if (g && g->state == GIFT_IDLE) g->hovered = true;
         }
         if (swapOrigin != -1 && !matched) swapBack();
     }
 
     if (!winSignalled && winConditionHolds()) {
-        winSignalled = 1;
+        winSignalled = true;
         gameScreen->stopMusic();
         gameScreen->playSound(SND_DONE, 10, 10, 10, 10);
     }
@@ -784,7 +784,7 @@ StepResult Board::update(int dt) {
         int any = 0;
         for (int i = 0; i < cellCount; ++i) any |= cells[i].update(dt) == StepResult::Busy;
         busy = any;
-        for (int i = 0; i < cellCount; ++i) cells[i].changed = 0;
+        for (int i = 0; i < cellCount; ++i) cells[i].changed = false;
         if (cascadePending && waveCells != 0) {
             gameScreen->awardWave(*this);
             waveCells = 0;
@@ -794,8 +794,8 @@ StepResult Board::update(int dt) {
     }
     if (cascadePending) {
         refillAll();
-        busy = 1;
-        cascadePending = 0;
+        busy = true;
+        cascadePending = false;
         if (mode != MODE_PUZZLE) {
             gameScreen->addChain(1);
             moveGuarantee();
@@ -843,7 +843,7 @@ void Board::idleRules(int dt, bool& stop) {
         return;
     }
     if (giftList && mode == MODE_PUZZLE && !noMovesScreen) {
-        if (gameScreen->openNoMovesScreen()) noMovesScreen = 1;
+        if (gameScreen->openNoMovesScreen()) noMovesScreen = true;
         stop = true;
     }
 }
@@ -913,7 +913,7 @@ int Board::scanSquares() {
 
 int Board::detectMatches() {
     const int matches = mode == MODE_CUBE ? scanSquares() : scanRuns(0, true);
-    if (matches) cascadePending = 1;
+    if (matches) cascadePending = true;
     return matches;
 }
 
@@ -963,8 +963,8 @@ void Board::matchCell(int cell, int remove) {
     if (g->state == GIFT_IDLE) {
         if (g->lock > 0) {
             --g->lock;
-            staticDirty = 1;
-            c.changed = c.busy = 1;
+            staticDirty = true;
+            c.changed = c.busy = true;
             ++waveCells;
             gameScreen->addChain(1);
             gameScreen->playSound(SND_BLOCK, 100, 100, 100, 100);
@@ -1005,10 +1005,10 @@ void Board::matchCell(int cell, int remove) {
         kindCentre[g->kind] = X + 1000 * Y;
     }
     g->state = GIFT_DYING;
-    g->animated = 1;
-    staticDirty = 1;
+    g->animated = true;
+    staticDirty = true;
     gameScreen->splash(cx, cy, g->kind);
-    c.changed = c.busy = 1;
+    c.changed = c.busy = true;
 }
 
 // ---------------------------------------------------------------- specials
@@ -1016,18 +1016,18 @@ void Board::matchCell(int cell, int remove) {
 void Board::useWand(int k) {
     Cell& c = cells[k];
     c.gift->state = GIFT_DYING;
-    c.busy = c.changed = 1;
+    c.busy = c.changed = true;
     gameScreen->playSound(SND_MAGIC, 10, 10, 10, 10);
     takeLayer(c, false);
     gameScreen->addChain(-1);
-    busy = 1;
-    cascadePending = 1;
+    busy = true;
+    cascadePending = true;
     gameScreen->changeWands(-1);
     gameScreen->endMagicMode();
 }
 
 void Board::radugaTakeColour(int k, int s) {
-    radugaArmed = 0;
+    radugaArmed = false;
     if (k == s || !areAdjacent(k, s)) return;
     Gift* target = cells[k].gift;
     Gift* raduga = cells[s].gift;
@@ -1037,26 +1037,26 @@ void Board::radugaTakeColour(int k, int s) {
     raduga->state = GIFT_BORN;
     raduga->timer = 0;
     raduga->w = raduga->h = 0;
-    cells[s].busy = 1;
-    busy = 1;
+    cells[s].busy = true;
+    busy = true;
     gameScreen->playSound(SND_RADUGA, 100, 100, 100, 100);
 }
 
 void Board::teleport(int s, int k) {
-    teleportArmed = 0;
+    teleportArmed = false;
     if (s == k || s < 0 || k < 0 || s >= cellCount || k >= cellCount) return;
     Gift* other = cells[k].gift;
     Gift* tele = cells[s].gift;
     if (!other || other->lock || !tele) return;
     tele->special = SPECIAL_NONE;
-    cascadePending = 1;
+    cascadePending = true;
     tele->state = GIFT_TELEPORTING;
     tele->target = static_cast<float>(k);
     other->state = GIFT_TELEPORTING;
     other->target = static_cast<float>(s);
     cells[s].gift = other;
     cells[k].gift = tele;
-    cells[s].busy = cells[k].busy = 1;
+    cells[s].busy = cells[k].busy = true;
     gameScreen->playSound(SND_TELEPORT, 100, 100, 100, 100);
-    busy = 1;
+    busy = true;
 }

@@ -63,14 +63,14 @@ struct Gift {
     float vx = 0, vy = 0;
     int32_t moveDir = 0;
     float target = 0;
-    int32_t dead = 0;
-    int32_t selected = 0;
-    int32_t hovered = 0;
+    bool dead = false;
+    bool selected = false;
+    bool hovered = false;
     int32_t hintState = 0, hintPhase = 0;
     int32_t kind = 0;
     int32_t scaling = 0;
     int32_t lock = 0;
-    int32_t animated = 0;
+    bool animated = false;
 };
 
 // What a step of a cell or the board answers: Busy while a move is still playing out there.
@@ -94,9 +94,9 @@ public:
     int32_t fileLock = 0;
     int32_t x = 0, y = 0;
     Gift* gift = nullptr;
-    int32_t busy = 0;
-    int32_t changed = 0;
-    int32_t selected = 0;
+    bool busy = false;
+    bool changed = false;
+    bool selected = false;
     int32_t swapPartner = -1;
     Board* board = nullptr;
 
@@ -144,21 +144,23 @@ public:
     char levelPath[252] = {};
     // interaction
     int32_t hoverCell = -1, selectedCell = -1;
-    int32_t selectionShown = 0, selectionX = 0, selectionY = 0;
+    bool selectionShown = false;
+    int32_t selectionX = 0, selectionY = 0;
     int32_t mouseX = 0, mouseY = 0;
-    int32_t pressX = 0, pressY = 0, buttonDown = 0;
-    int32_t teleportArmed = 0, radugaArmed = 0;
+    int32_t pressX = 0, pressY = 0;
+    bool buttonDown = false;
+    bool teleportArmed = false, radugaArmed = false;
     int32_t swapOrigin = -1;
     // the keyboard's cursor: shown by a key, hidden when the pointer moves; never on an
     // inactive cell
     int32_t cursorCell = -1;
-    int32_t cursorShown = 0;
+    bool cursorShown = false;
     // turn
-    int32_t busy = 0;
-    int32_t cascadePending = 0;
-    int32_t winSignalled = 0;
-    int32_t staticDirty = 0;
-    int32_t landed = 0;
+    bool busy = false;
+    bool cascadePending = false;
+    bool winSignalled = false;
+    bool staticDirty = false;
+    bool landed = false;
     // counters
     int32_t playTime = 0;
     int32_t idleTime = 0;
@@ -170,7 +172,7 @@ public:
     // undo
     std::vector<UndoSnapshot> undoStack;
     // the "nomovespuzzle" screen is open
-    int32_t noMovesScreen = 0;
+    bool noMovesScreen = false;
     // settings, pixels per ms
     float giftVelocity = 0.3f, fallVelocity = 0.2f;
     // Picture size of each kind (0..10) for the growth of new gifts; the drawing sets it.
@@ -221,7 +223,7 @@ public:
     // input
     void mouseMove(int x, int y);
     void mouseButton(int type, int x, int y);
-    void buttonReleased() { buttonDown = 0; }
+    void buttonReleased() { buttonDown = false; }
     void startSwap(int a, int b);
     void undo();
     // The keyboard, through the pointer's rules (every pick, swap, special and wand is a click

@@ -63,14 +63,14 @@ void Board::refillColumn(int cell) {
             g->target = static_cast<float>(c.centreY());
             g->state = GIFT_FALLING;
             c.gift = g;
-            c.busy = 1;
+            c.busy = true;
         } else if (mode != MODE_PUZZLE) {
             Gift* g = spawnGift(SPAWN_PLAY);
             putGift(i, g);
             g->state = GIFT_BORN;
             g->w = g->h = 0;
             g->timer = 5 * (4 * (r - q) - i - 10);
-            c.busy = 1;
+            c.busy = true;
         }
     }
 }

@@ -117,7 +117,7 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
             for (int i = 0; i < cellCount; ++i) {
                 Cell& c = cells[i];
                 c.gift = nullptr;
-                c.busy = 0;
+                c.busy = false;
                 c.swapPartner = -1;
                 c.active = readByte(f);
                 const int layer = readByte(f), lock = readByte(f), code = readByte(f);
@@ -149,11 +149,11 @@ bool Board::loadLevelBytes(const uint8_t* data, size_t size) {
     swapOrigin = -1;
     gameScreen->rebuildStatic(true);
     undoStack.clear();
-    noMovesScreen = 0;
+    noMovesScreen = false;
     std::memset(kindCount, 0, sizeof kindCount);
     std::memset(kindCentre, 0, sizeof kindCentre);
     gameScreen->buildBackground();
-    selectionShown = 0;
+    selectionShown = false;
     selectedCell = -1;
     return ok;
 }

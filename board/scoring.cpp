@@ -109,7 +109,7 @@ void ScoreKeeper::setCollectorFilled(int n) {
 
 bool HeadlessGame::startLevel(Board& board) {
     levelCompleteFlag = failedFlag = 0;
-    board.winSignalled = 0;
+    board.winSignalled = false;
     keeper.progress = keeper.pendingProgress = 0;
     keeper.levelPoints = keeper.gems = 0;
     return board.prepareLevelStart();

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.prepareBoard();
     b.findMove();
     b.matchPresent();
-    b.cascadePending = 1;
+    b.cascadePending = true;
     for (int step = 0; step < 600; ++step) {
         if (step % 20 == 0 && b.cellCount > 0) {
             const int cell = data[size - 1 - (step / 20) % size] % b.cellCount;

@@ -226,7 +226,7 @@ void GameScreen::draw(int ox, int oy, Sprite* target) {
 Sprite* GameScreen::renderStatic(int all) {
     Sprite* image = Dialog::renderStatic(all);
     if (cache) board.drawStatic(cache, all);
-    board.staticDirty = 0;
+    board.staticDirty = false;
     hudDirty_ = false;
     return image;
 }
@@ -276,7 +276,7 @@ int GameScreen::keyDown(int code, int32_t lParam) {
     board.mouseButton(code, pointX(lParam), pointY(lParam));
     Dialog::keyDown(code, lParam);
     // Tab took the keyboard to the HUD's buttons: one thing shows the keyboard's place.
-    if (keyboardFocus()) board.cursorShown = 0;
+    if (keyboardFocus()) board.cursorShown = false;
     return 0;
 }
 

@@ -209,7 +209,7 @@ bool GameSession::startLevel() {
     keeper.setCollectorCapacity(collectorCapacity(level));
     hideCombo();
     levelCompleteFlag = failed = false;
-    board.winSignalled = 0;
+    board.winSignalled = false;
     introShown = false;
     pendingEnd_ = LevelEnd::None;
     board.mode = mode;
@@ -325,7 +325,7 @@ void GameSession::endLevel() {
         end = lives > 0 ? LevelEnd::TimeUp : LevelEnd::GameOver;
     }
     levelCompleteFlag = failed = false;
-    board.winSignalled = 0;
+    board.winSignalled = false;
     pendingEnd_ = end;
     openScreen(endScreen(end), true);
     if (end == LevelEnd::TimeUp || end == LevelEnd::GameOver) timeUp();

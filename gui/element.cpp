@@ -262,7 +262,7 @@ int Dialog::mouseMove(uint32_t wParam, int32_t lParam) {
 void Dialog::setFocus(GuiElement* child) {
     if (child == focus) return;
     if (focus) {
-        focus->keyFocus = 0;
+        focus->keyFocus = false;
         focus->setHover(0);
     }
     focus = child;
@@ -305,7 +305,7 @@ std::vector<GuiElement*> Dialog::keyFocusOrder() const {
 
 void Dialog::setKeyFocus(GuiElement* child) {
     setFocus(child);
-    if (child) child->keyFocus = 1;
+    if (child) child->keyFocus = true;
 }
 
 void Dialog::stepFocus(int step) {

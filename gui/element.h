@@ -84,7 +84,7 @@ public:
     int16_t enabled = 1;
     int16_t visible = 1;
     int16_t tabStop = 1;
-    int16_t keyFocus = 0; // the focus came from the keyboard: a frame shows where it is
+    bool keyFocus = false; // the focus came from the keyboard: a frame shows where it is
     char name[kGuiTextSize] = {};
     char text[kGuiTextSize] = {};
     int32_t time = 0;

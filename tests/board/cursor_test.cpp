@@ -23,7 +23,7 @@ struct Cursor : ::testing::Test {
     // The cursor shown on a cell, as a first key would leave it there.
     void showAt(int cell) {
         b.cursorCell = cell;
-        b.cursorShown = 1;
+        b.cursorShown = true;
     }
     void keys(std::initializer_list<CursorKey> list) {
         for (CursorKey k : list) b.cursorKey(k);

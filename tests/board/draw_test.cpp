@@ -129,7 +129,7 @@ struct Drawing : ::testing::Test {
 
 TEST_F(Drawing, StaticTakesRestingGiftsDynamicTakesAnimated) {
     buildBoard(b, {"123"});
-    b.cells[1].gift->animated = 1;
+    b.cells[1].gift->animated = true;
     clear();
     b.drawStatic(target, 0);
     EXPECT_NE(at(0), 0);

@@ -92,7 +92,7 @@ TEST_F(Fill, PuzzleModeCreatesNothing) {
 
 TEST_F(Fill, FallingGiftLandsAndTheNextStepPlaysFallOnce) {
     buildBoard(b, {"1", "2", "_", "_"});
-    b.cascadePending = 1;
+    b.cascadePending = true;
     for (int step = 0; step < 200 && game.with("sound fall").empty(); ++step) game.step(b, 20);
     EXPECT_EQ(game.with("sound fall").size(), 1u);
     EXPECT_EQ(b.cells[3].gift->kind, 2);
@@ -373,7 +373,7 @@ TEST_F(Fill, NewGiftGrowsOvershootsAndSettles) {
 TEST_F(Fill, DyingGiftShrinksThenTheCellFreesIt) {
     buildBoard(b, {"123"}, MODE_ACTION);
     b.matchCell(1, 0);
-    b.busy = 1;
+    b.busy = true;
     Gift* g = b.cells[1].gift;
     int steps = 0;
     while (b.cells[1].gift == g && steps < 100) {

@@ -15,7 +15,7 @@ inline void buildBoard(Board& b, const std::vector<std::string>& rows, int mode 
     b.clearGifts();
     b.resize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 250, 70);
     b.mode = mode;
-    b.busy = b.cascadePending = 0;
+    b.busy = b.cascadePending = false;
     b.swapOrigin = b.selectedCell = -1;
     for (int k = 0; k < 8; ++k) b.giftEnabled[k] = 1;
     for (int i = 0; i < b.cellCount; ++i) {

@@ -100,7 +100,7 @@ TEST_F(Idle, PuzzleWithoutMovesOpensTheScreenOnceAndIgnoresClicks) {
     EXPECT_EQ(b.selectedCell, -1);
     // An empty puzzle board is solved instead.
     buildBoard(b, {"__", "__"}, MODE_PUZZLE);
-    b.noMovesScreen = 0;
+    b.noMovesScreen = false;
     steps(1);
     EXPECT_EQ(game.levelCompleteFlag, 1);
 }

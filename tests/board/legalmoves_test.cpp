@@ -99,8 +99,8 @@ TEST(LegalMoves, NoneWhileTheBoardTakesNoClicks) {
         void (*set)(Board&, HeadlessGame&);
     };
     const Case cases[] = {
-        {"busy", [](Board& b, HeadlessGame&) { b.busy = 1; }},
-        {"no-moves screen open", [](Board& b, HeadlessGame&) { b.noMovesScreen = 1; }},
+        {"busy", [](Board& b, HeadlessGame&) { b.busy = true; }},
+        {"no-moves screen open", [](Board& b, HeadlessGame&) { b.noMovesScreen = true; }},
         {"level complete", [](Board&, HeadlessGame& g) { g.levelCompleteFlag = 1; }},
         {"magic wand in hand", [](Board&, HeadlessGame& g) { g.magic = 1; }},
     };

@@ -123,7 +123,7 @@ TEST_F(LevelFile, LoadResetsTheTurnState) {
     buildBoard(b, {"12", "34"}, MODE_PUZZLE);
     b.undoStack.resize(3);
     b.kindCount[2] = 4;
-    b.selectionShown = 1;
+    b.selectionShown = true;
     b.swapOrigin = 1;
     const auto bytes = levelBytes(1, 1, {{1, 0, 0, 1}});
     ASSERT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size()));

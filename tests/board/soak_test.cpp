@@ -63,7 +63,7 @@ TEST(Soak, RandomPlayKeepsTheBoardSound) {
             int busySteps = 0;
             for (int t = 0; t < 60000; t += 20) {
                 game.levelCompleteFlag = 0; // play on past a win
-                b.winSignalled = 0;
+                b.winSignalled = false;
                 const int act = hand.below(100), c = hand.below(b.cellCount);
                 const int x = b.cells[c].centreX(), y = b.cells[c].centreY();
                 if (act < 3) {

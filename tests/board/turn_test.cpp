@@ -94,9 +94,9 @@ TEST_F(Table, CornerCellCountsTwice) {
 
 TEST_F(Table, BusyLineIsSkipped) {
     buildBoard(b, {"111", "232"});
-    b.cells[1].busy = 1; // busy without a change: the row and its column are skipped
+    b.cells[1].busy = true; // busy without a change: the row and its column are skipped
     EXPECT_EQ(b.detectMatches(), 0);
-    b.cells[1].changed = 1;
+    b.cells[1].changed = true;
     EXPECT_EQ(b.detectMatches(), 1);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Table, LockedOrBusyCellsIgnoreClicks) {
     b.mouseButton(1, cx(b, 1), cy(b, 1));
     EXPECT_EQ(b.selectedCell, -1);
     b.buttonReleased();
-    b.busy = 1;
+    b.busy = true;
     b.mouseButton(1, cx(b, 0), cy(b, 0));
     EXPECT_EQ(b.selectedCell, -1);
     EXPECT_EQ(b.buttonDown, 0);

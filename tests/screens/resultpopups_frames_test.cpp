@@ -170,7 +170,7 @@ TEST_F(PopupFrames, NoMovesStandsOnItsPlateOverTheBoard) {
     std::unique_ptr<Sprite, void (*)(Sprite*)> before(createSprite(800, 600, ""), releaseSprite);
     before->blit(0, 0, frame(), 0, 0);
     ASSERT_TRUE(game->openNoMovesScreen());
-    game->board.noMovesScreen = 1;
+    game->board.noMovesScreen = true;
     Sprite* f = frame();
     writePng(f, "popup_nomovespuzzle.png");
     auto* notice = dynamic_cast<NoMovesNotice*>(manager->open("nomovespuzzle", 0));
