@@ -28,11 +28,7 @@ void MainMenu::onActivate() {
 }
 
 void MainMenu::forceNameEntry() {
-    Dialog* entry = screens::showModal("editname");
-    if (GuiElement* cancel = screens::widget(entry, "cancel")) {
-        cancel->enabled = 0;
-        cancel->visible = 0;
-    }
+    screens::showNameEntryCancel(screens::showModal("editname"), false);
     currentPlayer().index = 0;
     iniSetInt("profiles.ini", "main", "current", 0);
 }

@@ -111,11 +111,7 @@ int ProfileMenu::mouseMove(uint32_t wParam, int32_t lParam) {
 
 void ProfileMenu::openNameEntry(bool withCancel) {
     Dialog* entry = screens::showModal("editname");
-    if (!withCancel) return;
-    if (GuiElement* cancel = widget(entry, "cancel")) {
-        cancel->enabled = 1;
-        cancel->visible = 1;
-    }
+    if (withCancel) screens::showNameEntryCancel(entry, true);
 }
 
 int ProfileMenu::keyDown(int code, int32_t lParam) {

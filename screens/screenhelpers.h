@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "audio/soundlibrary.h"
+#include "config/ini.h"
 #include "gui/element.h"
 #include "gui/screenmanager.h"
 
@@ -44,5 +45,17 @@ Screen* showModal(const char* screenName) {
 }
 
 inline void playCentred(SoundGroup* group) { playSoundGroup(group, 10, 10, 10, 10); }
+
+// The name entry ("editname") with its "cancel" button shown or hidden. Alone, "ok" moves to the
+// middle of the place the pair takes, so the panel does not look lopsided.
+inline void showNameEntryCancel(const Dialog* entry, bool shown) {
+    GuiElement* ok = widget(entry, "ok");
+    GuiElement* cancel = widget(entry, "cancel");
+    if (!entry || !cancel) return;
+    cancel->enabled = cancel->visible = shown ? 1 : 0;
+    if (!ok) return;
+    const int okHome = entry->x + iniGetInt("data\\menu\\editname.ini", "ok", "x");
+    ok->x = shown ? okHome : (okHome + cancel->x) / 2;
+}
 
 } // namespace screens

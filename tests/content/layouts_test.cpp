@@ -525,6 +525,25 @@ TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp) {
     EXPECT_EQ(text("areyousure1").find('%'), std::string::npos) << "it is an argument, not a format";
 }
 
+// The result titles pop in letter by letter from where their pop-ups put them (a blank 30 pixels
+// wide): each ends left of the HUD column, which starts at x 635.
+TEST_F(Layouts, ResultTitlesEndLeftOfTheHudColumn) {
+    constexpr int kHudLeft = 635;
+    const struct {
+        const char* key;
+        int left;
+    } titles[] = {{"levelcomplete", 40}, {"puzzlesolved", 120}};
+    for (const auto& title : titles) {
+        int right = title.left;
+        for (char c : lower(text(title.key))) {
+            const Sprite* letter =
+                c == ' ' ? nullptr : loadSprite(("data\\letters\\" + std::string(1, c) + ".tga").c_str());
+            right += letter ? letter->width : 30;
+        }
+        EXPECT_LE(right, kHudLeft) << title.key;
+    }
+}
+
 // Every text file that carries visible text: bytes 0x20..0x7E and 0xA0..0xFF between CR LF line
 // ends; a UTF-8 sequence (which would show as two odd characters) is refused too.
 TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds) {

@@ -63,7 +63,7 @@ wait 600
 click 509 202
 waitscreen editname 1000
 type Ivy
-click 310 372
+press ok
 waitscreen profilemenu 1000
 click 509 252
 waitscreen mainmenu 1000

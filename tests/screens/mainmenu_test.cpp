@@ -1,5 +1,6 @@
 // The main menu: its fades and their darkening, input ignored while fading, the forced name
 // entry, the name area, the mode starts and the high scores after a won quest.
+#include "config/ini.h"
 #include "gui/widgets.h"
 #include "screens/mainmenu.h"
 #include "screens/profiles.h"
@@ -103,6 +104,12 @@ TEST_F(MainMenuTest, WithoutAPlayerTheNameEntryOpensWithoutCancel) {
     GuiElement* cancel = manager->current()->find("cancel");
     EXPECT_EQ(cancel->visible, 0);
     EXPECT_EQ(cancel->enabled, 0);
+    // Alone, "ok" stands in the middle of the place the pair takes.
+    const GuiElement* entry = manager->current();
+    const GuiElement* ok = entry->find("ok");
+    const int okHome = entry->x + iniGetInt("data\\menu\\editname.ini", "ok", "x");
+    EXPECT_GT(ok->x, okHome);
+    EXPECT_EQ(ok->x - okHome, cancel->x - ok->x);
     EXPECT_EQ(currentPlayer().index, 0);
     EXPECT_EQ(profilesKey("main", "current"), "0");
 

@@ -233,13 +233,16 @@ void letter(const Output& out, char c) {
     const int h = 64;
     std::string s(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
     Canvas scratch(8, 8);
-    setFace(scratch.cr, Face::Display, 54);
+    // Sized so that the longest result title ("LEVEL COMPLETE" from x 40) ends left of the HUD
+    // column at x 635.
+    const double size = 48;
+    setFace(scratch.cr, Face::Display, size);
     cairo_text_extents_t e;
     cairo_text_extents(scratch.cr, s.c_str(), &e);
-    int w = std::max(12, int(std::ceil(e.x_advance)) + 8);
+    int w = std::max(12, int(std::ceil(e.x_advance)) + 6);
     Canvas cv(w, h);
     double x = (w - e.x_advance) / 2;
-    fancyText(cv.cr, s, x + e.x_advance / 2, 50, 54, hex(0xFFF6C0), hex(0xF0A020), hex(0x7A1010), 2.6);
+    fancyText(cv.cr, s, x + e.x_advance / 2, 49, size, hex(0xFFF6C0), hex(0xF0A020), hex(0x7A1010), 2.6);
     std::string path = std::string("data\\letters\\") + c + ".tga";
     out.write(path, cv, Format::Tga32);
 }
