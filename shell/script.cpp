@@ -256,7 +256,8 @@ bool screenIsOneOf(const std::string& current, const std::string& names) {
     for (size_t start = 0; start <= names.size();) {
         size_t end = names.find('|', start);
         if (end == std::string::npos) end = names.size();
-        if (end - start == current.size() && strncasecmp(current.c_str(), names.c_str() + start, current.size()) == 0)
+        if (end - start == current.size() &&
+            strncasecmp(current.c_str(), names.c_str() + start, current.size()) == 0)
             return true;
         start = end + 1;
     }
@@ -477,8 +478,7 @@ bool ScriptRunner::press(const ScriptCommand& c, int64_t now) {
 
 bool ScriptRunner::autoplay(const ScriptCommand& c, int64_t now) {
     const bool untilScreen = !c.text.empty();
-    if (untilScreen ? screenIsOneOf(target_.currentScreen(), c.text)
-                    : movesMade_ >= c.args[0]) {
+    if (untilScreen ? screenIsOneOf(target_.currentScreen(), c.text) : movesMade_ >= c.args[0]) {
         waitStartMs_ = -1;
         movesMade_ = 0;
         return true;
