@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/fileio.h"
+#include "config/language.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ double parseFloat(const char* text) {
 struct IniCache {
     std::string name;
     IniDocument document;
+    // The translation of the file in `language`: its keys are read before the file's own.
+    IniDocument translation;
+    Language language = Language::English;
     char result[kIniResultMax] = {};
 
     void load(const char* file) {
@@ -127,9 +131,24 @@ struct IniCache {
         document.bytes.clear();
         document.bytes.shrink_to_fit();
         fileLoadWhole(file, document.bytes);
+        loadTranslation();
+    }
+    void loadTranslation() {
+        language = currentLanguage();
+        translation.bytes.clear();
+        translation.bytes.shrink_to_fit();
+        const std::string translated = translatedFile(name.c_str(), language);
+        if (!translated.empty()) fileLoadWhole(translated.c_str(), translation.bytes);
     }
     void makeCurrent(const char* file) {
-        if (!sameName(name.c_str(), file)) load(file);
+        if (!sameName(name.c_str(), file))
+            load(file);
+        else if (language != currentLanguage())
+            loadTranslation();
+    }
+    void get(const char* section, const char* key) {
+        if (translation.bytes.empty() || !translation.get(section, key, result, sizeof result))
+            document.get(section, key, result, sizeof result);
     }
     int save() { return fileSaveWhole(name.c_str(), document.bytes.data(), document.bytes.size()); }
 };
@@ -219,7 +238,7 @@ void IniDocument::sectionNames(char* names, size_t size) const {
 const char* iniGetString(const char* file, const char* section, const char* key) {
     IniCache& c = cache();
     c.makeCurrent(orEmpty(file));
-    c.document.get(section, key, c.result, sizeof c.result);
+    c.get(section, key);
     return c.result;
 }
 
@@ -252,6 +271,7 @@ int iniWriteFile(const char* file, const IniDocument& document, const FileChange
     IniCache& c = cache();
     c.name = orEmpty(file);
     c.document = document;
+    c.loadTranslation();
     std::vector<FileChange> changes(1);
     changes[0].path = c.name.c_str();
     changes[0].bytes = c.document.bytes.data();
@@ -283,6 +303,7 @@ int iniClearFile(const char* file) {
     c.name = orEmpty(file);
     c.document.bytes.clear();
     c.document.bytes.shrink_to_fit();
+    c.loadTranslation();
     return c.save();
 }
 
@@ -291,4 +312,6 @@ void iniRelease() {
     c.name.clear();
     c.document.bytes.clear();
     c.document.bytes.shrink_to_fit();
+    c.translation.bytes.clear();
+    c.translation.bytes.shrink_to_fit();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 // Every call names its file ("data\sound\sound.ini"; compared without regard to ASCII case).
+// Reads of a text file with a translation in the current language (config/language.h) find the
+// translation's keys first and the file's own for the rest; a change of language reloads them.
 // Missing files, sections and keys read as "" and 0. The returned text is the engine's own and
 // stays valid only until the next ini call: copy it at once. Values longer than
 // kIniResultMax - 1 bytes are cut to that length.

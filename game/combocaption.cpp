@@ -37,10 +37,13 @@ int riseAt(int timer) {
 } // namespace
 
 ComboCaption::ComboCaption(ParticleSystem* effects) : effects_(effects), font_(loadFont(kComboFont)) {
-    for (int i = 0; i < kCaptionCount; ++i) {
+    readCaptions();
+    for (int i = 0; i < kCaptionCount; ++i) sounds[i] = getSoundGroup(kSoundFile, kSoundSections[i]);
+}
+
+void ComboCaption::readCaptions() {
+    for (int i = 0; i < kCaptionCount; ++i)
         std::strncpy(captions[i], iniGetString(kLanguageFile, "game", kCaptionKeys[i]), kMaxText);
-        sounds[i] = getSoundGroup(kSoundFile, kSoundSections[i]);
-    }
 }
 
 void ComboCaption::playSound(int index, int at) { playSoundGroup(sounds[index], at, at, at, at); }

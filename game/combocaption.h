@@ -28,6 +28,8 @@ public:
     ComboCaption(const ComboCaption&) = delete;
     ComboCaption& operator=(const ComboCaption&) = delete;
 
+    // The captions read again from the texts (after a change of language).
+    void readCaptions();
     // Types outside 0 ... 4 are ignored.
     void showCombo(int type);
     void hideCombo() { timer = kShowTime; }

@@ -325,6 +325,11 @@ int GameScreen::onCommand(GuiElement* source) {
     return 1;
 }
 
+void GameScreen::reloadTexts() {
+    combo.readCaptions();
+    Dialog::reloadTexts();
+}
+
 void GameScreen::onActivate() {
     Dialog::onActivate();
     if (ParticleSystem* effects = currentParticleSystem()) {

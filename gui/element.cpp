@@ -92,7 +92,14 @@ void GuiElement::deleteChild(GuiElement* child) {
     delete removeChild(child);
 }
 
-void GuiElement::setText(const char* newText) { copyGuiText(text, kGuiTextSize, newText); }
+void GuiElement::setText(const char* newText) {
+    copyGuiText(text, kGuiTextSize, newText);
+    textFromLayout = false;
+}
+
+void GuiElement::reloadText(const char* file) {
+    if (textFromLayout) copyGuiText(text, kGuiTextSize, iniGetString(file, name, "name"));
+}
 int GuiElement::onCommand(GuiElement*) { return 0; }
 
 void GuiElement::load(const char* file, const char* section) {
@@ -108,6 +115,7 @@ void GuiElement::load(const char* file, const char* section) {
     xalign = iniGetInt(file, section, "xalign");
     yalign = iniGetInt(file, section, "yalign");
     copyGuiText(text, kGuiTextSize, iniGetString(file, section, "name"));
+    textFromLayout = true;
     bnotstatic = iniGetInt(file, section, "bnotstatic");
     if (*iniGetString(file, section, "btabstop"))
         tabStop = static_cast<int16_t>(iniGetInt(file, section, "btabstop"));
@@ -152,7 +160,10 @@ void GuiElement::setHover(int state) {
         playSoundGroup(toggleSound, 10, 10, 10, 10);
 }
 
-void GuiElement::setNumber(int32_t n) { formatNumber(n, text, kGuiTextSize); }
+void GuiElement::setNumber(int32_t n) {
+    formatNumber(n, text, kGuiTextSize);
+    textFromLayout = false;
+}
 
 void GuiElement::drawKeyFocus(Sprite* target, int px, int py, int w, int h) const {
     if (!keyFocus || !target) return;
@@ -195,6 +206,7 @@ GuiElement* Dialog::createWidget(const char* type) {
 
 void Dialog::load(const char* file, const char*) {
     if (!fileExists(file)) return;
+    layoutFile_ = file;
     x = layoutNumber(file, "main", "x");
     y = layoutNumber(file, "main", "y");
     xs = layoutNumber(file, "main", "xs");
@@ -414,6 +426,12 @@ void Dialog::onDeactivate() {}
 void Dialog::drawDynamic(int ox, int oy, Sprite* target) {
     for (GuiElement* child = lastChild; child; child = child->prev)
         if (child->bnotstatic) child->draw(ox, oy, target);
+}
+
+void Dialog::reloadTexts() {
+    if (layoutFile_.empty()) return;
+    for (GuiElement* child = firstChild; child; child = child->next) child->reloadText(layoutFile_.c_str());
+    if (cache) renderStatic(1);
 }
 
 Sprite* Dialog::renderStatic(int all) {

@@ -3,6 +3,7 @@
 // step, input routed to the widget under the pointer, the static layer, the pop-up background).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Font;
@@ -44,6 +45,9 @@ public:
     virtual int onChar(int code, int32_t lParam);
     virtual int mouseMove(uint32_t wParam, int32_t lParam);
     virtual void setPromptText(const char* newText);
+    // The caption read again from the layout section it was loaded from (after a change of
+    // language), unless the code has written a text of its own since.
+    virtual void reloadText(const char* file);
     // The keyboard's press (Enter or Space going down, then up) of the focused widget: what a
     // left click at its centre does. Nonzero when the widget takes presses.
     virtual int keyPress(int down);
@@ -87,6 +91,7 @@ public:
     bool keyFocus = false; // the focus came from the keyboard: a frame shows where it is
     char name[kGuiTextSize] = {};
     char text[kGuiTextSize] = {};
+    bool textFromLayout = false; // `text` is the layout's caption, not one the code wrote
     int32_t time = 0;
     int32_t phase = 0;
 };
@@ -112,6 +117,9 @@ public:
     virtual void drawDynamic(int ox, int oy, Sprite* target);
     // Draws the static children (every child when `all`) into the cache; null without children.
     virtual Sprite* renderStatic(int all);
+    // The language changed: every caption from the layout is read again, and so is any text the
+    // screen keeps from the text files; a static layer already drawn is drawn again.
+    virtual void reloadTexts();
 
     // The focus moves to `child` (or to none), with the hover states following.
     void setFocus(GuiElement* child);
@@ -138,10 +146,14 @@ public:
     // The widget for a layout "type" (case ignored); null for an unknown type.
     static GuiElement* createWidget(const char* type);
 
+    // The file the widgets were loaded from ("data\menu\options.ini"); empty before load.
+    const std::string& layoutFile() const { return layoutFile_; }
+
 private:
     void stepFocus(int step);
     void moveFocus(int dx, int dy);
 
     // The widget Enter or Space pressed, released when that key comes up.
     GuiElement* keyPressed_ = nullptr;
+    std::string layoutFile_;
 };

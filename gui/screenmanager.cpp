@@ -18,6 +18,14 @@ namespace {
 
 ScreenManager* theManager = nullptr;
 
+// The pop-up's picture of the screen beneath it, as that screen looks now.
+void freezeBeneath(Dialog& popup, GuiElement& beneath) {
+    if (!popup.background) return;
+    // A re-used picture starts as blank as a new one.
+    popup.background->fillRect(0, 0, 800, 600, 0xFF000000);
+    beneath.draw(0, 0, popup.background);
+}
+
 constexpr int kHistoryLength = 31;
 char keyHistory[kHistoryLength + 1] = {};
 
@@ -97,13 +105,21 @@ Dialog* ScreenManager::openModal(const char* screenName) {
     // Without a screen beneath, or over itself, there is nothing to freeze or return to.
     if (!screen || !beneath || beneath == screen) return screen;
     if (!screen->background) screen->background = createSprite(800, 600, "");
-    if (screen->background) {
-        // A re-used picture starts as blank as a new one.
-        screen->background->fillRect(0, 0, 800, 600, 0xFF000000);
-        beneath->draw(0, 0, screen->background);
-    }
+    freezeBeneath(*screen, *beneath);
     screen->previous = beneath;
     return screen;
+}
+
+void ScreenManager::reloadTexts() {
+    for (GuiElement* child = firstChild; child; child = child->next)
+        if (auto* screen = dynamic_cast<Dialog*>(child)) screen->reloadTexts();
+    // Pop-ups over pop-ups: the lowest frozen picture first, so each one above shows it anew.
+    constexpr size_t kDeepest = 16;
+    std::vector<Dialog*> chain;
+    for (Dialog* screen = current(); screen && screen->previous && chain.size() < kDeepest;
+         screen = dynamic_cast<Dialog*>(screen->previous))
+        chain.push_back(screen);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) freezeBeneath(**it, *(*it)->previous);
 }
 
 Dialog* ScreenManager::activate(GuiElement* screen) {

@@ -74,6 +74,9 @@ public:
     Dialog* openModal(const char* screenName);
     // Makes one of the manager's screens current; null (and no change) for anything else.
     Dialog* activate(GuiElement* screen);
+    // The language changed: every screen made so far reads its texts again, and an open pop-up
+    // freezes the screen beneath it again, so what shows speaks the new language at once.
+    void reloadTexts();
     void requestQuit() { quitRequested = 1; }
     Dialog* current() const;
     void setPointerHost(PointerHost* host) { pointerHost = host; }

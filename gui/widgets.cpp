@@ -174,6 +174,11 @@ void GuiButton::setPromptText(const char* newText) {
     if (prompt) prompt->setText(newText);
 }
 
+void GuiButton::reloadText(const char* file) {
+    GuiStatic::reloadText(file);
+    if (prompt) prompt->reloadText(file);
+}
+
 void GuiButton::onPress() {}
 
 // ---------------------------------------------------------------- GuiCheckBox

@@ -29,6 +29,8 @@ public:
     int keyDown(int code, int32_t lParam) override;
     int keyUp(int code, int32_t lParam) override;
     void setPromptText(const char* newText) override;
+    // The prompt's caption too.
+    void reloadText(const char* file) override;
     // A left click at the button's centre: down presses, up releases.
     int keyPress(int down) override;
     virtual void onPress();

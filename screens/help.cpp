@@ -56,6 +56,12 @@ int HelpMenu::pageCount() const {
     return n;
 }
 
+void HelpMenu::reloadTexts() {
+    SlidingPanel::reloadTexts();
+    for (const auto& shown : pages)
+        if (shown) shown->reloadTexts();
+}
+
 void HelpMenu::onActivate() {
     slideIn(false);
     page = 0;
@@ -87,7 +93,16 @@ int HelpMenu::onCommand(GuiElement* source) {
 
 void TipDialog::load(const char* file, const char* section) {
     Dialog::load(file, section);
+    readCaption();
+}
+
+void TipDialog::readCaption() {
     std::snprintf(caption, sizeof caption, "%s", iniGetString("data\\language.ini", "game", "dontshowtips"));
+}
+
+void TipDialog::reloadTexts() {
+    Dialog::reloadTexts();
+    readCaption();
 }
 
 void TipDialog::onActivate() {

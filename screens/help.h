@@ -17,6 +17,8 @@ public:
     void load(const char* file, const char* section) override;
     // Slides in without a sound, at the first page.
     void onActivate() override;
+    // Its own captions and every page's.
+    void reloadTexts() override;
     // The arrows only where there is a page to go to; the panel; the page on it.
     void draw(int ox, int oy, Sprite* target) override;
     // "prev" and "next" turn the page, "ok" slides out.
@@ -34,6 +36,8 @@ public:
     void load(const char* file, const char* section) override;
     // A checked "show" box means no more tips are wanted.
     void onActivate() override;
+    // The layout's captions and the box's.
+    void reloadTexts() override;
     // The layout, then the box's caption in the help font.
     void draw(int ox, int oy, Sprite* target) override;
     // "ok" goes back to the game; with the box checked the tips stop, in the player's saved
@@ -43,6 +47,9 @@ public:
     static constexpr int kCaptionX = 436, kCaptionY = 354;
 
     char caption[64] = {};
+
+private:
+    void readCaption();
 };
 
 void registerHelpScreens();

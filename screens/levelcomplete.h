@@ -39,6 +39,8 @@ public:
 
     // The layout, then the digit and word pictures, the texts and the sounds.
     void load(const char* file, const char* section) override;
+    // The words in the new language.
+    void reloadTexts() override;
     // Ends the level in the game session (bonus into the score, the level raised, saved) and
     // shows its figures.
     void onActivate() override;
@@ -77,6 +79,7 @@ private:
     void stepCounting(int dt);
     void landNumber();
     void drawBonusWord(Sprite* target) const;
+    void readWords();
 
     char titleText_[64] = {};
 };
@@ -90,6 +93,8 @@ public:
     static constexpr int kPromptX = 400, kPromptY = 500;
 
     void load(const char* file, const char* section) override;
+    // The words in the new language.
+    void reloadTexts() override;
     // The level raised and saved in the game session; the title pops in again.
     void onActivate() override;
     ScreenResult update(int dt) override;
@@ -104,5 +109,6 @@ public:
     SoundGroup* completeSound = nullptr;
 
 private:
+    void readWords();
     char titleText_[64] = {};
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "audio/sound.h"
+#include "config/language.h"
 #include "gui/widgets.h"
 #include "render/graph.h"
 #include "screens/gamelink.h"
@@ -40,6 +41,10 @@ int OptionsScreen::onCommand(GuiElement* source) {
         }
     } else if (box && isNamed(source, "custom")) {
         notCustomSetting = box->checked ? 0 : 1;
+    } else if (isNamed(source, "language")) {
+        setLanguage(nextLanguage(currentLanguage()));
+        // Every screen speaks the new language at once, this panel and the one beneath it too.
+        if (ScreenManager* manager = screenManager()) manager->reloadTexts();
     }
     return 0;
 }

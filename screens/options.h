@@ -1,6 +1,6 @@
 // The options pop-up ("options" over the main menu, "resumemenu" over the game): the two volume
-// sliders, full screen and the game's own pointer, and in the game the way back to the main
-// menu through the question "confirm_dlg".
+// sliders, full screen, the game's own pointer and (over the menu) the language, and in the game
+// the way back to the main menu through the question "confirm_dlg".
 #pragma once
 #include "screens/fadingquestion.h"
 #include "screens/slidingpanel.h"
@@ -11,7 +11,8 @@ public:
     // are not restarted).
     void onActivate() override;
     // The sliders change the volumes as they move; the boxes switch the display and the
-    // pointer; "mainmenu" saves the game and asks; "ok" slides out.
+    // pointer; "language" names the language in use and moves on to the next; "mainmenu" saves
+    // the game and asks; "ok" slides out.
     int onCommand(GuiElement* source) override;
 };
 

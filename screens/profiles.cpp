@@ -62,6 +62,11 @@ void ProfileMenu::load(const char* file, const char* section) {
     }
 }
 
+void ProfileMenu::reloadTexts() {
+    SlidingPanel::reloadTexts();
+    if (count > 0) entries[0]->setText(iniText(LANGUAGE_FILE, "game", "createnewplayer").c_str());
+}
+
 void ProfileMenu::onActivate() {
     slideIn(false);
     // No player (index -1) highlights "new player"; an index past the list, its last entry.

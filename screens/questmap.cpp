@@ -63,10 +63,19 @@ QuestMap::~QuestMap() {
 
 void QuestMap::load(const char* file, const char* section) {
     Dialog::load(file, section);
+    readWords();
+}
+
+void QuestMap::readWords() {
     readText(restartText, "restart");
     readText(startText, "start");
     readText(continueText, "continue");
     readText(newGameText, "newgame");
+}
+
+void QuestMap::reloadTexts() {
+    Dialog::reloadTexts();
+    readWords();
 }
 
 void QuestMap::setStartPrompt(int episode) {

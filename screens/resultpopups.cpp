@@ -76,6 +76,15 @@ void openQuestMapForEpisode(int episode) {
 void NoMovesNotice::load(const char* file, const char* section) {
     Dialog::load(file, section);
     font = loadFont(kDarkFont);
+    readWord();
+}
+
+void NoMovesNotice::reloadTexts() {
+    Dialog::reloadTexts();
+    readWord();
+}
+
+void NoMovesNotice::readWord() {
     char text[kGuiTextSize];
     popups::gameText("nomoves", text, sizeof text);
     word = makeLetterImage(text);

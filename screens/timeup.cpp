@@ -12,6 +12,15 @@
 
 void TimeUpPopup::load(const char* file, const char* section) {
     Dialog::load(file, section);
+    readWord();
+}
+
+void TimeUpPopup::reloadTexts() {
+    Dialog::reloadTexts();
+    readWord();
+}
+
+void TimeUpPopup::readWord() {
     char text[kGuiTextSize];
     popups::gameText("timeup", text, sizeof text);
     word = makeLetterImage(text);

@@ -15,6 +15,7 @@
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "config/language.h"
 #include "core/gamerandom.h"
 #include "core/log.h"
 #include "core/playerdata.h"
@@ -90,6 +91,13 @@ WindowSettings readWindowSettings(WindowMode mode) {
     p.fullScreen = fullScreenSetting != 0;
     s.smoothScaling = iniGetInt(SETTINGS_FILE, "main", "SmoothScaling") != 0;
     return s;
+}
+
+// "Language" of game.ini [main]; without one (a first start) the language the desktop asks for.
+Language startLanguage() {
+    Language language = Language::English;
+    if (languageFromCode(iniGetString(SETTINGS_FILE, "main", "Language"), language)) return language;
+    return languageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
 }
 
 void writeWindowPlacement(const platform::WindowPlacement& p) {
@@ -359,6 +367,7 @@ void Shell::saveSettings() {
     iniSetInt(SETTINGS_FILE, "main", "FullScreen",
               fullScreenSetting == settings_.startFullScreen ? settings_.savedFullScreen : fullScreenSetting);
     iniSetInt(SETTINGS_FILE, "main", "Color32", settings_.color32);
+    iniSetString(SETTINGS_FILE, "main", "Language", languageCode(currentLanguage()));
     audioSaveVolumes();
     // Read before the display lets go of full screen.
     writeWindowPlacement(window_->placement());
@@ -384,6 +393,7 @@ void Shell::appShutdown() {
 int Shell::run(std::vector<ScriptCommand> script) {
     settings_ = readWindowSettings(options_.windowMode);
     notCustomSetting = settings_.notCustom;
+    setLanguage(startLanguage());
     gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
 
     std::error_code ignored;
