@@ -20,6 +20,7 @@
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "config/language.h"
 #include "content/screen_widgets.h"
 #include "gui/element.h"
 #include "gui/widgets.h"
@@ -304,6 +305,27 @@ private:
     platform::HeadlessWindow window_;
 };
 
+// The checks of what the texts look like, run once in every language: the layouts and texts are
+// read through the translations as the game reads them.
+class LayoutsInEveryLanguage : public Layouts, public ::testing::WithParamInterface<Language> {
+protected:
+    void SetUp() override {
+        Layouts::SetUp();
+        setLanguage(GetParam());
+    }
+    void TearDown() override {
+        setLanguage(Language::English);
+        Layouts::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutsInEveryLanguage,
+                         ::testing::Values(Language::English, Language::German, Language::French,
+                                           Language::Spanish),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(languageCode(info.param));
+                         });
+
 TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
     for (const std::string& file : layoutFiles()) {
         SCOPED_TRACE(file);
@@ -318,7 +340,7 @@ TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
     }
 }
 
-TEST_F(Layouts, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther) {
+TEST_P(LayoutsInEveryLanguage, WidgetsLieOnScreenInsideTheirPanelAndApartFromEachOther) {
     for (const std::string& screen : allScreens()) {
         SCOPED_TRACE(screen);
         const Layout layout = loadLayout(menuFile(screen));
@@ -444,7 +466,7 @@ TEST_F(Layouts, QuestMapEpisodesStackTheirFinishedLookAndCarryACaption) {
     }
 }
 
-TEST_F(Layouts, HelpPagesRunFromZeroAndFitTheRulesPanel) {
+TEST_P(LayoutsInEveryLanguage, HelpPagesRunFromZeroAndFitTheRulesPanel) {
     const Layout rules = loadLayout(menuFile("helpmenu"));
     const Box panel = insideFrame(rules.find("panel")->box);
     int pages = 0;
@@ -510,7 +532,7 @@ const std::vector<TextKey> kTextKeys = {
 
 std::string text(const char* key) { return iniGetString(kLanguage, "game", key); }
 
-TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp) {
+TEST_P(LayoutsInEveryLanguage, LanguageHasEveryTextTheCodeLooksUp) {
     for (const TextKey& k : kTextKeys) {
         SCOPED_TRACE(k.key);
         const std::string t = text(k.key);
@@ -527,7 +549,7 @@ TEST_F(Layouts, LanguageHasEveryTextTheCodeLooksUp) {
 
 // The result titles pop in letter by letter from where their pop-ups put them (a blank 30 pixels
 // wide): each ends left of the HUD column, which starts at x 635.
-TEST_F(Layouts, ResultTitlesEndLeftOfTheHudColumn) {
+TEST_P(LayoutsInEveryLanguage, ResultTitlesEndLeftOfTheHudColumn) {
     constexpr int kHudLeft = 635;
     const struct {
         const char* key;
@@ -544,6 +566,66 @@ TEST_F(Layouts, ResultTitlesEndLeftOfTheHudColumn) {
     }
 }
 
+// The visible texts of a shipped text file, as section/key pairs with their values: every key of
+// "data\language.ini", the captions ("name") and tutorial lines ("strN") of a layout.
+std::map<std::pair<std::string, std::string>, std::string> visibleTexts(const fs::path& file) {
+    std::map<std::pair<std::string, std::string>, std::string> texts;
+    const bool language = file.filename() == "language.ini";
+    const std::vector<uint8_t> bytes = readBytes(file.string());
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string section;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            section = lower(line.substr(1, line.find(']') - 1));
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = lower(line.substr(0, eq)), value = line.substr(eq + 1);
+        const bool caption = key == "name" && section != "main" && !value.empty();
+        const bool tutorial = key.size() == 4 && key.rfind("str", 0) == 0;
+        if (language || caption || tutorial) texts[{section, key}] = value;
+    }
+    return texts;
+}
+
+TEST_F(Layouts, EveryTranslationHasTheTextsOfItsEnglishFileAndNoOther) {
+    const fs::path data = fs::path(kSourceTree) / "data";
+    std::vector<fs::path> english = {"language.ini"};
+    for (const auto& entry : fs::directory_iterator(data / "menu"))
+        if (entry.path().extension() == ".ini") english.push_back("menu" / entry.path().filename());
+    for (Language language : {Language::German, Language::French, Language::Spanish}) {
+        const fs::path folder = data / "lang" / languageCode(language);
+        std::set<fs::path> expected;
+        for (const fs::path& file : english) {
+            SCOPED_TRACE((folder / file).string());
+            const auto original = visibleTexts(data / file);
+            if (original.empty()) continue;
+            expected.insert(file);
+            ASSERT_TRUE(fs::exists(folder / file)) << "no translation";
+            const auto translated = visibleTexts(folder / file);
+            for (const auto& [where, text] : original)
+                EXPECT_TRUE(translated.count(where))
+                    << "[" << where.first << "] " << where.second << " untranslated";
+            for (const auto& [where, text] : translated) {
+                EXPECT_TRUE(original.count(where))
+                    << "[" << where.first << "] " << where.second << " not in English";
+                EXPECT_FALSE(text.empty() || text.back() == ' ' || text.front() == ' ') << where.second;
+            }
+            std::string name = file.generic_string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            EXPECT_EQ(translatedFile(("data\\" + name).c_str(), language),
+                      std::string("data\\lang\\") + languageCode(language) + "\\" + name)
+                << "the game looks for it under another name";
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                EXPECT_TRUE(expected.count(fs::relative(entry.path(), folder)))
+                    << entry.path() << " translates no English text file";
+    }
+}
+
 // Every text file that carries visible text: bytes 0x20..0x7E and 0xA0..0xFF between CR LF line
 // ends; a UTF-8 sequence (which would show as two odd characters) is refused too.
 TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds) {
@@ -551,6 +633,8 @@ TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds) {
                                    fs::path(kSourceTree) / "data/common.ini",
                                    fs::path(kSourceTree) / "data/language.ini"};
     for (const auto& entry : fs::directory_iterator(fs::path(kSourceTree) / "data/menu"))
+        if (entry.path().extension() == ".ini") files.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(kSourceTree) / "data/lang"))
         if (entry.path().extension() == ".ini") files.push_back(entry.path());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
@@ -573,7 +657,7 @@ TEST_F(Layouts, TextFilesAreLatin1WithCrLfLineEnds) {
     }
 }
 
-TEST_F(Layouts, TutorialsHaveFiveShortLinesPerType) {
+TEST_P(LayoutsInEveryLanguage, TutorialsHaveFiveShortLinesPerType) {
     for (const char* file : kTutorialFiles) {
         for (int type = 0; type <= 3; ++type)
             for (int line = 0; line < 5; ++line) {
@@ -626,7 +710,7 @@ void expectFits(const Font& font, const std::string& what, const std::string& t,
     }
 }
 
-TEST_F(Layouts, CaptionsFitTheirBoxesInTheGeneratedFonts) {
+TEST_P(LayoutsInEveryLanguage, CaptionsFitTheirBoxesInTheGeneratedFonts) {
     for (const Font* font : {menuFont(), plainFont(), darkFont(), helpFont(), comboFont()})
         ASSERT_NE(font, nullptr) << "a picture loaded before as a plain sprite";
     const Font& menu = *menuFont();

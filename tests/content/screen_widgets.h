@@ -70,7 +70,7 @@ inline const std::vector<ScreenNeeds>& screenNeeds() {
             {"profilemenu", all(Button, {"up", "down", "ok", "cancel", "delete"})},
             {"editname", join({{"edit", Edit}}, okCancel)},
             {"deletedialog", yesNo},
-            {"options", options},
+            {"options", join(options, {{"language", Button}})},
             {"resumemenu", join(options, {{"mainmenu", Button}})},
             {"confirm_dlg", okCancel},
             {"highscores", {{"ok", Button}}},

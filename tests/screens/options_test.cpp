@@ -1,8 +1,13 @@
 // The sliding panel's exact way in and out, the options and in-game menu, and the question that
 // leaves a game for the main menu.
+#include <algorithm>
+
 #include "audio/sound.h"
+#include "config/language.h"
 #include "gui/widgets.h"
+#include "screens/help.h"
 #include "screens/options.h"
+#include "screens/questmap.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -178,9 +183,68 @@ TEST_F(Options, TheKeysReachEveryWidgetOfThePanel) {
     EXPECT_EQ(fullScreenSetting, 0);
     key(VK_DOWN);
     key(VK_DOWN);
+    ASSERT_STREQ(options->focus->name, "language");
+    key(VK_RETURN);
+    EXPECT_EQ(currentLanguage(), Language::German);
+    key(VK_SPACE);
+    key(VK_SPACE);
+    key(VK_SPACE);
+    EXPECT_EQ(currentLanguage(), Language::English) << "round the four and back";
+    key(VK_DOWN);
     ASSERT_STREQ(options->focus->name, "ok");
     key(VK_RETURN);
     EXPECT_EQ(options->direction, 1) << "ok slides the panel out";
+}
+
+// The caption a translation gives a widget of a layout, read from the translation's own file.
+std::string translated(const char* code, const char* layout, const char* widget) {
+    const std::string file = std::string("data\\lang\\") + code + "\\menu\\" + layout + ".ini";
+    return iniGetString(file.c_str(), widget, "name");
+}
+
+TEST_F(Options, TheLanguageRowSwitchesEveryScreenAtOnce) {
+    currentPlayer() = CurrentPlayer{0, "Holly", 1};
+    Dialog* menu = manager->open("mainmenu", 1);
+    menu->time = 0;
+    Dialog* map = manager->open("questmap", 0);
+    auto* options = dynamic_cast<OptionsScreen*>(manager->openModal("options"));
+    ASSERT_TRUE(menu && map && options && options->background);
+    steps(21);
+    const std::string englishQuest = menu->find("quest")->text;
+    const std::string german = translated("de", "mainmenu", "quest");
+    ASSERT_FALSE(german.empty()) << "no German main menu";
+    ASSERT_NE(german, englishQuest);
+    const std::vector<uint16_t> frozenEnglish(options->background->pixels,
+                                              options->background->pixels +
+                                                  static_cast<size_t>(options->background->pitch / 2) * 600);
+
+    clickOn("language");
+    EXPECT_EQ(currentLanguage(), Language::German);
+    // The panel itself, the menu beneath it and its frozen picture, a screen made before.
+    EXPECT_EQ(options->find("label_sound")->text, translated("de", "options", "label_sound"));
+    EXPECT_EQ(options->find("language")->text, translated("de", "options", "language"));
+    EXPECT_EQ(menu->find("quest")->text, german);
+    EXPECT_EQ(menu->find("switch")->text, translated("de", "mainmenu", "switch"));
+    EXPECT_STREQ(menu->find("name")->text, "Holly") << "a text the code wrote stays";
+    EXPECT_EQ(map->find("back")->text, translated("de", "questmap", "back"));
+    EXPECT_EQ(std::string(dynamic_cast<QuestMap*>(map)->continueText),
+              iniGetString("data\\lang\\de\\language.ini", "game", "continue"));
+    options->background->lock();
+    EXPECT_FALSE(std::equal(frozenEnglish.begin(), frozenEnglish.end(), options->background->pixels))
+        << "the menu beneath shows its new captions";
+    // A screen made after the change.
+    Dialog* help = manager->open("helpmenu", 0);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(dynamic_cast<HelpMenu*>(help)->pages[0]->find("heading")->text,
+              translated("de", "help0", "heading"));
+
+    for (Language next : {Language::French, Language::Spanish, Language::English}) {
+        clickOn("language");
+        EXPECT_EQ(currentLanguage(), next);
+    }
+    EXPECT_EQ(menu->find("quest")->text, englishQuest);
+    EXPECT_EQ(options->find("language")->text, std::string("English"));
+    EXPECT_EQ(dynamic_cast<HelpMenu*>(help)->pages[0]->find("heading")->text, std::string("How to play"));
 }
 
 TEST_F(Options, InGameMainMenuSavesAsksAndFadesIntoTheMainMenu) {

@@ -15,6 +15,7 @@
 
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "config/language.h"
 #include "core/playerdata.h"
 #include "fx/particles.h"
 #include "gui/messages.h"
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override {
         manager.reset();
+        setLanguage(Language::English);
         setGameLink(nullptr);
         stopParticleSystem();
         releaseDisplay();

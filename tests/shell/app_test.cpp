@@ -13,6 +13,7 @@
 
 #include "config/gamepath.h"
 #include "config/ini.h"
+#include "config/language.h"
 #include "core/playerdata.h"
 #include "frame_check.h"
 #include "gui/screenmanager.h"
@@ -116,6 +117,50 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit) {
     EXPECT_EQ(scores["score3"], "12");
     EXPECT_EQ(scores["name1"], "");
     EXPECT_EQ(scores["score1"], "0");
+}
+
+// The desktop's language on a first start, the stored one after it: run to the start screen
+// with these locale variables and this "Language" stored (none: no key at all).
+struct LanguageStart {
+    const char* what;
+    const char* stored;
+    const char* lang;     // $LANG
+    const char* language; // $LANGUAGE
+    Language expected;
+};
+
+TEST_F(GameRun, TheLanguageComesFromTheDesktopOnceAndIsStoredFromThenOn) {
+    using enum Language;
+    const LanguageStart cases[] = {
+        {"first start", nullptr, "fr_FR.UTF-8", nullptr, French},
+        {"first start, $LANGUAGE first", nullptr, "fr_FR.UTF-8", "de:fr", German},
+        {"first start, no translation", nullptr, "it_IT.UTF-8", nullptr, English},
+        {"stored", "es", "de_DE.UTF-8", nullptr, Spanish},
+        {"stored English", "en", "de_DE.UTF-8", "de", English},
+        {"stored in capitals", "DE", "fr_FR.UTF-8", nullptr, German},
+        {"empty value: a first start", "", "es_ES.UTF-8", nullptr, Spanish},
+        {"unknown value: a first start", "klingon", "fr_FR.UTF-8", nullptr, French},
+    };
+    for (const char* name : {"LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    for (const LanguageStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string settings = "[main]\r\nname=Test\r\n";
+        if (c.stored) settings += std::string("Language=") + c.stored + "\r\n";
+        writeHome("game.ini", settings);
+        setenv("LANG", c.lang, 1);
+        if (c.language)
+            setenv("LANGUAGE", c.language, 1);
+        else
+            unsetenv("LANGUAGE");
+        setLanguage(English);
+        iniRelease();
+        EXPECT_EQ(run("waitscreen logo 8000\nquit\n"), 0);
+        EXPECT_EQ(currentLanguage(), c.expected);
+        EXPECT_EQ(section("game.ini", "main")["Language"], languageCode(c.expected));
+    }
+    unsetenv("LANG");
+    unsetenv("LANGUAGE");
+    setLanguage(English);
 }
 
 TEST_F(GameRun, WindowModeFromTheCommandLineHoldsForOneRun) {
