@@ -620,9 +620,10 @@ TEST_F(Layouts, EveryTranslationHasTheTextsOfItsEnglishFileAndNoOther) {
                 << "the game looks for it under another name";
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file()) {
                 EXPECT_TRUE(expected.count(fs::relative(entry.path(), folder)))
                     << entry.path() << " translates no English text file";
+            }
     }
 }
 
