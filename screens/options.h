@@ -11,8 +11,8 @@ public:
     // are not restarted).
     void onActivate() override;
     // The sliders change the volumes as they move; the boxes switch the display and the
-    // pointer; "language" names the language in use and moves on to the next; "mainmenu" saves
-    // the game and asks; "ok" slides out.
+    // pointer; "language" moves on to the next language (its name is a caption of the layout, so
+    // it changes with it); "mainmenu" saves the game and asks; "ok" slides out.
     int onCommand(GuiElement* source) override;
 };
 

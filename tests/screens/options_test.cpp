@@ -222,7 +222,7 @@ TEST_F(Options, TheLanguageRowSwitchesEveryScreenAtOnce) {
     EXPECT_EQ(currentLanguage(), Language::German);
     // The panel itself, the menu beneath it and its frozen picture, a screen made before.
     EXPECT_EQ(options->find("label_sound")->text, translated("de", "options", "label_sound"));
-    EXPECT_EQ(options->find("language")->text, translated("de", "options", "language"));
+    EXPECT_EQ(options->find("language_name")->text, translated("de", "options", "language_name"));
     EXPECT_EQ(menu->find("quest")->text, german);
     EXPECT_EQ(menu->find("switch")->text, translated("de", "mainmenu", "switch"));
     EXPECT_STREQ(menu->find("name")->text, "Holly") << "a text the code wrote stays";
@@ -243,7 +243,7 @@ TEST_F(Options, TheLanguageRowSwitchesEveryScreenAtOnce) {
         EXPECT_EQ(currentLanguage(), next);
     }
     EXPECT_EQ(menu->find("quest")->text, englishQuest);
-    EXPECT_EQ(options->find("language")->text, std::string("English"));
+    EXPECT_EQ(options->find("language_name")->text, std::string("English"));
     EXPECT_EQ(dynamic_cast<HelpMenu*>(help)->pages[0]->find("heading")->text, std::string("How to play"));
 }
 
