@@ -325,10 +325,7 @@ int GameScreen::onCommand(GuiElement* source) {
     return 1;
 }
 
-void GameScreen::reloadTexts() {
-    combo.readCaptions();
-    Dialog::reloadTexts();
-}
+void GameScreen::readTexts() { combo.readCaptions(); }
 
 void GameScreen::onActivate() {
     Dialog::onActivate();

@@ -62,8 +62,8 @@ public:
     // Only while play is active: "menu", "help", "undo", "reset", "magic".
     int onCommand(GuiElement* source) override;
     void onActivate() override;
-    // The HUD's captions, the combo captions and the static layer in the new language.
-    void reloadTexts() override;
+    // The combo captions.
+    void readTexts() override;
     void onDeactivate() override;
     // The widgets, then the board's cells and resting gifts.
     Sprite* renderStatic(int all) override;

@@ -100,6 +100,7 @@ void GuiElement::setText(const char* newText) {
 void GuiElement::reloadText(const char* file) {
     if (textFromLayout) copyGuiText(text, kGuiTextSize, iniGetString(file, name, "name"));
 }
+
 int GuiElement::onCommand(GuiElement*) { return 0; }
 
 void GuiElement::load(const char* file, const char* section) {
@@ -231,6 +232,7 @@ void Dialog::load(const char* file, const char*) {
         addChild(widget);
         widget->load(file, section);
     }
+    readTexts();
 }
 
 void Dialog::draw(int ox, int oy, Sprite* target) {
@@ -431,6 +433,7 @@ void Dialog::drawDynamic(int ox, int oy, Sprite* target) {
 void Dialog::reloadTexts() {
     if (layoutFile_.empty()) return;
     for (GuiElement* child = firstChild; child; child = child->next) child->reloadText(layoutFile_.c_str());
+    readTexts();
     if (cache) renderStatic(1);
 }
 

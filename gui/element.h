@@ -117,9 +117,12 @@ public:
     virtual void drawDynamic(int ox, int oy, Sprite* target);
     // Draws the static children (every child when `all`) into the cache; null without children.
     virtual Sprite* renderStatic(int all);
-    // The language changed: every caption from the layout is read again, and so is any text the
-    // screen keeps from the text files; a static layer already drawn is drawn again.
+    // The language changed: every caption from the layout is read again, then readTexts(); a
+    // static layer already drawn is drawn again.
     virtual void reloadTexts();
+    // The texts a screen keeps from the text files besides its captions: read at the end of
+    // load() and again when the language changes. Nothing by default.
+    virtual void readTexts() {}
 
     // The focus moves to `child` (or to none), with the hover states following.
     void setFocus(GuiElement* child);
@@ -146,14 +149,12 @@ public:
     // The widget for a layout "type" (case ignored); null for an unknown type.
     static GuiElement* createWidget(const char* type);
 
-    // The file the widgets were loaded from ("data\menu\options.ini"); empty before load.
-    const std::string& layoutFile() const { return layoutFile_; }
-
 private:
     void stepFocus(int step);
     void moveFocus(int dx, int dy);
 
     // The widget Enter or Space pressed, released when that key comes up.
     GuiElement* keyPressed_ = nullptr;
+    // The file the widgets were loaded from ("data\menu\options.ini"); empty before load.
     std::string layoutFile_;
 };

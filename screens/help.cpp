@@ -91,18 +91,8 @@ int HelpMenu::onCommand(GuiElement* source) {
 
 // ---------------------------------------------------------------- TipDialog
 
-void TipDialog::load(const char* file, const char* section) {
-    Dialog::load(file, section);
-    readCaption();
-}
-
-void TipDialog::readCaption() {
+void TipDialog::readTexts() {
     std::snprintf(caption, sizeof caption, "%s", iniGetString("data\\language.ini", "game", "dontshowtips"));
-}
-
-void TipDialog::reloadTexts() {
-    Dialog::reloadTexts();
-    readCaption();
 }
 
 void TipDialog::onActivate() {

@@ -33,11 +33,10 @@ public:
 
 class TipDialog : public Dialog {
 public:
-    void load(const char* file, const char* section) override;
+    // The box's caption.
+    void readTexts() override;
     // A checked "show" box means no more tips are wanted.
     void onActivate() override;
-    // The layout's captions and the box's.
-    void reloadTexts() override;
     // The layout, then the box's caption in the help font.
     void draw(int ox, int oy, Sprite* target) override;
     // "ok" goes back to the game; with the box checked the tips stop, in the player's saved
@@ -47,9 +46,6 @@ public:
     static constexpr int kCaptionX = 436, kCaptionY = 354;
 
     char caption[64] = {};
-
-private:
-    void readCaption();
 };
 
 void registerHelpScreens();

@@ -49,23 +49,17 @@ int LevelComplete::digitsLeft(int32_t figure) {
 void LevelComplete::load(const char* file, const char* section) {
     Dialog::load(file, section);
     for (int d = 0; d < 10; ++d) digits[d] = letterPicture(static_cast<char>('0' + d));
-    readWords();
     completeSound = getSoundGroup(SOUND_INI, "level_complete");
     popSound = getSoundGroup(SOUND_INI, "levcomppop2");
     tickSound = getSoundGroup(SOUND_INI, "scoretick");
 }
 
-void LevelComplete::readWords() {
+void LevelComplete::readTexts() {
     popups::gameText("levelcomplete", titleText_, sizeof titleText_);
     title = WordEffect(titleText_, kTitleX, kTitleY, kTitleHoldMs);
     char text[kGuiTextSize];
     popups::gameText("bonus", text, sizeof text);
     bonusWord = makeLetterImage(text);
-}
-
-void LevelComplete::reloadTexts() {
-    Dialog::reloadTexts();
-    readWords();
 }
 
 void LevelComplete::onActivate() {
@@ -253,19 +247,13 @@ int LevelComplete::onCommand(GuiElement* source) {
 
 void PuzzleSolved::load(const char* file, const char* section) {
     Dialog::load(file, section);
-    readWords();
     completeSound = getSoundGroup(SOUND_INI, "level_complete_puzzle");
 }
 
-void PuzzleSolved::readWords() {
+void PuzzleSolved::readTexts() {
     popups::gameText("puzzlesolved", titleText_, sizeof titleText_);
     title = WordEffect(titleText_, kTitleX, kTitleY, 0);
     popups::gameText("pressanykey", prompt, sizeof prompt);
-}
-
-void PuzzleSolved::reloadTexts() {
-    Dialog::reloadTexts();
-    readWords();
 }
 
 void PuzzleSolved::onActivate() {

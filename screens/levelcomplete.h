@@ -37,10 +37,10 @@ public:
     // The left end of the counted digits of a figure.
     static int digitsLeft(int32_t figure);
 
-    // The layout, then the digit and word pictures, the texts and the sounds.
+    // The layout, then the digit pictures and the sounds.
     void load(const char* file, const char* section) override;
-    // The words in the new language.
-    void reloadTexts() override;
+    // The title and the "bonus" word.
+    void readTexts() override;
     // Ends the level in the game session (bonus into the score, the level raised, saved) and
     // shows its figures.
     void onActivate() override;
@@ -79,7 +79,6 @@ private:
     void stepCounting(int dt);
     void landNumber();
     void drawBonusWord(Sprite* target) const;
-    void readWords();
 
     char titleText_[64] = {};
 };
@@ -93,8 +92,8 @@ public:
     static constexpr int kPromptX = 400, kPromptY = 500;
 
     void load(const char* file, const char* section) override;
-    // The words in the new language.
-    void reloadTexts() override;
+    // The title and the "pressanykey" prompt.
+    void readTexts() override;
     // The level raised and saved in the game session; the title pops in again.
     void onActivate() override;
     ScreenResult update(int dt) override;
@@ -109,6 +108,5 @@ public:
     SoundGroup* completeSound = nullptr;
 
 private:
-    void readWords();
     char titleText_[64] = {};
 };

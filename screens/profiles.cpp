@@ -62,8 +62,7 @@ void ProfileMenu::load(const char* file, const char* section) {
     }
 }
 
-void ProfileMenu::reloadTexts() {
-    SlidingPanel::reloadTexts();
+void ProfileMenu::readTexts() {
     if (count > 0) entries[0]->setText(iniText(LANGUAGE_FILE, "game", "createnewplayer").c_str());
 }
 

@@ -21,8 +21,8 @@ public:
 
     // The layout, then the entries: "new player" and the names of "profiles.ini".
     void load(const char* file, const char* section) override;
-    // The captions and the "new player" entry in the new language.
-    void reloadTexts() override;
+    // The "new player" entry (once it is listed).
+    void readTexts() override;
     // Slides in with the current player highlighted and the arrows shown where they scroll.
     void onActivate() override;
     // The slide; "delete" only for a player (not the "new player" entry).

@@ -61,21 +61,11 @@ QuestMap::~QuestMap() {
     releaseSprite(previousLook);
 }
 
-void QuestMap::load(const char* file, const char* section) {
-    Dialog::load(file, section);
-    readWords();
-}
-
-void QuestMap::readWords() {
+void QuestMap::readTexts() {
     readText(restartText, "restart");
     readText(startText, "start");
     readText(continueText, "continue");
     readText(newGameText, "newgame");
-}
-
-void QuestMap::reloadTexts() {
-    Dialog::reloadTexts();
-    readWords();
 }
 
 void QuestMap::setStartPrompt(int episode) {

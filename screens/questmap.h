@@ -14,11 +14,10 @@ public:
     QuestMap();
     ~QuestMap() override;
 
-    void load(const char* file, const char* section) override;
+    // The episode buttons' words ("start", "restart", "continue", "newgame").
+    void readTexts() override;
     // Reads the player's saved game: the level to continue from and the episodes to show.
     void onActivate() override;
-    // The captions and the episode buttons' words in the new language.
-    void reloadTexts() override;
     // The episode animation, the fade towards a chosen game, and the "continue" question.
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
@@ -62,7 +61,6 @@ public:
     SoundGroup* episodeSound = nullptr;
 
 private:
-    void readWords();
     void setStartPrompt(int episode);
     void startChosenGame();
     bool savedGameFound_ = false;

@@ -76,15 +76,9 @@ void openQuestMapForEpisode(int episode) {
 void NoMovesNotice::load(const char* file, const char* section) {
     Dialog::load(file, section);
     font = loadFont(kDarkFont);
-    readWord();
 }
 
-void NoMovesNotice::reloadTexts() {
-    Dialog::reloadTexts();
-    readWord();
-}
-
-void NoMovesNotice::readWord() {
+void NoMovesNotice::readTexts() {
     char text[kGuiTextSize];
     popups::gameText("nomoves", text, sizeof text);
     word = makeLetterImage(text);

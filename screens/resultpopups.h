@@ -47,14 +47,11 @@ public:
 
     // The layout, then its texts in the dark font and the "nomoves" word.
     void load(const char* file, const char* section) override;
-    // The words in the new language.
-    void reloadTexts() override;
+    // The "nomoves" word.
+    void readTexts() override;
     void draw(int ox, int oy, Sprite* target) override;
 
     OwnedSprite word;
-
-private:
-    void readWord();
 };
 
 // "winquest" and "winpuzzle": confetti over the screen until any key or button, then the main

@@ -10,17 +10,7 @@
 #include "game/letterimage.h"
 #include "screens/resultpopups.h"
 
-void TimeUpPopup::load(const char* file, const char* section) {
-    Dialog::load(file, section);
-    readWord();
-}
-
-void TimeUpPopup::reloadTexts() {
-    Dialog::reloadTexts();
-    readWord();
-}
-
-void TimeUpPopup::readWord() {
+void TimeUpPopup::readTexts() {
     char text[kGuiTextSize];
     popups::gameText("timeup", text, sizeof text);
     word = makeLetterImage(text);

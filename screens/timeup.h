@@ -16,10 +16,8 @@ public:
 
     explicit TimeUpPopup(bool gameOver) : gameOver_(gameOver) {}
 
-    // The layout, then the "timeup" word (both screens show it).
-    void load(const char* file, const char* section) override;
-    // The words in the new language.
-    void reloadTexts() override;
+    // The "timeup" word (both screens show it).
+    void readTexts() override;
     // Takes the life (and at game over enters the score and starts the lives anew) in the game
     // session, which saves.
     void onActivate() override;
@@ -40,6 +38,5 @@ public:
     int32_t fadeTimer = 0;
 
 private:
-    void readWord();
     bool gameOver_;
 };
