@@ -17,9 +17,7 @@ log=build-asan/soak.log
 modes=${GIFTFALL_SOAK_MODES:-quest,puzzle,action,cube}
 echo "== $hours game hours each of $modes =="
 status=0
-# Frames of 500 ms of virtual time: the game's logic still runs its 20 ms steps, but a frame is
-# drawn five times less often than at the tests' 100 ms, which makes the hours fit.
-GIFTFALL_SOAK_MINUTES=$((hours * 60)) GIFTFALL_SOAK_MODES=$modes GIFTFALL_SOAK_FRAME_MS=${GIFTFALL_SOAK_FRAME_MS:-500} \
+GIFTFALL_SOAK_MINUTES=$((hours * 60)) GIFTFALL_SOAK_MODES=$modes \
   build-asan/tests/test_program --gtest_filter='Soak.*' > "$log" 2>&1 || status=$?
 # "[ soak ] action  10.00 game h in  1234 s,  412 turns; resident MB by game hour: 80.1 ... 84.0; after warm-up +1.2 %"
 printf '%-7s %8s %8s %6s  %-s\n' mode "game h" "real s" turns "resident MB each game hour, last; change after warm-up"

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -490,9 +491,17 @@ bool ScriptRunner::waitedTooLong(const ScriptCommand& c, int64_t now, int timeou
 bool ScriptRunner::press(const ScriptCommand& c, int64_t now) {
     using Type = Event::Type;
     const int gap = kScriptInputGapMs;
+    // Of several names ("mainmenu|no"), the first the current screen shows.
     int xy[2];
-    const bool shown = target_.widgetCentre(c.text, xy);
-    if (shown && target_.widgetFocused(c.text)) {
+    std::string name;
+    bool shown = false;
+    for (size_t start = 0; !shown && start <= c.text.size();) {
+        const size_t end = std::min(c.text.find('|', start), c.text.size());
+        name = c.text.substr(start, end - start);
+        shown = target_.widgetCentre(name, xy);
+        start = end + 1;
+    }
+    if (shown && target_.widgetFocused(name)) {
         waitStartMs_ = -1;
         schedule(now, {mouseEvent(Type::MouseDown, xy[0], xy[1])});
         schedule(now + gap, {mouseEvent(Type::MouseUp, xy[0], xy[1])});

@@ -15,7 +15,8 @@
 //   losedisplay                  memory
 //   loop                         until MS
 //
-// NAME may list screens to wait for or expect, any one of them: "timeup|gameover".
+// NAME may list screens to wait for or expect, any one of them: "timeup|gameover"; WIDGET may
+// list widgets, of which press takes the first the screen shows: "mainmenu|no".
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+" and
 // "shift+". BUTTON is a game controller's a, b, x, y, back, start, lb, rb, dpad-up, dpad-down,

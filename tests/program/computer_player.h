@@ -37,7 +37,6 @@ inline std::vector<PlayerFile> tiplessPlayer() {
             {"data/profiles/anna.sav", std::string(bytes.begin(), bytes.end())}};
 }
 
-// From the logo to the main menu at rest, as anna. (The start screen's animation counts frames:
-// in long virtual frames the logo comes later on the clock.)
+// From the logo to the main menu at rest, as anna.
 constexpr const char* kToMainMenu =
-    "waitscreen logo 60000\nplayer anna\npress start 20000\nwaitscreen mainmenu 3000\nwait 600\n";
+    "waitscreen logo 10000\nplayer anna\npress start 20000\nwaitscreen mainmenu 3000\nwait 600\n";

@@ -395,7 +395,9 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     const auto has = [&](const Block& block) { return begun.count(block.name) > 0; };
     const bool everywhere = (has(kQuestWon) || has(kQuestLost)) && (has(kPuzzleSolved) || has(kPuzzleLeft)) &&
                             has(kAction) && has(kCube) && has(kOptions) && has(kSecondPlayer);
-    if (kills >= 10) EXPECT_TRUE(everywhere) << "the kills landed in every mode and in the menus:" << names;
+    if (kills >= 10) {
+        EXPECT_TRUE(everywhere) << "the kills landed in every mode and in the menus:" << names;
+    }
 }
 
 } // namespace

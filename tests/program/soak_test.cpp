@@ -3,10 +3,10 @@
 // the virtual clock. It must end cleanly (under the sanitizers: no error, no leak) and its
 // resident size must settle: the last sample within 10 % of the one after the warm-up.
 //
-// GIFTFALL_SOAK_MINUTES (game minutes per mode, default 3), GIFTFALL_SOAK_MODES (default
-// "action"; any of quest, puzzle, action and cube, comma-separated) and GIFTFALL_SOAK_FRAME_MS
-// (virtual time per frame, default 100) set a run; scripts/soak.sh runs a long one. Each mode
-// prints one "[ soak ]" line.
+// GIFTFALL_SOAK_MINUTES (game minutes per mode, default 3) and GIFTFALL_SOAK_MODES (default
+// "action"; any of quest, puzzle, action and cube, comma-separated) set a run; scripts/soak.sh
+// runs a long one. Frames are 100 ms of virtual time, the longest the game's clock takes whole.
+// Each mode prints one "[ soak ]" line.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -15,74 +15,72 @@
 
 namespace {
 
-// One turn of a mode: from the main menu at rest back to it, through its pop-ups. The computer
-// player makes its moves, then a typed code ends the level one way or the other, so that every
-// turn goes the same way whatever the player managed.
+// One turn of a mode: from the main menu at rest back to it. The computer player plays a level
+// to its end, won or lost, and the pop-up's way to the main menu is taken ("mainmenu" on a level
+// won, "no" on time up or game over); in the quest a typed code also runs the time out once and
+// the level is played again.
 struct Mode {
     const char* name;
     const char* turn;
 };
 constexpr Mode kModes[] = {
     {"quest", R"(start quest 3
-autoplay 12 120000
-type zimbrot
-waitscreen levelcomplete 20000
-press mainmenu 30000
+autoplay levelcomplete|timeup|gameover 1800000
+press mainmenu|no 30000
 waitscreen mainmenu 5000
 wait 600
 start quest 3
-autoplay 12 120000
+autoplay 1 120000
 type pobx
 waitscreen timeup|gameover 20000
 press yes 20000
 waitscreen readyintro|game 5000
-autoplay 10 120000
-{leave})"},
+autoplay levelcomplete|timeup|gameover 1800000
+press mainmenu|no 30000
+waitscreen mainmenu 5000
+wait 600
+)"},
     {"puzzle", R"(start puzzle
-autoplay puzzlesolved 600000
+autoplay puzzlesolved 1800000
 wait 1600
 key SPACE
 waitscreen readyintro 5000
 autoplay 1 60000
 {leave})"},
     {"action", R"(start action
-autoplay 12 120000
-type zimbrot
-waitscreen levelcomplete 20000
-press mainmenu 30000
+autoplay levelcomplete|timeup|gameover 1800000
+press mainmenu|no 30000
 waitscreen mainmenu 5000
 wait 600
 start action
-autoplay 12 120000
+autoplay 5 120000
 {leave})"},
     {"cube", R"(start cube
-autoplay 12 120000
-type zimbrot
-waitscreen levelcomplete 20000
-press mainmenu 30000
+autoplay levelcomplete|timeup|gameover 1800000
+press mainmenu|no 30000
 waitscreen mainmenu 5000
 wait 600
 start cube
-autoplay 12 120000
+autoplay 5 120000
 {leave})"},
 };
 
 // The menus between two turns: the options (two sliders moved and back), the high scores.
 constexpr const char* kMenus = R"(press options
-waitscreen options 2000
+waitscreen options 5000
 wait 700
 drag 516 274 420 274
 drag 564 224 470 224
 drag 420 274 516 274
 drag 470 224 564 224
 press ok
-waitscreen mainmenu 2000
+waitscreen mainmenu 5000
 wait 600
 press scores
-waitscreen highscores 2000
+waitscreen highscores 5000
 wait 800
 press ok
-waitscreen mainmenu 2000
+waitscreen mainmenu 5000
 wait 600
 )";
 
@@ -132,7 +130,6 @@ Sample sampleAt(const std::vector<Sample>& samples, long ms) {
 
 TEST_F(Soak, EveryModeEndsCleanlyAndItsMemorySettles) {
     const long minutes = fromEnvironment("GIFTFALL_SOAK_MINUTES", 3);
-    const std::string frameMs = std::to_string(fromEnvironment("GIFTFALL_SOAK_FRAME_MS", 100));
     const char* modeList = std::getenv("GIFTFALL_SOAK_MODES");
     const std::string wanted = "," + std::string(modeList && *modeList ? modeList : "action") + ",";
     const long endMs = minutes * 60000;
@@ -150,7 +147,7 @@ TEST_F(Soak, EveryModeEndsCleanlyAndItsMemorySettles) {
         const fs::path errors = home.parent_path() / (home.filename().string() + "." + mode.name + ".err");
         const auto begun = std::chrono::steady_clock::now();
         const int code =
-            start({"--headless", "--seed", "1", "--frame-ms", frameMs, "--script", scriptFile().string()}, 0,
+            start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", scriptFile().string()}, 0,
                   output, errors);
         const long seconds = static_cast<long>(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begun)

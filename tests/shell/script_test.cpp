@@ -363,11 +363,23 @@ TEST(ScriptRunner, PressWaitsUntilTheScreenTakesThePointerThenClicks) {
     EXPECT_EQ(game.events[n - 1].event.x, 250);
     EXPECT_EQ(game.events[n - 1].event.y, 430);
 
+    // Of several names, the one the screen shows, wherever it stands in the list.
+    for (const char* script : {"press mainmenu|next 1000", "press next|no 1000"}) {
+        SlidingPanelGame either;
+        ScriptRunner pressed(parsed(script), either);
+        EXPECT_EQ(play(pressed, either), ScriptRunner::State::Done) << script << ": " << pressed.failure();
+        ASSERT_GE(either.events.size(), 2u) << script;
+        EXPECT_EQ(either.events.back().event.type, Type::MouseUp) << script;
+        EXPECT_EQ(either.events.back().event.x, 250) << script;
+    }
+
     const struct {
         const char* script;
         const char* failure;
-    } failing[] = {{"press next 100", "line 1: widget 'next' taking the pointer not reached in 100 ms"},
-                   {"press back 100", "line 1: widget 'back' taking the pointer not reached in 100 ms"}};
+    } failing[] = {
+        {"press next 100", "line 1: widget 'next' taking the pointer not reached in 100 ms"},
+        {"press back 100", "line 1: widget 'back' taking the pointer not reached in 100 ms"},
+        {"press back|no 100", "line 1: widget 'back|no' taking the pointer not reached in 100 ms"}};
     for (const auto& c : failing) {
         SlidingPanelGame later;
         ScriptRunner timed(parsed(c.script), later);
