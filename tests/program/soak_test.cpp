@@ -18,11 +18,15 @@ namespace {
 // One turn of a mode: from the main menu at rest back to it. The computer player plays a level
 // to its end, won or lost, and the pop-up's way to the main menu is taken ("mainmenu" on a level
 // won, "no" on time up or game over); in the quest a typed code also runs the time out once and
-// the level is played again.
+// the level is played again. The puzzles run out after the thirtieth: they are solved (by a typed
+// code after the computer's first move, as its player finds no way through some of them) only
+// in the first four game minutes, at most one each eight seconds; later turns play one and leave.
 struct Mode {
     const char* name;
     const char* turn;
+    const char* firstTurn = nullptr; // played instead for the first kFirstTurnsMs
 };
+constexpr long kFirstTurnsMs = 240000;
 constexpr Mode kModes[] = {
     {"quest", R"(start quest 3
 autoplay levelcomplete|timeup|gameover 1800000
@@ -40,8 +44,10 @@ press mainmenu|no 30000
 waitscreen mainmenu 5000
 wait 600
 )"},
-    {"puzzle", R"(start puzzle
-autoplay puzzlesolved 1800000
+    {"puzzle", "start puzzle\nautoplay 1 60000\n{leave}", R"(start puzzle
+autoplay 1 60000
+type zimbrot
+waitscreen puzzlesolved 20000
 wait 1600
 key SPACE
 waitscreen readyintro 5000
@@ -140,8 +146,12 @@ TEST_F(Soak, EveryModeEndsCleanlyAndItsMemorySettles) {
         if (wanted.find("," + std::string(mode.name) + ",") == std::string::npos) continue;
         SCOPED_TRACE(mode.name);
         ++played;
-        const std::string script = std::string(kToMainMenu) + "memory\nloop\n" + withLeave(mode.turn) +
-                                   kMenus + "memory\nuntil " + std::to_string(endMs) + "\nquit\n";
+        const auto turns = [&](const char* turn, long untilMs) {
+            return "loop\n" + withLeave(turn) + kMenus + "memory\nuntil " + std::to_string(untilMs) + "\n";
+        };
+        std::string script = std::string(kToMainMenu) + "memory\n";
+        if (mode.firstTurn) script += turns(mode.firstTurn, std::min(kFirstTurnsMs, endMs));
+        script += turns(mode.turn, endMs) + "quit\n";
         std::ofstream(scriptFile()) << script;
         const fs::path output = home.parent_path() / (home.filename().string() + "." + mode.name + ".out");
         const fs::path errors = home.parent_path() / (home.filename().string() + "." + mode.name + ".err");
