@@ -1,6 +1,8 @@
 // What the long whole-program runs share: a first player whose tips are off (so that no tip stops
-// the computer player) and the way out of a game through the in-game menu.
+// the computer player), the way out of a game through the in-game menu, and the figures a long
+// run takes from the environment.
 #pragma once
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,3 +42,9 @@ inline std::vector<PlayerFile> tiplessPlayer() {
 // From the logo to the main menu at rest, as anna.
 constexpr const char* kToMainMenu =
     "waitscreen logo 10000\nplayer anna\npress start 20000\nwaitscreen mainmenu 3000\nwait 600\n";
+
+// The number in the environment variable `name`, or `fallback` when it is unset or empty.
+inline int fromEnvironment(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}

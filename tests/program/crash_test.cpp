@@ -284,11 +284,6 @@ protected:
 
 enum class Kept { LastSave, OneBefore, Older, Damaged };
 
-int fromEnvironment(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
-
 TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     const int kills = fromEnvironment("GIFTFALL_CRASH_KILLS", 10);
     const unsigned seed = static_cast<unsigned>(fromEnvironment("GIFTFALL_CRASH_SEED", 1));

@@ -94,11 +94,6 @@ struct Sample {
     long ms, kilobytes;
 };
 
-int fromEnvironment(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
-
 class Soak : public Program {
 protected:
     void SetUp() override {
