@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 hours=${1:-10}
+minutes=$(awk -v h="$hours" 'BEGIN { printf "%d", h * 60 + 0.5 }') # hours may have a fraction
 source scripts/tree.sh
 tree build-asan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=address
 cmake --build build-asan -j "$jobs" --target test_program giftfall
@@ -18,7 +19,7 @@ echo "== $hours game hours each of $modes, side by side; logs in build-asan/soak
 # The modes play side by side, each in its own process (and player's folder).
 pids=()
 for mode in ${modes//,/ }; do
-  GIFTFALL_SOAK_MINUTES=$((hours * 60)) GIFTFALL_SOAK_MODES=$mode \
+  GIFTFALL_SOAK_MINUTES=$minutes GIFTFALL_SOAK_MODES=$mode \
     build-asan/tests/test_program --gtest_filter='Soak.*' > "build-asan/soak-$mode.log" 2>&1 &
   pids+=($!)
 done
