@@ -25,6 +25,10 @@ waitscreen confirm_dlg 1000
 press ok
 waitscreen mainmenu 3000
 wait 600"
+level="autoplay levelcomplete|timeup|gameover 1800000
+press mainmenu|no 30000
+waitscreen mainmenu 5000
+wait 600"
 options="press options
 waitscreen options 2000
 wait 700
@@ -36,7 +40,8 @@ press ok
 waitscreen mainmenu 2000
 wait 600"
 # A new player's first level shows a tip: switched off there, so that none stops the computer
-# player later.
+# player later. A level is played to its end, won or lost, and its pop-up left for the main menu
+# ("mainmenu" on a level won, "no" on time up or game over); a puzzle only begun.
 cat > "$script" <<PLAY
 waitscreen logo 10000
 player anna
@@ -47,11 +52,11 @@ start quest 1
 autoplay tiptile_dlg 30000
 press show
 press ok
-autoplay 25 180000
-$leave
+$level
 PLAY
-for mode in puzzle action cube quest; do
-  printf '%s\nstart %s\nautoplay 25 180000\n%s\n' "$options" "$mode" "$leave" >> "$script"
+printf '%s\nstart puzzle\nautoplay 1 60000\n%s\n' "$options" "$leave" >> "$script"
+for mode in action cube quest; do
+  printf '%s\nstart %s\n%s\n' "$options" "$mode" "$level" >> "$script"
 done
 echo quit >> "$script"
 
@@ -64,7 +69,7 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
   runs=$((runs + 1))
   home=$(mktemp -d)
   status=0
-  GIFTFALL_HOME=$home GIFTFALL_DATA=$content build-tsan/giftfall --headless --seed "$runs" --frame-ms 20 \
+  GIFTFALL_HOME=$home GIFTFALL_DATA=$content build-tsan/giftfall --headless --seed "$runs" --frame-ms 100 \
     --script "$script" > /dev/null 2> "$logs/run-$runs.log" || status=$?
   rm -rf "$home"
   reports=$(grep -c '^WARNING: ThreadSanitizer' "$logs/run-$runs.log" || true)
