@@ -308,8 +308,7 @@ std::string scriptHelp() {
            "                                   the computer player plays through that input\n"
            "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n"
            "  losedisplay                      the display goes away (headless runs)\n"
-           "  memory                           print the virtual time and the resident size\n"
-           "  loop ... until MS                play the lines between again until the clock reaches MS\n";
+           "  memory | loop ... until MS       print memory use | repeat until clock MS\n";
 }
 
 int scriptKeyCode(const std::string& word) {
