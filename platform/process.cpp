@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -87,6 +88,17 @@ bool launchFile(const std::string& realPath) {
     int status = 0;
     waitpid(child, &status, WNOHANG);
     return true;
+}
+
+long residentKilobytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    long kilobytes = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return kilobytes;
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 // Process-level services: one running copy per player (a second start wakes the first and
-// leaves), and handing a file to the desktop's opener.
+// leaves), handing a file to the desktop's opener, and the process's own memory use.
 #pragma once
 #include <string>
 
@@ -34,5 +34,8 @@ private:
 // directly without a shell, not waited for. False when the file does not exist or the
 // opener could not be started.
 bool launchFile(const std::string& realPath);
+
+// The resident size of this process in kB (VmRSS); -1 where the system does not tell it.
+long residentKilobytes();
 
 } // namespace platform

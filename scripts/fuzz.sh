@@ -6,7 +6,8 @@
 # build-fuzz/corpus/<target>/, which the run grows; the checked-in copy is never written) and
 # uses fuzz/<target>.dict when there is one. Each target's whole output goes to
 # build-fuzz/logs/<target>.log and any crashing input to build-fuzz/crashes/<target>/; the script
-# prints executions and coverage per target and fails when any target found a crash.
+# prints executions and coverage per target, a table of them all at the end, and fails when any
+# target found a crash.
 # `merge` replaces the checked-in corpus with the smallest set of its files and the working
 # corpus's that reaches the same coverage (libFuzzer's -merge=1).
 set -euo pipefail
@@ -29,6 +30,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 failed=()
+table=()
 for t in "${targets[@]}"; do
   cmake --build build-fuzz --target "fuzz_$t"
   corpus="build-fuzz/corpus/$t"
@@ -58,12 +60,19 @@ for t in "${targets[@]}"; do
   executions=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
   coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || echo "?")
   echo "fuzz_$t: $executions executions, cov $coverage"
+  # libFuzzer stops at its first finding and names the input it wrote (crash-, leak-, oom-, timeout-).
+  findings=$(grep -oE 'Test unit written to \S+' "$log" | sed 's|.*/||' || true)
+  table+=("$(printf '%-12s %12s %8s  %s' "$t" "$executions" "$coverage" "${findings:-none}")")
   if [ "$status" -ne 0 ]; then
     echo "fuzz_$t failed (exit $status): trace in $log, reproducer in build-fuzz/crashes/$t/"
     grep -A40 -E '^==[0-9]+==ERROR|runtime error|deadly signal' "$log" | head -60 || true
     failed+=("$t")
   fi
 done
+if [ ${#table[@]} -gt 0 ]; then
+  printf '%-12s %12s %8s  %s\n' target executions "cov" findings
+  printf '%s\n' "${table[@]}"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: crashes in ${failed[*]}"
   exit 1

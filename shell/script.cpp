@@ -2,14 +2,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <utility>
 
 #include "platform/gamepad.h"
+#include "platform/process.h"
 #include "platform/video.h"
 
 namespace {
@@ -77,6 +80,9 @@ constexpr CommandSyntax kSyntax[] = {
     {"autoplay", Kind::Autoplay, -1, -1},
     {"press", Kind::Press, -1, -1},
     {"losedisplay", Kind::LoseDisplay, 0, 0},
+    {"memory", Kind::Memory, 0, 0},
+    {"loop", Kind::Loop, 0, 0},
+    {"until", Kind::Until, 1, 1},
 };
 
 struct ModeName {
@@ -239,8 +245,8 @@ bool parseArguments(const CommandSyntax& syntax, const std::string& rest, Script
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        // Pointer positions stay inside the picture; a wait is a duration.
-        const bool isWait = syntax.kind == Kind::Wait;
+        // Pointer positions stay inside the picture; a wait is a duration, until a moment.
+        const bool isWait = syntax.kind == Kind::Wait || syntax.kind == Kind::Until;
         const long high =
             isWait ? kMaxWaitMs : (i % 2 == 0 ? platform::kFrameWidth : platform::kFrameHeight) - 1;
         if (!parseNumber(list[i], 0, high, command.args[i])) {
@@ -301,7 +307,8 @@ std::string scriptHelp() {
            "  autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]\n"
            "                                   the computer player plays through that input\n"
            "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n"
-           "  losedisplay                      the display goes away (headless runs)\n";
+           "  losedisplay                      the display goes away (headless runs)\n"
+           "  memory | loop ... until MS       print memory use | repeat until clock MS\n";
 }
 
 int scriptKeyCode(const std::string& word) {
@@ -318,6 +325,7 @@ int scriptKeyCode(const std::string& word) {
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     out.clear();
     std::vector<ScriptCommand> commands;
+    std::vector<size_t> openLoops; // indices of the loop lines no until has closed yet
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -346,6 +354,15 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         if (!parseArguments(*syntax, rest, command, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;
             return false;
+        }
+        if (command.kind == Kind::Loop) openLoops.push_back(commands.size());
+        if (command.kind == Kind::Until) {
+            if (openLoops.empty()) {
+                error = "line " + std::to_string(number) + ": until without a loop before it";
+                return false;
+            }
+            command.args[1] = static_cast<int>(openLoops.back());
+            openLoops.pop_back();
         }
         commands.push_back(std::move(command));
     }
@@ -443,6 +460,20 @@ bool ScriptRunner::start(const ScriptCommand& c, int64_t now) {
     case Kind::LoseDisplay:
         if (!target_.loseDisplay()) fail(c, "the display cannot be taken away here");
         return true;
+    case Kind::Memory:
+        std::printf("memory: %lld ms, %ld kB resident\n", static_cast<long long>(now),
+                    platform::residentKilobytes());
+        std::fflush(stdout);
+        return true;
+    case Kind::Loop: return true;
+    case Kind::Until:
+        if (now < c.args[0]) {
+            // Back to the loop line; the next turn begins at the next frame, so a loop of
+            // lines that take no time still lets the clock run.
+            next_ = static_cast<size_t>(c.args[1]);
+            resumeMs_ = now + 1;
+        }
+        return true;
     }
     return true;
 }
@@ -459,9 +490,17 @@ bool ScriptRunner::waitedTooLong(const ScriptCommand& c, int64_t now, int timeou
 bool ScriptRunner::press(const ScriptCommand& c, int64_t now) {
     using Type = Event::Type;
     const int gap = kScriptInputGapMs;
+    // Of several names ("mainmenu|no"), the first the current screen shows.
     int xy[2];
-    const bool shown = target_.widgetCentre(c.text, xy);
-    if (shown && target_.widgetFocused(c.text)) {
+    std::string name;
+    bool shown = false;
+    for (size_t start = 0; !shown && start <= c.text.size();) {
+        const size_t end = std::min(c.text.find('|', start), c.text.size());
+        name = c.text.substr(start, end - start);
+        shown = target_.widgetCentre(name, xy);
+        start = end + 1;
+    }
+    if (shown && target_.widgetFocused(name)) {
         waitStartMs_ = -1;
         schedule(now, {mouseEvent(Type::MouseDown, xy[0], xy[1])});
         schedule(now + gap, {mouseEvent(Type::MouseUp, xy[0], xy[1])});

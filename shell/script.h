@@ -12,9 +12,11 @@
 //   player NAME                  start quest|puzzle|action|cube [LEVEL]
 //   autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]
 //   press WIDGET [TIMEOUT_MS]
-//   losedisplay
+//   losedisplay                  memory
+//   loop                         until MS
 //
-// NAME may list screens to wait for or expect, any one of them: "timeup|gameover".
+// NAME may list screens to wait for or expect, any one of them: "timeup|gameover"; WIDGET may
+// list widgets, of which press takes the first the screen shows: "mainmenu|no".
 // VK is a number (13, 0x0D), a letter or digit, or a name (RETURN, ESCAPE, SPACE, TAB, BACK,
 // LEFT, UP, RIGHT, DOWN, HOME, END, DELETE, F1..F12), optionally prefixed with "alt+" and
 // "shift+". BUTTON is a game controller's a, b, x, y, back, start, lb, rb, dpad-up, dpad-down,
@@ -33,7 +35,9 @@
 // press: moves the pointer onto the middle of the current screen's widget WIDGET until the screen
 // gives it the focus (a pop-up takes the pointer only once its panel has come to rest), then
 // clicks it. losedisplay: the display goes away under the game, which then ends as it must
-// without one (a headless run only).
+// without one (a headless run only). memory: prints the virtual time and the process's resident
+// size on standard output ("memory: MS ms, KB kB resident"). loop ... until MS: plays the lines
+// between them again and again until the virtual clock has reached MS (a long run in a few lines).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -59,7 +63,10 @@ struct ScriptCommand {
         Start,
         Autoplay,
         Press,
-        LoseDisplay
+        LoseDisplay,
+        Memory,
+        Loop,
+        Until
     };
     // How the computer player plays.
     enum Input { Mouse = 0, Keys = 1, Pad = 2 };
@@ -69,7 +76,8 @@ struct ScriptCommand {
     Kind kind = Kind::Quit;
     int line = 0; // 1-based line in the script text
     // click x y / drag x1 y1 x2 y2 / key code / pad button (platform::PadButton) or kStick, x, y /
-    // wait or timeout ms / start mode level / autoplay moves timeout Input / press timeout
+    // wait or timeout ms / start mode level / autoplay moves timeout Input / press timeout /
+    // until ms, index of its loop line
     int args[4] = {};
     bool alt = false;   // key: Alt held
     bool shift = false; // key: Shift held

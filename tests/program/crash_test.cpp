@@ -17,21 +17,11 @@
 #include <set>
 
 #include "board/board.h"
+#include "computer_player.h"
 #include "config/ini.h"
 #include "game/savedgame.h"
-#include "program_fixture.h"
 
 namespace {
-
-constexpr const char* kLeave = R"(key ESCAPE
-waitscreen resumemenu 2000
-wait 700
-press mainmenu
-waitscreen confirm_dlg 1000
-press ok
-waitscreen mainmenu 3000
-wait 600
-)";
 
 // Blocks of play, each from the main menu at rest back to it, whatever was saved before.
 struct Block {
@@ -182,12 +172,7 @@ protected:
         fs::remove(journalPath);
         environment["GIFTFALL_TEST_SAVE_JOURNAL"] = journalPath.string();
         environment["GIFTFALL_TEST_SAVE_PAUSE_MS"] = "20";
-        // The first player, with tips off so that no tip stops the computer player.
-        give("profiles.ini", "[main]\r\ncurrent=0\r\n[users]\r\n0=anna\r\n");
-        SavedGame record;
-        record.tipsOff = true;
-        const std::vector<uint8_t> bytes = writeSavedGame(record);
-        give("data/profiles/anna.sav", std::string(bytes.begin(), bytes.end()));
+        for (const PlayerFile& file : tiplessPlayer()) give(file.path, file.bytes);
     }
     void TearDown() override {
         fs::remove(journalPath);
@@ -221,7 +206,8 @@ protected:
         return found == files.end() ? kAbsent : found->second;
     }
 
-    // A run's script: blocks drawn at random, more than any run lives to play.
+    // A run's script: blocks drawn at random (kept in `drawn`), more than any run lives to play.
+    // Each block begins with a "memory" line, whose output tells how far the run got.
     std::string playScript(std::mt19937& random) {
         std::vector<const Block*> blocks = {&kQuestLost, &kAction, &kCube, &kOptions, &kSecondPlayer};
         // A quest won to its end or the last puzzle solved would leave the blocks nothing to play.
@@ -229,12 +215,11 @@ protected:
         loadRecord(record);
         blocks.push_back(record.quest.level < 35 ? &kQuestWon : &kQuestLost);
         blocks.push_back(record.puzzle.level < 25 ? &kPuzzleSolved : &kPuzzleLeft);
-        std::string script =
-            "waitscreen logo 10000\nplayer anna\npress start 20000\nwaitscreen mainmenu 3000\nwait 600\n";
+        std::string script = kToMainMenu;
+        drawn.clear();
         for (int i = 0; i < 40; ++i) {
-            std::string block = blocks[random() % blocks.size()]->script;
-            for (size_t at; (at = block.find("{leave}")) != std::string::npos;) block.replace(at, 7, kLeave);
-            script += block;
+            drawn.push_back(blocks[random() % blocks.size()]);
+            script += "memory\n" + withLeave(drawn.back()->script);
         }
         return script + "quit\n";
     }
@@ -244,51 +229,60 @@ protected:
     }
 
     // Starts the game on a script and kills it after `killMs`; false when it ended by itself.
+    // The blocks it began join `begun`.
     bool runAndKill(const std::string& script, int killMs) {
         const fs::path path = scriptFile();
+        const fs::path output = home.parent_path() / (home.filename().string() + ".out");
         std::ofstream(path) << script;
-        return start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", path.string()}, killMs) ==
-               kTimedOut;
+        const bool killed =
+            start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", path.string()}, killMs,
+                  output) == kTimedOut;
+        std::istringstream lines(readFile(output));
+        size_t blocks = 0;
+        for (std::string line; std::getline(lines, line);) blocks += line.rfind("memory:", 0) == 0;
+        for (size_t i = 0; i < blocks && i < drawn.size(); ++i) begun.insert(drawn[i]->name);
+        fs::remove(output);
+        return killed;
     }
 
-    // Every player file loads with the game's own readers.
-    void expectFilesLoad(const std::map<std::string, std::string>& files) {
+    // Every player file loads with the game's own readers; false when one does not.
+    bool expectFilesLoad(const std::map<std::string, std::string>& files) {
+        bool all = true;
         for (const auto& [path, hash] : files) {
             const std::string bytes = readFile(home / path);
+            const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+            bool loads = true;
             if (path.ends_with(".sav")) {
                 SavedGame record;
-                EXPECT_EQ(readSavedGame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), record),
-                          SavedGameRead::Whole)
-                    << path;
+                loads = readSavedGame(data, bytes.size(), record) == SavedGameRead::Whole;
             } else if (path.ends_with(".map")) {
                 Board board;
-                EXPECT_TRUE(
-                    board.loadLevelBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-                    << path;
+                loads = board.loadLevelBytes(data, bytes.size());
             } else if (path.ends_with(".ini")) {
                 IniDocument document;
                 document.bytes.assign(bytes.begin(), bytes.end());
                 char value[kIniResultMax];
                 if (path == "profiles.ini") {
-                    EXPECT_TRUE(document.get("users", "0", value, sizeof value)) << bytes;
-                    EXPECT_STREQ(value, "anna") << "the first player is never deleted";
+                    loads = document.get("users", "0", value, sizeof value);
+                    EXPECT_STREQ(loads ? value : "", "anna") << "the first player is never deleted";
                 } else {
-                    EXPECT_TRUE(document.get("main", "FullScreen", value, sizeof value)) << path << "\n"
-                                                                                         << bytes;
+                    loads = document.get("main", "FullScreen", value, sizeof value);
                 }
             }
+            EXPECT_TRUE(loads) << path << " does not load:\n" << bytes;
+            all = all && loads;
         }
+        return all;
     }
 
     fs::path journalPath;
+    std::vector<const Block*> drawn; // the blocks of the last script, in order
+    std::set<std::string> begun;     // the names of the blocks the runs began
     // What the finished saves left: relative path -> hash ("-": removed).
     std::map<std::string, std::string> committed;
 };
 
-int fromEnvironment(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
+enum class Kept { LastSave, OneBefore, Older, Damaged };
 
 TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     const int kills = fromEnvironment("GIFTFALL_CRASH_KILLS", 10);
@@ -296,7 +290,8 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     const int maxMs = fromEnvironment("GIFTFALL_CRASH_MAX_MS", 4500);
     std::mt19937 random(seed);
     SaveJournal journal(journalPath);
-    int inside = 0, pastNoReturn = 0, endedEarly = 0;
+    int inside = 0, pastNoReturn = 0, endedEarly = 0, loadedAll = 0;
+    int keptCount[4] = {};
 
     for (int k = 1; k <= kills && !HasFailure(); ++k) {
         SCOPED_TRACE("kill " + std::to_string(k) + " of seed " + std::to_string(seed));
@@ -339,6 +334,7 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
         const auto restarted = playerFiles(&leftOver);
         for (const std::string& path : leftOver) ADD_FAILURE() << "left after the restart: " << path;
         const char* outcome = "no save in flight";
+        bool dropped = false;
         if (cut) {
             ++inside;
             pastNoReturn += committing;
@@ -357,6 +353,7 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
                 outcome = "cut save finished";
             } else {
                 outcome = "cut save dropped";
+                dropped = true;
             }
             if (committing) {
                 EXPECT_EQ(newer, files) << "a save past its point of no return is finished";
@@ -366,16 +363,36 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
             for (const auto& [path, hash] : group.files) committed[path] = hash;
         for (auto it = committed.begin(); it != committed.end();)
             it = it->second == kAbsent ? committed.erase(it) : std::next(it);
-        EXPECT_EQ(restarted, committed) << "after the restart every file is the last save's";
-        expectFilesLoad(restarted);
+        // What the player kept: the newest save begun, the one before it (the cut save
+        // dropped), something older, or a file that does not load.
+        const bool loads = expectFilesLoad(restarted);
+        const bool current = restarted == committed;
+        EXPECT_TRUE(current) << "after the restart every file is the last save's";
+        const Kept kept = !loads     ? Kept::Damaged
+                          : !current ? Kept::Older
+                          : dropped  ? Kept::OneBefore
+                                     : Kept::LastSave;
+        ++keptCount[static_cast<int>(kept)];
+        loadedAll += loads;
         std::printf("[ kill ] %3d at %5d ms: %-18s%s, %zu stray files after the kill\n", k, killMs, outcome,
                     committing ? " (past no return)" : "", stray.size());
         std::fflush(stdout);
     }
-    std::printf(
-        "[ kills ] %d kills, %d inside a save (%d past its point of no return), %d runs ended early\n", kills,
-        inside, pastNoReturn, endedEarly);
+    std::printf("[ kills ] %d kills, %d inside a save (%d past its point of no return), %d runs ended early; "
+                "%d restarts loaded every file; kept: %d last save, %d one before, %d older, %d damaged\n",
+                kills, inside, pastNoReturn, endedEarly, loadedAll, keptCount[0], keptCount[1], keptCount[2],
+                keptCount[3]);
     EXPECT_LE(endedEarly * 5, kills) << "the runs should live until they are killed";
+    std::string names;
+    for (const std::string& name : begun) names += " [" + name + "]";
+    std::printf("[ blocks ] begun:%s\n", names.c_str());
+    // Every mode, the options and the player list, whichever way the quest and the puzzle went.
+    const auto has = [&](const Block& block) { return begun.count(block.name) > 0; };
+    const bool everywhere = (has(kQuestWon) || has(kQuestLost)) && (has(kPuzzleSolved) || has(kPuzzleLeft)) &&
+                            has(kAction) && has(kCube) && has(kOptions) && has(kSecondPlayer);
+    if (kills >= 10) {
+        EXPECT_TRUE(everywhere) << "the kills landed in every mode and in the menus:" << names;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"press yes 3000", Kind::Press, {3000}, false, "yes"},
         {"waitscreen timeup|gameover 500", Kind::WaitScreen, {500}, false, "timeup|gameover"},
         {"losedisplay", Kind::LoseDisplay, {}, false, ""},
+        {"memory", Kind::Memory, {}, false, ""},
+        {"loop", Kind::Loop, {}, false, ""},
     };
     for (const Case& c : cases) {
         const auto commands = parsed(c.line);
@@ -113,6 +116,11 @@ TEST(ScriptParser, RejectsBadLinesNamingTheLine) {
         "press",
         "press next soon",
         "press next 1 2",
+        "memory now",
+        "loop 3",
+        "until",
+        "until soon",
+        "until 100", // no loop before it
     };
     for (const char* line : bad) {
         std::vector<ScriptCommand> out(1);
@@ -355,11 +363,23 @@ TEST(ScriptRunner, PressWaitsUntilTheScreenTakesThePointerThenClicks) {
     EXPECT_EQ(game.events[n - 1].event.x, 250);
     EXPECT_EQ(game.events[n - 1].event.y, 430);
 
+    // Of several names, the one the screen shows, wherever it stands in the list.
+    for (const char* script : {"press mainmenu|next 1000", "press next|no 1000"}) {
+        SlidingPanelGame either;
+        ScriptRunner pressed(parsed(script), either);
+        EXPECT_EQ(play(pressed, either), ScriptRunner::State::Done) << script << ": " << pressed.failure();
+        ASSERT_GE(either.events.size(), 2u) << script;
+        EXPECT_EQ(either.events.back().event.type, Type::MouseUp) << script;
+        EXPECT_EQ(either.events.back().event.x, 250) << script;
+    }
+
     const struct {
         const char* script;
         const char* failure;
-    } failing[] = {{"press next 100", "line 1: widget 'next' taking the pointer not reached in 100 ms"},
-                   {"press back 100", "line 1: widget 'back' taking the pointer not reached in 100 ms"}};
+    } failing[] = {
+        {"press next 100", "line 1: widget 'next' taking the pointer not reached in 100 ms"},
+        {"press back 100", "line 1: widget 'back' taking the pointer not reached in 100 ms"},
+        {"press back|no 100", "line 1: widget 'back|no' taking the pointer not reached in 100 ms"}};
     for (const auto& c : failing) {
         SlidingPanelGame later;
         ScriptRunner timed(parsed(c.script), later);
@@ -383,6 +403,46 @@ TEST(ScriptRunner, DumpFailureStopsTheScript) {
     EXPECT_EQ(play(runner, game), ScriptRunner::State::Failed);
     EXPECT_EQ(game.dumps, std::vector<std::string>{"a.png"});
     EXPECT_EQ(runner.failure(), "line 1: cannot write 'a.png'");
+}
+
+TEST(ScriptRunner, LoopsPlayTheirLinesAgainUntilTheClockReachesTheirEnd) {
+    // An inner loop of two clicks 100 ms apart, the outer one until 1000 ms; lines that take no
+    // time go on to the next frame at each turn rather than spinning at one moment.
+    const auto commands = parsed("loop\nloop\nclick 1 1\nwait 60\nuntil 200\nclick 2 2\nuntil 1000\n"
+                                 "loop\nuntil 1500\nquit\nclick 3 3");
+    EXPECT_EQ(commands[4].args[1], 1) << "the inner until goes back to the inner loop";
+    EXPECT_EQ(commands[6].args[1], 0);
+    FakeGame game;
+    ScriptRunner runner(commands, game);
+    EXPECT_EQ(play(runner, game, 5000), ScriptRunner::State::Done);
+    EXPECT_GE(game.now, 1500);
+    EXPECT_LT(game.now, 1600);
+    std::vector<int64_t> inner, outer;
+    for (const FakeGame::Delivered& d : game.events) {
+        if (d.event.type != Type::MouseDown) continue;
+        EXPECT_NE(d.event.x, 3) << "nothing after quit";
+        (d.event.x == 1 ? inner : outer).push_back(d.atMs);
+    }
+    ASSERT_GE(outer.size(), 2u);
+    EXPECT_GE(outer.front(), 200) << "the inner loop ran to its end first";
+    EXPECT_GE(std::count_if(inner.begin(), inner.end(), [&](int64_t at) { return at < outer.front(); }), 2);
+    EXPECT_EQ(std::count_if(inner.begin(), inner.end(), [&](int64_t at) { return at > outer.front(); }),
+              static_cast<long>(outer.size()) - 1)
+        << "once past its moment, the inner loop plays once per outer turn";
+    EXPECT_GE(outer.back(), 900);
+    EXPECT_LT(outer.back(), 1100);
+}
+
+TEST(ScriptRunner, MemoryPrintsTheClockAndTheResidentSize) {
+    FakeGame game;
+    ScriptRunner runner(parsed("wait 240\nmemory"), game);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(play(runner, game), ScriptRunner::State::Done);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    long ms = 0, kilobytes = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str(), "memory: %ld ms, %ld kB resident", &ms, &kilobytes), 2) << printed;
+    EXPECT_EQ(ms, 240);
+    EXPECT_GT(kilobytes, 1000) << "this test process takes more than a megabyte";
 }
 
 // A game whose computer player presses keys: one look shows the cursor, every later one walks
