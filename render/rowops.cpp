@@ -206,6 +206,8 @@ void sse2CopyKeyed(uint16_t* d, const uint16_t* s, int n) {
 constexpr RowOps kSse2 = {sse2Blend, sse2Add, sse2Darken, sse2BlendToward, sse2CopyKeyed};
 
 // --- AVX2, 5-6-5 only: the same arithmetic on sixteen pixels ---
+// Each loop clears the upper halves before its SSE2 tail: GCC leaves out the vzeroupper before
+// a tail call, and legacy SSE code after dirty upper halves stalls for far longer than the row.
 
 #define GF_AVX2 __attribute__((target("avx2")))
 
@@ -252,6 +254,7 @@ GF_AVX2 void avx2Blend(uint16_t* d, const uint16_t* s, const uint8_t* a, int n) 
             _mm256_storeu_si256(dp, blend16(_mm256_loadu_si256(dp), sv, aw));
         }
     }
+    _mm256_zeroupper();
     sse2Blend(d + i, s + i, a + i, n - i);
 }
 
@@ -273,6 +276,7 @@ GF_AVX2 void avx2Add(uint16_t* d, const uint16_t* s, int n) {
         _mm256_storeu_si256(
             dp, _mm256_or_si256(r, _mm256_or_si256(_mm256_srli_epi16(g, 5), _mm256_srli_epi16(b, 11))));
     }
+    _mm256_zeroupper();
     sse2Add(d + i, s + i, n - i);
 }
 
@@ -289,6 +293,7 @@ GF_AVX2 void avx2Darken(uint16_t* d, int n, int e) {
         const __m256i b = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(v, mb), k), mb);
         _mm256_storeu_si256(dp, _mm256_or_si256(r, _mm256_or_si256(g, b)));
     }
+    _mm256_zeroupper();
     sse2Darken(d + i, n - i, e);
 }
 
@@ -311,6 +316,7 @@ GF_AVX2 void avx2BlendToward(uint16_t* d, int n, uint16_t colour, int t) {
         _mm256_storeu_si256(
             dp, _mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_or_si256(_mm256_slli_epi16(g, 5), b)));
     }
+    _mm256_zeroupper();
     sse2BlendToward(d + i, n - i, colour, t);
 }
 
@@ -322,6 +328,7 @@ GF_AVX2 void avx2CopyKeyed(uint16_t* d, const uint16_t* s, int n) {
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         _mm256_storeu_si256(dp, _mm256_blendv_epi8(sv, _mm256_loadu_si256(dp), _mm256_cmpeq_epi16(sv, zero)));
     }
+    _mm256_zeroupper();
     sse2CopyKeyed(d + i, s + i, n - i);
 }
 
