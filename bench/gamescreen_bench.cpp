@@ -1,7 +1,10 @@
 // One whole frame of the game screen (static layer, dynamic widgets, moving gifts, collector,
-// effects, combo caption) over a shipped quest level, against copying one 800 x 600 frame with
+// effects, combo caption, then presenting it as a window without a GPU does: the kept copy of
+// the frame and the conversion of its changed rows into a 32-bit window surface) over a shipped
+// quest level, against copying one 800 x 600 frame with
 // memcpy in the same rounds. `ratio` = frame time / memcpy time. Two scenes: a cascade with 500
-// particles and the caption up, and a quiet board at rest with the hint glowing. Reads the content
+// particles and the caption up (every row changed since the frame before), and a quiet board at
+// rest with the hint glowing (the window showed the picture before the glow's last change). Reads the content
 // of $GIFTFALL_DATA, else of the build folder.
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,8 @@
 #include "fx/particles.h"
 #include "game/gamescreen.h"
 #include "gui/screenmanager.h"
+#include "platform/lastframe.h"
+#include "platform/letterbox.h"
 #include "platform/video.h"
 #include "render/graph.h"
 #include "render/sprite.h"
@@ -114,9 +119,12 @@ void fillEffects(ParticleSystem& effects) {
     }
 }
 
+// The picture the window showed before the measured frame.
+enum class Before { EveryRowOther, StepsEarlier };
+
 // Times the game's frame against memcpy of a frame, interleaved round by round.
 template <class Prepare>
-void measureFrame(benchmark::State& state, Prepare prepare) {
+void measureFrame(benchmark::State& state, Before before, Prepare prepare) {
     Stage& st = stage();
     if (!st.ready) {
         state.SkipWithError("generated content missing: build the content target or set GIFTFALL_DATA");
@@ -126,15 +134,45 @@ void measureFrame(benchmark::State& state, Prepare prepare) {
         state.SkipWithError("the scene could not be set up");
         return;
     }
+    const Surface& back = *BackBuffer->lpSurface;
+    const auto backPixels = [&] {
+        return std::vector<uint16_t>(back.memory.get(), back.memory.get() + 800 * 600);
+    };
+    std::vector<uint16_t> shown;
+    if (before == Before::StepsEarlier) {
+        // Stepped until the picture changes: the glow moves on every few steps.
+        st.game->draw(0, 0, BackBuffer);
+        shown = backPixels();
+        for (int n = 0; n < 50 && backPixels() == shown; ++n) {
+            st.step(1);
+            st.game->draw(0, 0, BackBuffer);
+        }
+    } else {
+        st.game->draw(0, 0, BackBuffer);
+        shown = backPixels();
+        for (uint16_t& p : shown) p = static_cast<uint16_t>(~p);
+    }
     std::vector<uint16_t> from(800 * 600, 0x1234), to(800 * 600);
+    // The window surface of an X desktop at 24 bits, as the window without a GPU paints it.
+    std::vector<uint32_t> surface(800 * 600);
+    const platform::PixelTables tables = platform::makePixelTables({0xFF0000, 0x00FF00, 0x0000FF, 0});
+    platform::LastFrame last;
     double frameSeconds = 0, copySeconds = 0;
-    int64_t rounds = 0;
+    int64_t rounds = 0, rowsPainted = 0;
     for (auto _ : state) {
+        last.replace(shown.data(), 800, 600, 1600);
         const double t0 = cpuSeconds();
         std::memcpy(to.data(), from.data(), to.size() * sizeof to[0]);
         benchmark::DoNotOptimize(to.data());
         const double t1 = cpuSeconds();
         st.game->draw(0, 0, BackBuffer);
+        if (last.replace(back.memory.get(), 800, 600, back.pitch))
+            rowsPainted += platform::scalePicture(last.pixels().data(), 800, 600, 800,
+                                                  reinterpret_cast<uint8_t*>(surface.data()), 800 * 4, 4,
+                                                  {0, 0, 800, 600}, tables, platform::Scaling::Sharp,
+                                                  last.changedTop(), last.changedBottom())
+                               .h;
+        benchmark::DoNotOptimize(surface.data());
         const double t2 = cpuSeconds();
         copySeconds += t1 - t0;
         frameSeconds += t2 - t1;
@@ -142,11 +180,12 @@ void measureFrame(benchmark::State& state, Prepare prepare) {
     }
     state.counters["frame_us"] = frameSeconds / static_cast<double>(rounds) * 1e6;
     state.counters["memcpy_us"] = copySeconds / static_cast<double>(rounds) * 1e6;
+    state.counters["rows_painted"] = static_cast<double>(rowsPainted) / static_cast<double>(rounds);
     state.counters["ratio"] = frameSeconds / copySeconds;
 }
 
 void BM_GameFrame_Cascade500Particles_vs_memcpy(benchmark::State& state) {
-    measureFrame(state, [](Stage& st) {
+    measureFrame(state, Before::EveryRowOther, [](Stage& st) {
         if (!startCascade(st)) return false;
         fillEffects(*currentParticleSystem());
         st.game->showCombo(1);
@@ -156,7 +195,7 @@ void BM_GameFrame_Cascade500Particles_vs_memcpy(benchmark::State& state) {
 BENCHMARK(BM_GameFrame_Cascade500Particles_vs_memcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrame_QuietHint_vs_memcpy(benchmark::State& state) {
-    measureFrame(state, [](Stage& st) {
+    measureFrame(state, Before::StepsEarlier, [](Stage& st) {
         // A fresh start: the cascade scene's moves may have cleared the level.
         if (!st.game->startQuest(kQuestLevel)) return false;
         st.playUntilRunning();

@@ -12,6 +12,10 @@ public:
     // Keeps `pixels` (width x height RGB565, rows pitchBytes apart) and returns true, or returns
     // false when they equal the picture kept already.
     bool replace(const uint16_t* pixels, int width, int height, int pitchBytes);
+    // The rows the last replace changed, [changedTop, changedBottom): from the first row that
+    // differed to the last (all rows after a change of size), so a window repaints only those.
+    int changedTop() const { return changedTop_; }
+    int changedBottom() const { return changedBottom_; }
 
     bool empty() const { return pixels_.empty(); }
     // Packed rows: pitch = 2 x width.
@@ -22,6 +26,7 @@ public:
 private:
     std::vector<uint16_t> pixels_;
     int width_ = 0, height_ = 0;
+    int changedTop_ = 0, changedBottom_ = 0;
 };
 
 } // namespace platform

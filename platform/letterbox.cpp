@@ -1,5 +1,6 @@
 #include "platform/letterbox.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -7,8 +8,23 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
+
+// The picture rows that changed, and the box rows written for them (first, end).
+struct Band {
+    int top = 0, bottom = 0;
+    int first = 1 << 30, end = 0;
+    bool shows(int row) const { return row >= top && row < bottom; }
+    void wrote(int j) {
+        first = std::min(first, j);
+        end = std::max(end, j + 1);
+    }
+};
 
 int clampTo(int v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : v); }
 
@@ -26,9 +42,76 @@ uint32_t place(uint32_t value8, uint32_t mask) {
     return fitted << shift;
 }
 
+// A row of 5-6-5 pixels into 32-bit pixels of whole-byte channels: the tables' values, eight
+// pixels at a time.
+void widenRow(const uint16_t* in, uint32_t* out, int n, const PixelTables& t) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63), zero = _mm_setzero_si128();
+    const __m128i rs = _mm_cvtsi32_si128(t.redShift), gs = _mm_cvtsi32_si128(t.greenShift),
+                  bs = _mm_cvtsi32_si128(t.blueShift);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(t.alpha));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i r5 = _mm_srli_epi16(p, 11);
+        const __m128i g6 = _mm_and_si128(_mm_srli_epi16(p, 5), m6);
+        const __m128i b5 = _mm_and_si128(p, m5);
+        const __m128i r = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+        const __m128i g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+        const __m128i b = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+        const auto join = [&](__m128i r32, __m128i g32, __m128i b32) {
+            return _mm_or_si128(_mm_or_si128(_mm_sll_epi32(r32, rs), _mm_sll_epi32(g32, gs)),
+                                _mm_or_si128(_mm_sll_epi32(b32, bs), alpha));
+        };
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i),
+            join(_mm_unpacklo_epi16(r, zero), _mm_unpacklo_epi16(g, zero), _mm_unpacklo_epi16(b, zero)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i + 4),
+            join(_mm_unpackhi_epi16(r, zero), _mm_unpackhi_epi16(g, zero), _mm_unpackhi_epi16(b, zero)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = t.low[in[i] & 0xFF] | t.high[in[i] >> 8];
+}
+
+// A 32-bit destination of whole-byte channels: each source row widened once, then copied or
+// spread over the columns.
+void scaleWholeByteRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch,
+                        uint8_t* dest, int destPitch, const AreaRect& box, const PixelTables& tables,
+                        Band& band) {
+    std::vector<int> columns(static_cast<size_t>(box.w));
+    for (int i = 0; i < box.w; ++i) columns[static_cast<size_t>(i)] = sourceIndex(i, box.w, pictureWidth);
+    std::vector<uint32_t> widened(static_cast<size_t>(pictureWidth));
+    const size_t rowBytes = static_cast<size_t>(box.w) * 4;
+    const uint8_t* previous = nullptr;
+    int previousSource = -1;
+    for (int j = 0; j < box.h; ++j) {
+        uint8_t* row = dest + static_cast<std::ptrdiff_t>(box.y + j) * destPitch +
+                       static_cast<std::ptrdiff_t>(box.x) * 4;
+        const int sy = sourceIndex(j, box.h, pictureHeight);
+        if (!band.shows(sy)) continue;
+        band.wrote(j);
+        if (sy == previousSource) {
+            std::memcpy(row, previous, rowBytes);
+            continue;
+        }
+        const uint16_t* in = source + static_cast<std::ptrdiff_t>(sy) * sourcePitch;
+        auto* out = reinterpret_cast<uint32_t*>(row);
+        if (box.w == pictureWidth) {
+            widenRow(in, out, box.w, tables);
+        } else {
+            widenRow(in, widened.data(), pictureWidth, tables);
+            for (int i = 0; i < box.w; ++i)
+                out[i] = widened[static_cast<size_t>(columns[static_cast<size_t>(i)])];
+        }
+        previous = row;
+        previousSource = sy;
+    }
+}
+
 template <typename Pixel>
 void scaleRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-               int destPitch, const AreaRect& box, const PixelTables& tables) {
+               int destPitch, const AreaRect& box, const PixelTables& tables, Band& band) {
     std::vector<int> columns(static_cast<size_t>(box.w));
     for (int i = 0; i < box.w; ++i) columns[static_cast<size_t>(i)] = sourceIndex(i, box.w, pictureWidth);
     const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
@@ -38,6 +121,8 @@ void scaleRows(const uint16_t* source, int pictureWidth, int pictureHeight, int 
         uint8_t* row = dest + static_cast<std::ptrdiff_t>(box.y + j) * destPitch +
                        static_cast<std::ptrdiff_t>(box.x) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
         const int sy = sourceIndex(j, box.h, pictureHeight);
+        if (!band.shows(sy)) continue;
+        band.wrote(j);
         if (sy == previousSource) {
             // Enlarged: this row repeats the one above.
             std::memcpy(row, previous, rowBytes);
@@ -124,7 +209,7 @@ void blendRow(const uint16_t* in, const std::vector<Tap>& taps, BlendedRow& row)
 
 template <typename Pixel>
 void smoothRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-                int destPitch, const AreaRect& box, const PixelTables& tables) {
+                int destPitch, const AreaRect& box, const PixelTables& tables, Band& band) {
     const std::vector<Tap> columns = smoothTaps(box.w, pictureWidth);
     const std::vector<Tap> rows = smoothTaps(box.h, pictureHeight);
     BlendedRow upper, lower;
@@ -147,6 +232,8 @@ void smoothRows(const uint16_t* source, int pictureWidth, int pictureHeight, int
     };
     for (int j = 0; j < box.h; ++j) {
         const Tap& t = rows[static_cast<size_t>(j)];
+        if (!band.shows(t.first) && !band.shows(t.second)) continue;
+        band.wrote(j);
         const BlendedRow& a = blended(t.first, upper, lower);
         const BlendedRow& b = t.second == t.first ? a : blended(t.second, lower, upper);
         const uint32_t w1 = t.weight, w0 = 256 - w1;
@@ -206,23 +293,46 @@ PixelTables makePixelTables(const PixelMasks& masks) {
         t.green[byte] = place(byte, masks.green) | masks.alpha;
         t.blue[byte] = place(byte, masks.blue) | masks.alpha;
     }
+    const auto byteShift = [](uint32_t mask) { return std::countr_zero(mask); };
+    const auto wholeByte = [&](uint32_t mask) {
+        return mask && mask == 0xFFu << byteShift(mask) && byteShift(mask) % 8 == 0;
+    };
+    if (wholeByte(masks.red) && wholeByte(masks.green) && wholeByte(masks.blue)) {
+        t.wholeBytes = true;
+        t.redShift = byteShift(masks.red);
+        t.greenShift = byteShift(masks.green);
+        t.blueShift = byteShift(masks.blue);
+        t.alpha = masks.alpha;
+    }
     return t;
 }
 
-void scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables,
-                  Scaling scaling) {
-    if (!source || !dest || box.w <= 0 || box.h <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return;
+AreaRect scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch,
+                      uint8_t* dest, int destPitch, int bytesPerPixel, const AreaRect& box,
+                      const PixelTables& tables, Scaling scaling, int changedTop, int changedBottom) {
+    if (!source || !dest || box.w <= 0 || box.h <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
+    Band band{changedTop, changedBottom};
     // At the picture's own size every weight is 0: the smooth copy is the plain one.
     const bool smooth = scaling == Scaling::Smooth && (box.w != pictureWidth || box.h != pictureHeight);
     if (bytesPerPixel == 4 && smooth)
-        smoothRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+        smoothRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
+                             band);
     else if (bytesPerPixel == 2 && smooth)
-        smoothRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+        smoothRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
+                             band);
+    else if (bytesPerPixel == 4 && tables.wholeBytes)
+        scaleWholeByteRows(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
+                           band);
     else if (bytesPerPixel == 4)
-        scaleRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+        scaleRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
+                            band);
     else if (bytesPerPixel == 2)
-        scaleRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables);
+        scaleRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
+                            band);
+    else
+        return {};
+    if (band.first >= band.end) return {};
+    return {box.x, box.y + band.first, box.w, band.end - band.first};
 }
 
 } // namespace platform

@@ -33,6 +33,11 @@ struct PixelTables {
     uint32_t red[256];
     uint32_t green[256];
     uint32_t blue[256];
+    // Every channel a whole byte of a 32-bit pixel (any X desktop at 24 or 32 bits): the copy
+    // then widens eight pixels at once by arithmetic instead of looking each one up.
+    bool wholeBytes = false;
+    int redShift = 0, greenShift = 0, blueShift = 0;
+    uint32_t alpha = 0;
 };
 PixelTables makePixelTables(const PixelMasks& masks);
 
@@ -49,9 +54,12 @@ enum class Scaling : uint8_t {
 
 // Copies a pictureWidth x pictureHeight RGB565 picture (rows sourcePitch pixels apart) into
 // `box` of a destination with bytesPerPixel 2 or 4 (rows destPitch bytes apart). A box of the
-// picture's own size is a plain copy either way. Touches nothing outside `box`.
-void scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
-                  int destPitch, int bytesPerPixel, const AreaRect& box, const PixelTables& tables,
-                  Scaling scaling = Scaling::Sharp);
+// picture's own size is a plain copy either way. Touches nothing outside `box`. When only the
+// picture's rows [changedTop, changedBottom) changed since the box last showed it, only the
+// rows that show one of them are written. Returns the part of the box written.
+AreaRect scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch,
+                      uint8_t* dest, int destPitch, int bytesPerPixel, const AreaRect& box,
+                      const PixelTables& tables, Scaling scaling = Scaling::Sharp, int changedTop = 0,
+                      int changedBottom = 1 << 30);
 
 } // namespace platform

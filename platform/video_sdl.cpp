@@ -231,7 +231,7 @@ public:
         if (displayGone()) return false;
         if (!frame_.replace(pixels, width, height, pitchBytes)) return true;
         ++framesPresented_;
-        return paint();
+        return renderer_ ? paintTexture() : paintSurface(true);
     }
     int framesPresented() const override { return framesPresented_; }
 
@@ -363,7 +363,7 @@ private:
     // Shows the kept frame again, through whichever path the window uses.
     bool paint() {
         if (frame_.empty()) return true;
-        return renderer_ ? paintTexture() : paintSurface();
+        return renderer_ ? paintTexture() : paintSurface(false);
     }
 
     bool paintTexture() {
@@ -390,20 +390,28 @@ private:
         return update == 0 && copy == 0;
     }
 
-    bool paintSurface() {
+    // With onlyChanged, a surface that still shows the previous frame as it was painted gets
+    // only the rows of the new frame that changed.
+    bool paintSurface(bool onlyChanged) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         GF_LOG_CHECK(!surface, 1, "!( surface = SDL_GetWindowSurface( window_ ) )");
         if (!surface) return false;
         const int width = frame_.width(), height = frame_.height();
         const AreaRect box = letterbox(surface->w, surface->h, width, height);
-        // The bars: a new or resized surface holds anything.
-        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-        const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
-                                 {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
-                                 {0, box.y, box.x, box.h},
-                                 {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        const PaintedSurface now{surface, surface->w, surface->h, surface->format->format,
+                                 smooth_, width,      height};
+        const bool partial = onlyChanged && now == painted_;
+        painted_ = {};
+        if (!partial) {
+            // The bars: a new or resized surface holds anything.
+            const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+            const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
+                                     {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
+                                     {0, box.y, box.x, box.h},
+                                     {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
+            for (const SDL_Rect& bar : bars)
+                if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        }
 
         const SDL_PixelFormat& format = *surface->format;
         if (format.BytesPerPixel == 2 || format.BytesPerPixel == 4) {
@@ -412,10 +420,19 @@ private:
                 tablesFormat_ = format.format;
             }
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-            scalePicture(frame_.pixels().data(), width, height, width, static_cast<uint8_t*>(surface->pixels),
-                         surface->pitch, format.BytesPerPixel, box, tables_,
-                         smooth_ ? Scaling::Smooth : Scaling::Sharp);
+            const AreaRect written =
+                scalePicture(frame_.pixels().data(), width, height, width,
+                             static_cast<uint8_t*>(surface->pixels), surface->pitch, format.BytesPerPixel,
+                             box, tables_, smooth_ ? Scaling::Smooth : Scaling::Sharp,
+                             partial ? frame_.changedTop() : 0, partial ? frame_.changedBottom() : height);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            if (partial) {
+                const SDL_Rect rect{written.x, written.y, written.w, written.h};
+                const int update = rect.h > 0 ? SDL_UpdateWindowSurfaceRects(window_, &rect, 1) : 0;
+                GF_LOG_CHECK(update != 0, update, "SDL_UpdateWindowSurfaceRects( window_, &rect, 1 )");
+                if (update == 0) painted_ = now;
+                return update == 0;
+            }
         } else {
             // A desktop of another depth: SDL's own, slower, scaled blit (always sharp).
             SDL_Surface* picture =
@@ -428,6 +445,7 @@ private:
         }
         const int update = SDL_UpdateWindowSurface(window_);
         GF_LOG_CHECK(update != 0, update, "SDL_UpdateWindowSurface( window_ )");
+        if (update == 0 && (format.BytesPerPixel == 2 || format.BytesPerPixel == 4)) painted_ = now;
         return update == 0;
     }
 
@@ -561,6 +579,16 @@ private:
     // The surface path's pixel conversion, made for one surface format.
     PixelTables tables_{};
     Uint32 tablesFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    // The window surface the whole kept frame was last painted into, as it was then.
+    struct PaintedSurface {
+        SDL_Surface* surface = nullptr;
+        int w = 0, h = 0;
+        Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+        bool smooth = false;
+        int pictureW = 0, pictureH = 0;
+        bool operator==(const PaintedSurface&) const = default;
+    };
+    PaintedSurface painted_;
     bool fullScreen_ = false;
     bool smooth_ = false;
     Windowed windowed_, previous_;

@@ -120,6 +120,42 @@ TEST(ScalePicture, DoublesIntoBlocksOfThirtyTwoBitPixels) {
     EXPECT_EQ(area, wanted);
 }
 
+TEST(ScalePicture, SharpCopiesIntoEveryWholeByteLayoutGiveTheTablesPixels) {
+    // Every 5-6-5 value once, in rows whose length leaves a tail after whole groups of eight,
+    // copied at its own size and stretched into 32-bit layouts of whole-byte channels.
+    constexpr int kW = 251, kH = 262;
+    std::vector<uint16_t> picture(static_cast<size_t>(kW) * kH);
+    for (size_t n = 0; n < picture.size(); ++n) picture[n] = static_cast<uint16_t>(n);
+    constexpr platform::PixelMasks kLayouts[] = {kArgb8888,
+                                                 kXbgr8888,
+                                                 {0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+                                                 {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}};
+    for (const platform::PixelMasks& masks : kLayouts) {
+        const platform::PixelTables tables = platform::makePixelTables(masks);
+        ASSERT_TRUE(tables.wholeBytes);
+        for (const AreaRect& box : {AreaRect{1, 2, kW, kH}, AreaRect{3, 1, 2 * kW + 5, kH + 7}}) {
+            const int areaW = box.x + box.w + 2, areaH = box.y + box.h + 1;
+            std::vector<uint32_t> area(static_cast<size_t>(areaW) * areaH, 0xDEADBEEF);
+            platform::scalePicture(picture.data(), kW, kH, kW, reinterpret_cast<uint8_t*>(area.data()),
+                                   areaW * 4, 4, box, tables);
+            for (int y = 0; y < areaH; ++y)
+                for (int x = 0; x < areaW; ++x) {
+                    const uint32_t shown = area[static_cast<size_t>(y) * areaW + x];
+                    if (x < box.x || x >= box.x + box.w || y < box.y || y >= box.y + box.h) {
+                        ASSERT_EQ(shown, 0xDEADBEEF) << x << "," << y;
+                        continue;
+                    }
+                    int px = x, py = y;
+                    platform::areaToPicture(box, kW, kH, px, py);
+                    ASSERT_EQ(shown, convert(tables, picture[static_cast<size_t>(py) * kW + px]))
+                        << std::hex << masks.red << " " << box.w << " at " << std::dec << x << "," << y;
+                }
+        }
+    }
+    EXPECT_FALSE(platform::makePixelTables(kRgb565).wholeBytes);
+    EXPECT_FALSE(platform::makePixelTables({0x3FF00000, 0x000FFC00, 0x000003FF, 0}).wholeBytes);
+}
+
 // Smooth scaling by its definition, in floating point: the source position under a pixel's
 // centre held inside the picture, its fraction rounded to 1/256, the four neighbours' 8-bit
 // channels weighted and the sum rounded once.
@@ -243,6 +279,76 @@ TEST(LastFrame, RecognisesTheSamePictureAndKeepsEveryChange) {
     EXPECT_TRUE(last.replace(frame.data(), 3, 1, 8));
     EXPECT_EQ(last.height(), 1);
     EXPECT_EQ(last.pixels(), (std::vector<uint16_t>{9, 2, 3}));
+}
+
+TEST(LastFrame, NamesTheRowsFromTheFirstChangeToTheLast) {
+    platform::LastFrame last;
+    std::vector<uint16_t> frame(4 * 6, 1);
+    ASSERT_TRUE(last.replace(frame.data(), 4, 6, 8));
+    EXPECT_EQ(last.changedTop(), 0);
+    EXPECT_EQ(last.changedBottom(), 6) << "a first picture changes every row";
+    struct Case {
+        std::vector<int> changedPixels;
+        int top, bottom;
+    } cases[] = {{{9}, 2, 3}, {{5, 17}, 1, 5}, {{0}, 0, 1}, {{23}, 5, 6}, {{3, 20}, 0, 6}};
+    for (const Case& c : cases) {
+        for (int at : c.changedPixels) frame[static_cast<size_t>(at)] += 1;
+        ASSERT_TRUE(last.replace(frame.data(), 4, 6, 8));
+        EXPECT_EQ(last.changedTop(), c.top) << c.changedPixels[0];
+        EXPECT_EQ(last.changedBottom(), c.bottom) << c.changedPixels[0];
+        EXPECT_EQ(last.pixels(), frame) << c.changedPixels[0];
+    }
+}
+
+TEST(ScalePicture, RepaintsOnlyTheRowsShowingChangedRows) {
+    // A picture shown in a box, then changed in rows 3 and 4: painting only the changed rows
+    // over the old picture gives what a whole paint of the new one gives, and says where.
+    constexpr int kW = 20, kH = 10;
+    std::vector<uint16_t> before(kW * kH), after;
+    for (size_t n = 0; n < before.size(); ++n) before[n] = static_cast<uint16_t>(n * 2654435761u >> 7);
+    after = before;
+    for (int x = 0; x < kW; ++x) {
+        after[3 * kW + x] ^= 0x5A5A;
+        after[4 * kW + x] ^= 0x0F0F;
+    }
+    struct Case {
+        platform::PixelMasks masks;
+        int bytes;
+        AreaRect box;
+        platform::Scaling scaling;
+    } cases[] = {
+        {kArgb8888, 4, {1, 2, kW, kH}, platform::Scaling::Sharp},
+        {kArgb8888, 4, {0, 0, 3 * kW, 3 * kH}, platform::Scaling::Sharp},
+        {kRgb565, 2, {2, 0, 2 * kW, 2 * kH}, platform::Scaling::Sharp},
+        {kArgb8888, 4, {0, 1, 3 * kW, 3 * kH}, platform::Scaling::Smooth},
+        {kRgb565, 2, {0, 0, kW / 2, kH / 2}, platform::Scaling::Smooth},
+    };
+    for (const Case& c : cases) {
+        const platform::PixelTables tables = platform::makePixelTables(c.masks);
+        const int areaW = c.box.x + c.box.w + 1, areaH = c.box.y + c.box.h + 1, pitch = areaW * c.bytes;
+        std::vector<uint8_t> partial(static_cast<size_t>(pitch) * areaH, 0x77), whole = partial;
+        platform::scalePicture(before.data(), kW, kH, kW, partial.data(), pitch, c.bytes, c.box, tables,
+                               c.scaling);
+        const AreaRect written = platform::scalePicture(after.data(), kW, kH, kW, partial.data(), pitch,
+                                                        c.bytes, c.box, tables, c.scaling, 3, 5);
+        platform::scalePicture(after.data(), kW, kH, kW, whole.data(), pitch, c.bytes, c.box, tables,
+                               c.scaling);
+        EXPECT_EQ(partial, whole) << c.box.w << " x " << c.box.h;
+        EXPECT_EQ(written.x, c.box.x);
+        EXPECT_EQ(written.w, c.box.w);
+        EXPECT_GT(written.h, 0);
+        EXPECT_LE(written.h * 2, c.box.h) << c.box.w << " x " << c.box.h;
+        // Nothing outside the rectangle it names was written.
+        std::vector<uint8_t> untouched(static_cast<size_t>(pitch) * areaH, 0x77);
+        platform::scalePicture(after.data(), kW, kH, kW, untouched.data(), pitch, c.bytes, c.box, tables,
+                               c.scaling, 3, 5);
+        for (int y = 0; y < areaH; ++y) {
+            const bool inside = y >= written.y && y < written.y + written.h;
+            const uint8_t* row = &untouched[static_cast<size_t>(y) * pitch];
+            const bool blank = std::all_of(row, row + pitch, [](uint8_t b) { return b == 0x77; });
+            EXPECT_EQ(blank, !inside) << c.box.w << " x " << c.box.h << " row " << y;
+        }
+    }
 }
 
 } // namespace
