@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "platform/displaywatch.h"
 #include "platform/gamepad_sdl.h"
+#include "platform/gpuprobe.h"
 #include "platform/letterbox.h"
 #include "platform/video.h"
 
@@ -94,7 +95,9 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
 }
 
 // How frames reach the screen: "surface" or "renderer" in $GIFTFALL_PRESENT forces one, for
-// trying either on any machine; otherwise the renderer unless it draws in software.
+// trying either on any machine; otherwise the renderer unless it draws in software. A machine
+// without a GPU's device files goes straight to the surface: making a renderer there would only
+// load OpenGL (tens of megabytes that stay resident) to learn that it draws on the CPU.
 enum class PresentPath { Choose, Renderer, Surface };
 
 PresentPath requestedPath() {
@@ -153,7 +156,7 @@ public:
         fullScreen_ = placement.fullScreen;
         settleFrom(placement);
         const PresentPath path = requestedPath();
-        if (path != PresentPath::Surface) {
+        if (path == PresentPath::Renderer || (path == PresentPath::Choose && gpuLikely())) {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             GF_LOG_CHECK(!renderer_, 1, "!( renderer_ = SDL_CreateRenderer( window_, -1, 0 ) )");
         }

@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# How much of one core the game burns while nobody touches it: a real SDL window under Xvfb
-# (no GPU), measured at the start screen and again at the main menu after a click on
-# "Let's play!". Each phase is the process's utime + stime from /proc over the wall time of
-# the phase; the figures are the median of several runs, each run a fresh game and display.
+# How much of one core the game burns on each screen: a real SDL window under Xvfb (no GPU),
+# played by a scripted walk (`--window --script`) through the start screen, the main menu, the
+# options, high scores, rules and player list, the quest map, the game between moves, the game
+# during cascades with their effects (the computer player moving all along) and the in-game menu.
+# The script marks the start of each phase by writing a file; the phase's share is the process's
+# utime + stime from /proc over the next SECONDS_PER_PHASE seconds of wall time, and the figures
+# are the median of several runs, each run a fresh game and display. Also the peak resident size
+# over the walk.
 #
 # usage: scripts/idlecpu.sh [BUILD_DIR]     (default: build)
-#   RUNS=5 SECONDS_PER_PHASE=20 STARTUP_SECONDS=10 CONTENT=/work/content
-#   SHOTS=DIR  also saves a screenshot of the display per phase (PNG, needs ImageMagick)
-# Needs Xvfb and xdotool (scripts/setup.sh test installs them).
+#   RUNS=3 SECONDS_PER_PHASE=8 CONTENT=DIR (default: the build folder)
+#   SHOTS=DIR  also keeps the frame the game showed at the start of each phase (PNG)
+#   TABLE=FILE also writes "phase median" lines there (for scripts/perf.sh)
+# Needs Xvfb (scripts/setup.sh test installs it).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
-runs=${RUNS:-5}
-phase_s=${SECONDS_PER_PHASE:-20}
-startup_s=${STARTUP_SECONDS:-10}
+runs=${RUNS:-3}
+phase_s=${SECONDS_PER_PHASE:-8}
 content=${CONTENT:-$build}
 shots=${SHOTS:-}
+table=${TABLE:-}
 game="$build/giftfall"
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "idlecpu: $tool missing (run scripts/setup.sh test)" >&2; exit 2; }
-done
+command -v Xvfb >/dev/null || { echo "idlecpu: Xvfb missing (run scripts/setup.sh test)" >&2; exit 2; }
 [ -x "$game" ] || { echo "idlecpu: no $game (build the giftfall target)" >&2; exit 2; }
 [ -d "$content/data" ] || { echo "idlecpu: no content in $content (set CONTENT)" >&2; exit 2; }
 [ -z "$shots" ] || mkdir -p "$shots"
@@ -36,6 +39,47 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The phases in the order the walk reaches them, and the limit each is held to (% of a core).
+phases=(start mainmenu options highscores rules players questmap game-rest game-cascade ingamemenu)
+declare -A limit=([game-rest]=5 [game-cascade]=10)
+for p in "${phases[@]}"; do [ -n "${limit[$p]:-}" ] || limit[$p]=2; done
+
+# The walk. {m} is the folder of phase marks; a phase lasts its measured seconds plus a margin.
+hold=$(((phase_s + 2) * 1000))
+mark() { printf 'dump {m}/%s.png\nwait %d\n' "$1" "$hold"; }
+menu_and_back() { # WAY-IN SCREEN PHASE WAY-BACK
+  printf '%s\nwaitscreen %s 5000\nwait 1500\n' "$1" "$2"
+  mark "$3"
+  printf 'press %s 5000\nwaitscreen mainmenu 5000\nwait 1000\n' "$4"
+}
+{
+  echo "player anna"
+  echo "waitscreen logo 20000"
+  echo "wait 2000"
+  mark start
+  printf 'press start 20000\nwaitscreen mainmenu 5000\nwait 1500\n'
+  mark mainmenu
+  menu_and_back "press options 5000" options options ok
+  menu_and_back "press scores 5000" highscores highscores ok
+  menu_and_back "press rules 5000" helpmenu rules ok
+  # The player's name opens the player list.
+  menu_and_back "click 500 124" profilemenu players ok
+  printf 'press quest 5000\nwaitscreen questmap 5000\nwait 1500\n'
+  mark questmap
+  # A level long enough that the computer player's moves do not end it during the walk.
+  printf 'start quest 20\nwaitscreen readyintro 5000\nautoplay 2 30000\nwait 3000\n'
+  mark game-rest
+  # The computer player moves on as soon as the board lets it, about one swap a second:
+  # cascades and effects throughout.
+  echo "dump {m}/game-cascade.png"
+  echo "autoplay $((2 * phase_s)) $((10 * hold))"
+  echo "key ESCAPE"
+  echo "waitscreen resumemenu 5000"
+  echo "wait 1500"
+  mark ingamemenu
+  echo "quit"
+} >"$work/walk.txt"
 
 # utime + stime of a process in clock ticks (the fields after the command name's closing
 # parenthesis, which may itself hold blanks).
@@ -60,15 +104,9 @@ core_share() {
     'BEGIN { printf "%.1f", 100 * (c / hz) / (ns / 1e9) }'
 }
 
-screenshot() {
-  [ -n "$shots" ] || return 0
-  xwd -root -silent -display "$display" | convert xwd:- "$shots/$1.png"
-}
-
 median() { tr ' ' '\n' <<<"$*" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-start_list=()
-menu_list=()
+declare -A results
 rss_list=()
 for run in $(seq 1 "$runs"); do
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -77,47 +115,47 @@ for run in $(seq 1 "$runs"); do
   display=":$(<"$work/display")"
 
   home="$work/home$run"
-  mkdir -p "$home"
-  DISPLAY=$display GIFTFALL_DATA=$content GIFTFALL_HOME=$home "$game" >"$work/game.log" 2>&1 &
+  marks="$work/marks$run"
+  mkdir -p "$home" "$marks"
+  sed "s#{m}#$marks#g" "$work/walk.txt" >"$work/walk$run.txt"
+  DISPLAY=$display GIFTFALL_DATA=$content GIFTFALL_HOME=$home \
+    "$game" --window --script "$work/walk$run.txt" >"$work/game.log" 2>&1 &
   game_pid=$!
 
-  # The splash, then the screens load behind the start screen. The window is looked for only
-  # then: SDL may replace its first window while it picks a renderer.
-  sleep "$startup_s"
-  window=""
-  for _ in $(seq 50); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1) || true
-    [ -n "$window" ] && break
-    sleep 0.2
+  line="run $run:"
+  for phase in "${phases[@]}"; do
+    for _ in $(seq 1200); do
+      [ -e "$marks/$phase.png" ] && break
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -e "$marks/$phase.png" ] || { echo "idlecpu: the walk never reached $phase" >&2; cat "$work/game.log" >&2; exit 1; }
+    share=$(core_share "$game_pid" "$phase_s")
+    results[$phase]="${results[$phase]:-} $share"
+    line="$line $phase $share"
+    [ -z "$shots" ] || cp "$marks/$phase.png" "$shots/run$run-$phase.png"
   done
-  [ -n "$window" ] || { echo "idlecpu: no game window" >&2; cat "$work/game.log" >&2; exit 1; }
-  start=$(core_share "$game_pid" "$phase_s")
-  screenshot "run$run-start"
-
-  # "Let's play!" sits at (270, 480), 260 x 50, in the 800 x 600 picture; the window is
-  # unscaled at 800 x 600. The pointer is left resting over the menu.
-  DISPLAY=$display xdotool mousemove --window "$window" 400 505 click 1
-  sleep 3
-  menu=$(core_share "$game_pid" "$phase_s")
-  screenshot "run$run-menu"
 
   rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
-  kill -TERM "$game_pid"
-  wait "$game_pid" 2>/dev/null || true
+  wait "$game_pid" || { echo "idlecpu: the walk failed" >&2; cat "$work/game.log" >&2; exit 1; }
   game_pid=""
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
   rm -f "$work/display"
-
-  rss=$((rss_kb / 1024))
-  echo "run $run: start screen $start %, main menu $menu % of a core, peak RSS $rss MB"
-  start_list+=("$start")
-  menu_list+=("$menu")
-  rss_list+=("$rss")
+  rss_list+=("$((rss_kb / 1024))")
+  echo "$line (% of a core), peak RSS $((rss_kb / 1024)) MB"
 done
 
-echo "median of $runs runs over $phase_s s each:"
-echo "  start screen $(median "${start_list[@]}") % of a core (runs: ${start_list[*]})"
-echo "  main menu    $(median "${menu_list[@]}") % of a core (runs: ${menu_list[*]})"
-echo "  peak RSS     $(median "${rss_list[@]}") MB (runs: ${rss_list[*]})"
+echo "median of $runs runs over $phase_s s each (% of one core; limit):"
+[ -z "$table" ] || : >"$table"
+failed=0
+for phase in "${phases[@]}"; do
+  m=$(median ${results[$phase]})
+  verdict=$(awk -v m="$m" -v l="${limit[$phase]}" 'BEGIN { print (m <= l) ? "ok" : "OVER" }')
+  [ "$verdict" = ok ] || failed=1
+  printf '  %-13s %5s %%  (limit %s %%, runs:%s) %s\n' "$phase" "$m" "${limit[$phase]}" "${results[$phase]}" "$verdict"
+  [ -z "$table" ] || echo "$phase $m ${limit[$phase]}" >>"$table"
+done
+echo "  peak RSS      $(median "${rss_list[@]}") MB (runs: ${rss_list[*]})"
+exit "$failed"
