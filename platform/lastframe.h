@@ -2,6 +2,7 @@
 // (an idle menu draws the same picture every logic step), and the window repaints from it
 // after an expose or a resize without asking the game for a new frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,14 @@ public:
     // differed to the last (all rows after a change of size), so a window repaints only those.
     int changedTop() const { return changedTop_; }
     int changedBottom() const { return changedBottom_; }
+    // Within them, rows are compared and taken in runs of kChunk pixels (the last run of a row
+    // may be shorter): whether the last replace changed run `chunk` of `row`.
+    static constexpr int kChunk = 32;
+    bool chunkChanged(int row, int chunk) const {
+        return changedChunks_[static_cast<size_t>(row) * static_cast<size_t>(chunksPerRow_) +
+                              static_cast<size_t>(chunk)] != 0;
+    }
+    int chunksPerRow() const { return chunksPerRow_; }
 
     bool empty() const { return pixels_.empty(); }
     // Packed rows: pitch = 2 x width.
@@ -27,6 +36,8 @@ private:
     std::vector<uint16_t> pixels_;
     int width_ = 0, height_ = 0;
     int changedTop_ = 0, changedBottom_ = 0;
+    int chunksPerRow_ = 0;
+    std::vector<uint8_t> changedChunks_; // one flag per run, rows after each other
 };
 
 } // namespace platform

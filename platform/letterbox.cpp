@@ -307,6 +307,20 @@ PixelTables makePixelTables(const PixelMasks& masks) {
     return t;
 }
 
+void convertPixels(const uint16_t* source, uint8_t* dest, int n, int bytesPerPixel,
+                   const PixelTables& tables) {
+    if (bytesPerPixel == 4 && tables.wholeBytes) {
+        widenRow(source, reinterpret_cast<uint32_t*>(dest), n, tables);
+    } else if (bytesPerPixel == 4) {
+        auto* out = reinterpret_cast<uint32_t*>(dest);
+        for (int i = 0; i < n; ++i) out[i] = tables.low[source[i] & 0xFF] | tables.high[source[i] >> 8];
+    } else if (bytesPerPixel == 2) {
+        auto* out = reinterpret_cast<uint16_t*>(dest);
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<uint16_t>(tables.low[source[i] & 0xFF] | tables.high[source[i] >> 8]);
+    }
+}
+
 AreaRect scalePicture(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch,
                       uint8_t* dest, int destPitch, int bytesPerPixel, const AreaRect& box,
                       const PixelTables& tables, Scaling scaling, int changedTop, int changedBottom) {

@@ -52,6 +52,11 @@ enum class Scaling : uint8_t {
     Smooth,
 };
 
+// Converts n RGB565 pixels into n pixels of a destination with bytesPerPixel 2 or 4, as the
+// picture's own size copy does.
+void convertPixels(const uint16_t* source, uint8_t* dest, int n, int bytesPerPixel,
+                   const PixelTables& tables);
+
 // Copies a pictureWidth x pictureHeight RGB565 picture (rows sourcePitch pixels apart) into
 // `box` of a destination with bytesPerPixel 2 or 4 (rows destPitch bytes apart). A box of the
 // picture's own size is a plain copy either way. Touches nothing outside `box`. When only the

@@ -393,6 +393,31 @@ private:
         return update == 0 && copy == 0;
     }
 
+    // The picture at its own size: only the runs of pixels the last frame changed (a falling
+    // snowflake changes a few dozen pixels of a row, not the row).
+    AreaRect paintChangedRuns(SDL_Surface& surface, const AreaRect& box) {
+        const int bytes = surface.format->BytesPerPixel, width = frame_.width();
+        const int top = frame_.changedTop(), bottom = frame_.changedBottom();
+        for (int row = top; row < bottom; ++row) {
+            const uint16_t* in =
+                frame_.pixels().data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+            auto* out = static_cast<uint8_t*>(surface.pixels) +
+                        static_cast<ptrdiff_t>(box.y + row) * surface.pitch +
+                        static_cast<ptrdiff_t>(box.x) * bytes;
+            for (int chunk = 0; chunk < frame_.chunksPerRow();) {
+                if (!frame_.chunkChanged(row, chunk)) {
+                    ++chunk;
+                    continue;
+                }
+                const int first = chunk;
+                while (chunk < frame_.chunksPerRow() && frame_.chunkChanged(row, chunk)) ++chunk;
+                const int x = first * LastFrame::kChunk, end = std::min(width, chunk * LastFrame::kChunk);
+                convertPixels(in + x, out + static_cast<ptrdiff_t>(x) * bytes, end - x, bytes, tables_);
+            }
+        }
+        return {box.x, box.y + top, box.w, bottom - top};
+    }
+
     // With onlyChanged, a surface that still shows the previous frame as it was painted gets
     // only the rows of the new frame that changed.
     bool paintSurface(bool onlyChanged) {
@@ -423,11 +448,14 @@ private:
                 tablesFormat_ = format.format;
             }
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-            const AreaRect written =
-                scalePicture(frame_.pixels().data(), width, height, width,
-                             static_cast<uint8_t*>(surface->pixels), surface->pitch, format.BytesPerPixel,
-                             box, tables_, smooth_ ? Scaling::Smooth : Scaling::Sharp,
-                             partial ? frame_.changedTop() : 0, partial ? frame_.changedBottom() : height);
+            const AreaRect written = partial && box.w == width && box.h == height
+                                         ? paintChangedRuns(*surface, box)
+                                         : scalePicture(frame_.pixels().data(), width, height, width,
+                                                        static_cast<uint8_t*>(surface->pixels),
+                                                        surface->pitch, format.BytesPerPixel, box, tables_,
+                                                        smooth_ ? Scaling::Smooth : Scaling::Sharp,
+                                                        partial ? frame_.changedTop() : 0,
+                                                        partial ? frame_.changedBottom() : height);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
             if (partial) {
                 const SDL_Rect rect{written.x, written.y, written.w, written.h};

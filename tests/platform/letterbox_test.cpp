@@ -300,6 +300,28 @@ TEST(LastFrame, NamesTheRowsFromTheFirstChangeToTheLast) {
     }
 }
 
+TEST(LastFrame, TakesAndNamesOnlyTheRunsThatChanged) {
+    // Rows of 70 pixels: runs of 32, 32 and 6.
+    constexpr int kW = 70, kH = 4;
+    platform::LastFrame last;
+    std::vector<uint16_t> frame(kW * kH, 3);
+    ASSERT_TRUE(last.replace(frame.data(), kW, kH, kW * 2));
+    ASSERT_EQ(last.chunksPerRow(), 3);
+    for (int row = 0; row < kH; ++row)
+        for (int chunk = 0; chunk < 3; ++chunk) EXPECT_TRUE(last.chunkChanged(row, chunk)) << "a new picture";
+    frame[1 * kW + 40] = 9; // row 1, second run
+    frame[2 * kW + 69] = 9; // row 2, the short last run
+    frame[2 * kW + 0] = 9;  // row 2, first run
+    ASSERT_TRUE(last.replace(frame.data(), kW, kH, kW * 2));
+    ASSERT_EQ(last.changedTop(), 1);
+    ASSERT_EQ(last.changedBottom(), 3);
+    const bool wanted[2][3] = {{false, true, false}, {true, false, true}};
+    for (int row = 1; row < 3; ++row)
+        for (int chunk = 0; chunk < 3; ++chunk)
+            EXPECT_EQ(last.chunkChanged(row, chunk), wanted[row - 1][chunk]) << row << " " << chunk;
+    EXPECT_EQ(last.pixels(), frame);
+}
+
 TEST(ScalePicture, RepaintsOnlyTheRowsShowingChangedRows) {
     // A picture shown in a box, then changed in rows 3 and 4: painting only the changed rows
     // over the old picture gives what a whole paint of the new one gives, and says where.

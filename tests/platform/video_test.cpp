@@ -1,6 +1,9 @@
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -296,6 +299,52 @@ TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
             EXPECT_GE(e.x, 0);
             EXPECT_LT(e.x, 800);
         }
+    }
+}
+
+// The window surface of the one SDL window open, or null.
+SDL_Surface* openWindowSurface() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowSurface(window);
+    return nullptr;
+}
+
+TEST(Window, SdlSurfaceShowsEveryFrameWholeWhenOnlyItsChangesArePainted) {
+    setenv("GIFTFALL_PRESENT", "surface", 1);
+    auto w = dummySdlWindow({});
+    unsetenv("GIFTFALL_PRESENT");
+    if (!w) GTEST_SKIP() << "no SDL video driver here";
+    std::vector<uint16_t> frame(800 * 600);
+    for (size_t n = 0; n < frame.size(); ++n) frame[n] = static_cast<uint16_t>(n * 40503u);
+    ASSERT_TRUE(w->present(frame.data(), 800, 600, 1600));
+    // A few pixels here and there, a whole row, the last pixel: then nothing, then a change back.
+    const std::vector<std::vector<size_t>> changes = {
+        {5, 801, 1700, 250 * 800 + 399}, {}, {800 * 600 - 1}, {5}};
+    for (const auto& change : changes) {
+        for (size_t at : change) frame[at] = static_cast<uint16_t>(~frame[at]);
+        if (change.size() == 1 && change[0] == 5)
+            for (int x = 0; x < 800; ++x) frame[300 * 800 + static_cast<size_t>(x)] ^= 0x0841;
+        EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
+        SDL_Surface* surface = openWindowSurface();
+        ASSERT_TRUE(surface);
+        ASSERT_EQ(surface->w, 800) << "the fitting size on the 1024 x 768 display";
+        ASSERT_EQ(surface->h, 600);
+        SDL_PixelFormat* format = surface->format;
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y) {
+            const auto* row = reinterpret_cast<const uint8_t*>(surface->pixels) +
+                              static_cast<ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < 800; ++x) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * format->BytesPerPixel,
+                            format->BytesPerPixel);
+                Uint8 r, g, b;
+                SDL_GetRGB(pixel, format, &r, &g, &b);
+                const uint16_t p = frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+                wrong += (r >> 3) != (p >> 11) || (g >> 2) != ((p >> 5) & 63) || (b >> 3) != (p & 31);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << change.size() << " pixels changed";
     }
 }
 
