@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "config/ini.h"
@@ -13,6 +15,25 @@
 namespace {
 
 SoundGroup* groupList = nullptr;
+
+struct CaseBlindLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+// The variant paths of every effect of the loaded library, as read while loading it: the
+// widgets that ask for a group read their own layout file meanwhile, and the INI engine keeps
+// one file at a time, so reading the library's file again for each of them would load it anew
+// (and their layout after it) every time. Main thread only.
+struct LibraryVariants {
+    std::string file;
+    std::map<std::string, std::vector<std::string>, CaseBlindLess> sections;
+};
+LibraryVariants& libraryVariants() {
+    static LibraryVariants variants;
+    return variants;
+}
 
 // The variant paths of a section: "name0", "name1", ... up to the first empty one.
 int readVariants(const char* file, const char* section, std::string paths[kSoundGroupMax]) {
@@ -54,6 +75,9 @@ void loadSoundLibrary(const char* iniFile) {
     if (!iniFile) return;
     // No lock held across the whole load: each sound takes it for itself, so the audio thread
     // keeps servicing what already plays.
+    LibraryVariants& known = libraryVariants();
+    known.file = iniFile;
+    known.sections.clear();
     std::vector<char> names(4096);
     iniGetSectionNames(iniFile, names.data(), names.size());
     for (const char* section = names.data(); *section && section < names.data() + names.size();
@@ -61,6 +85,7 @@ void loadSoundLibrary(const char* iniFile) {
         if (strcasecmp(section, "main") == 0) continue;
         std::string paths[kSoundGroupMax];
         const int count = readVariants(iniFile, section, paths);
+        known.sections.emplace(section, std::vector<std::string>(paths, paths + count));
         const double panFactor = effectParameter(iniFile, section, "pan");
         const double maxVolume = effectParameter(iniFile, section, "maxvolume");
         const double minVolume = effectParameter(iniFile, section, "minvolume");
@@ -85,7 +110,15 @@ void loadSoundLibrary(const char* iniFile) {
 SoundGroup* getSoundGroup(const char* iniFile, const char* section) {
     if (!iniFile || !section) return nullptr;
     std::string paths[kSoundGroupMax];
-    const int count = readVariants(iniFile, section, paths);
+    int count = 0;
+    const LibraryVariants& known = libraryVariants();
+    const auto loaded =
+        strcasecmp(iniFile, known.file.c_str()) == 0 ? known.sections.find(section) : known.sections.end();
+    if (loaded != known.sections.end()) {
+        for (const std::string& path : loaded->second) paths[count++] = path;
+    } else {
+        count = readVariants(iniFile, section, paths);
+    }
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     if (count == 0 || !lpDS) return nullptr;
     auto* group = new SoundGroup();

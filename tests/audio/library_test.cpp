@@ -91,6 +91,28 @@ TEST_F(LibraryTest, GroupsHoldTheVariantsUpToTheFirstGap) {
     EXPECT_EQ(playSoundGroup(nullptr, 1, 1, 1, 1), nullptr);
 }
 
+TEST_F(LibraryTest, GroupsNameTheSoundsTheLibraryLoadedWithoutReadingItsFileAgain) {
+    // Widgets ask for their groups while their own layout is the INI engine's file: the
+    // library's file is not read again for them, so even a file changed since the library was
+    // loaded gives the loaded variants. Another file is read as it stands.
+    writeGameText(LIBRARY, "[three]\r\nname0=data\\sound\\v9.wav\r\n");
+    writeGameText("data\\menu\\layout.ini", "[click]\r\nname0=data\\sound\\v7.wav\r\n");
+    struct Case {
+        const char* file;
+        const char* section;
+        int count;
+        const char* first;
+    } cases[] = {{"data\\menu\\layout.ini", "click", 1, "data\\sound\\v7.wav"},
+                 {LIBRARY, "three", 3, "data\\sound\\v0.wav"},
+                 {"DATA\\SOUND\\SOUND.INI", "Near", 1, "data\\sound\\v3.wav"}};
+    for (const Case& c : cases) {
+        SoundGroup* group = getSoundGroup(c.file, c.section);
+        ASSERT_NE(group, nullptr) << c.section;
+        EXPECT_EQ(group->count, c.count) << c.section;
+        EXPECT_EQ(group->paths[0], c.first) << c.section;
+    }
+}
+
 TEST_F(LibraryTest, VariantChoiceFollowsThePrivateGenerator) {
     SoundGroup* ten = getSoundGroup(LIBRARY, "ten");
     ASSERT_NE(ten, nullptr);
