@@ -91,6 +91,15 @@ Sprite* drawIfPresent(Sprite* image, const char* path, int x, int y) {
     return picture;
 }
 
+// The same for a picture only this level's background shows: one the registry did not hold
+// before goes again at once (a quest's backdrops and decorations would otherwise all stay in
+// memory, episode after episode).
+void drawOnceIfPresent(Sprite* image, const char* path, int x, int y) {
+    const bool held = findSprite(path) != nullptr;
+    Sprite* picture = drawIfPresent(image, path, x, y);
+    if (picture && !held) releaseSprite(picture);
+}
+
 void setNumberText(GuiElement* widget, int32_t n) {
     if (widget) widget->setNumber(n);
 }
@@ -427,7 +436,10 @@ void GameScreen::contentBroken(const char* path) {
 
 void GameScreen::buildBackground() {
     if (!back_) return;
+    // The last level's intro is over: a decoration loaded for it alone goes.
+    if (previousDecoration_ && previousDecorationLoaded_) releaseSprite(previousDecoration_);
     previousDecoration_ = nullptr;
+    previousDecorationLoaded_ = false;
     char path[kGuiTextSize];
     copyGuiText(path, sizeof path, iniGetString(kLayoutFile, "back", "path"));
     Sprite* picture = loadSprite(path);
@@ -449,13 +461,16 @@ void GameScreen::buildBackground() {
         const int place = placeInEpisode(level);
         decorationAt_ = kDecorations[episode - 1];
         std::snprintf(path, sizeof path, "data\\BACK\\back%d.jpg", episode);
-        drawIfPresent(image, path, 15, 15);
+        drawOnceIfPresent(image, path, 15, 15);
         std::snprintf(path, sizeof path, "data\\BACK\\%d\\gift%dshadow.tga", episode, episode);
-        drawIfPresent(image, path, decorationAt_.x, decorationAt_.y);
+        drawOnceIfPresent(image, path, decorationAt_.x, decorationAt_.y);
         std::snprintf(path, sizeof path, "data\\BACK\\%d\\gift0%d.jpg", episode, place - 1);
-        drawIfPresent(image, path, decorationAt_.x, decorationAt_.y);
+        drawOnceIfPresent(image, path, decorationAt_.x, decorationAt_.y);
         std::snprintf(path, sizeof path, "data\\BACK\\%d\\gift0%d.jpg", episode, place - 2);
-        if (place > 1 && levelLoading && fileExists(path)) previousDecoration_ = loadSprite(path);
+        if (place > 1 && levelLoading && fileExists(path)) {
+            previousDecorationLoaded_ = findSprite(path) == nullptr;
+            previousDecoration_ = loadSprite(path);
+        }
     }
     if (image) board.drawFrame(image);
 }

@@ -140,6 +140,7 @@ private:
     // The level's own copy of the background picture, drawn into.
     Sprite* backImage_ = nullptr;
     Sprite* previousDecoration_ = nullptr;
+    bool previousDecorationLoaded_ = false; // loaded for this level alone, released with it
     ScreenPoint decorationAt_;
     Dialog* noMoves_ = nullptr;
     SoundGroup* timeupSound_ = nullptr;
