@@ -2,10 +2,12 @@
 // headless, the splash passed at 100 ms of virtual time per frame) and shutdown, against
 // reading every content file into memory once. Reports `ratio` = game / reading in wall time,
 // `cpu_ratio` the same in processor time (steadier on a busy machine: the game's own waits for
-// the disk are left out), and `peak_MB`, the largest resident size a game run reached.
+// the disk are left out), and `peak_MB`, the largest resident size a game run reached. Reads the
+// content of $GIFTFALL_DATA, else of the build folder.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kContentRoot = GIFTFALL_BUILD_DIR;
+const std::string kBuildDir = GIFTFALL_BUILD_DIR;
+const std::string kContentRoot = [] {
+    const char* data = std::getenv("GIFTFALL_DATA");
+    return std::string(data && *data ? data : GIFTFALL_BUILD_DIR);
+}();
 
 // Every file of the data tree and the default settings, read whole.
 size_t readAllContent() {
@@ -43,7 +49,7 @@ size_t readAllContent() {
 
 // One headless run that quits as soon as the start screen is up; its exit code.
 int runToStartScreen(const fs::path& home, const fs::path& script) {
-    const std::string executable = kContentRoot + "/giftfall";
+    const std::string executable = kBuildDir + "/giftfall";
     const pid_t child = fork();
     if (child == 0) {
         setenv("GIFTFALL_HOME", home.c_str(), 1);
