@@ -74,47 +74,14 @@ void widenRow(const uint16_t* in, uint32_t* out, int n, const PixelTables& t) {
     for (; i < n; ++i) out[i] = t.low[in[i] & 0xFF] | t.high[in[i] >> 8];
 }
 
-// A 32-bit destination of whole-byte channels: each source row widened once, then copied or
-// spread over the columns.
-void scaleWholeByteRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch,
-                        uint8_t* dest, int destPitch, const AreaRect& box, const PixelTables& tables,
-                        Band& band) {
-    std::vector<int> columns(static_cast<size_t>(box.w));
-    for (int i = 0; i < box.w; ++i) columns[static_cast<size_t>(i)] = sourceIndex(i, box.w, pictureWidth);
-    std::vector<uint32_t> widened(static_cast<size_t>(pictureWidth));
-    const size_t rowBytes = static_cast<size_t>(box.w) * 4;
-    const uint8_t* previous = nullptr;
-    int previousSource = -1;
-    for (int j = 0; j < box.h; ++j) {
-        uint8_t* row = dest + static_cast<std::ptrdiff_t>(box.y + j) * destPitch +
-                       static_cast<std::ptrdiff_t>(box.x) * 4;
-        const int sy = sourceIndex(j, box.h, pictureHeight);
-        if (!band.shows(sy)) continue;
-        band.wrote(j);
-        if (sy == previousSource) {
-            std::memcpy(row, previous, rowBytes);
-            continue;
-        }
-        const uint16_t* in = source + static_cast<std::ptrdiff_t>(sy) * sourcePitch;
-        auto* out = reinterpret_cast<uint32_t*>(row);
-        if (box.w == pictureWidth) {
-            widenRow(in, out, box.w, tables);
-        } else {
-            widenRow(in, widened.data(), pictureWidth, tables);
-            for (int i = 0; i < box.w; ++i)
-                out[i] = widened[static_cast<size_t>(columns[static_cast<size_t>(i)])];
-        }
-        previous = row;
-        previousSource = sy;
-    }
-}
-
 template <typename Pixel>
 void scaleRows(const uint16_t* source, int pictureWidth, int pictureHeight, int sourcePitch, uint8_t* dest,
                int destPitch, const AreaRect& box, const PixelTables& tables, Band& band) {
     std::vector<int> columns(static_cast<size_t>(box.w));
     for (int i = 0; i < box.w; ++i) columns[static_cast<size_t>(i)] = sourceIndex(i, box.w, pictureWidth);
     const size_t rowBytes = static_cast<size_t>(box.w) * sizeof(Pixel);
+    const bool wide = sizeof(Pixel) == 4 && tables.wholeBytes;
+    std::vector<uint32_t> widened(wide ? static_cast<size_t>(pictureWidth) : 0);
     const uint8_t* previous = nullptr;
     int previousSource = -1;
     for (int j = 0; j < box.h; ++j) {
@@ -131,8 +98,12 @@ void scaleRows(const uint16_t* source, int pictureWidth, int pictureHeight, int 
         const uint16_t* in = source + static_cast<std::ptrdiff_t>(sy) * sourcePitch;
         auto* out = reinterpret_cast<Pixel*>(row);
         if (box.w == pictureWidth) {
+            convertPixels(in, row, box.w, sizeof(Pixel), tables);
+        } else if (wide) {
+            // Each source row widened once, then spread over the columns.
+            convertPixels(in, reinterpret_cast<uint8_t*>(widened.data()), pictureWidth, 4, tables);
             for (int i = 0; i < box.w; ++i)
-                out[i] = static_cast<Pixel>(tables.low[in[i] & 0xFF] | tables.high[in[i] >> 8]);
+                out[i] = static_cast<Pixel>(widened[static_cast<size_t>(columns[static_cast<size_t>(i)])]);
         } else {
             for (int i = 0; i < box.w; ++i) {
                 const uint16_t p = in[columns[static_cast<size_t>(i)]];
@@ -334,9 +305,6 @@ AreaRect scalePicture(const uint16_t* source, int pictureWidth, int pictureHeigh
     else if (bytesPerPixel == 2 && smooth)
         smoothRows<uint16_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
                              band);
-    else if (bytesPerPixel == 4 && tables.wholeBytes)
-        scaleWholeByteRows(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
-                           band);
     else if (bytesPerPixel == 4)
         scaleRows<uint32_t>(source, pictureWidth, pictureHeight, sourcePitch, dest, destPitch, box, tables,
                             band);

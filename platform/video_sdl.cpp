@@ -394,7 +394,7 @@ private:
     }
 
     // The picture at its own size: only the runs of pixels the last frame changed (a falling
-    // snowflake changes a few dozen pixels of a row, not the row).
+    // piece of confetti changes a few dozen pixels of a row, not the row).
     AreaRect paintChangedRuns(SDL_Surface& surface, const AreaRect& box) {
         const int bytes = surface.format->BytesPerPixel, width = frame_.width();
         const int top = frame_.changedTop(), bottom = frame_.changedBottom();

@@ -22,24 +22,16 @@ done
 [ -d "$content/data" ] || { echo "flamegraph: no content in $content (set CONTENT)" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/scripts/xvfb.sh"
+trap clean_up_display_and_work EXIT
 
 # A level long enough for a minute of moves (about one a second), then the game quits.
 printf 'player anna\nwaitscreen logo 20000\nstart quest 20\nwaitscreen readyintro 5000\n' >"$work/play.txt"
 printf 'dump %s/playing.png\nautoplay %d %d\nquit\n' "$work" "$((seconds * 3 / 2))" "$(((seconds + 60) * 1000))" \
   >>"$work/play.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(<"$work/display")" GIFTFALL_DATA=$content GIFTFALL_HOME="$work" \
+start_display
+DISPLAY=$display GIFTFALL_DATA=$content GIFTFALL_HOME="$work" \
   "$game" --window --script "$work/play.txt" >"$work/game.log" 2>&1 &
 game_pid=$!
 for _ in $(seq 600); do [ -e "$work/playing.png" ] && break; sleep 0.1; done

@@ -31,14 +31,8 @@ command -v Xvfb >/dev/null || { echo "idlecpu: Xvfb missing (run scripts/setup.s
 
 ticks_per_s=$(getconf CLK_TCK)
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/scripts/xvfb.sh"
+trap clean_up_display_and_work EXIT
 
 # The phases in the order the walk reaches them, and the limit each is held to (% of a core).
 phases=(start mainmenu options highscores rules players questmap game-rest game-cascade ingamemenu)
@@ -109,10 +103,7 @@ median() { tr ' ' '\n' <<<"$*" | sort -g | awk '{ v[NR] = $1 } END { print v[int
 declare -A results
 rss_list=()
 for run in $(seq 1 "$runs"); do
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  display=":$(<"$work/display")"
+  start_display
 
   home="$work/home$run"
   marks="$work/marks$run"
@@ -139,10 +130,7 @@ for run in $(seq 1 "$runs"); do
   rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
   wait "$game_pid" || { echo "idlecpu: the walk failed" >&2; cat "$work/game.log" >&2; exit 1; }
   game_pid=""
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  rm -f "$work/display"
+  stop_display
   rss_list+=("$((rss_kb / 1024))")
   echo "$line (% of a core), peak RSS $((rss_kb / 1024)) MB"
 done

@@ -24,14 +24,8 @@ command -v Xvfb >/dev/null || { echo "questmemory: Xvfb missing (run scripts/set
 [ -d "$content/data" ] || { echo "questmemory: no content in $content (set CONTENT)" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/scripts/xvfb.sh"
+trap clean_up_display_and_work EXIT
 
 # The first levels of episodes 2 to 6: the quest map shows each new episode before it.
 new_episode=" 6 12 18 25 33 "
@@ -58,10 +52,8 @@ mkdir -p "$marks" "$work/home"
   printf 'dump %s/end.png\nwait 1000\nquit\n' "$marks"
 } >"$work/quest.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(<"$work/display")" GIFTFALL_DATA=$content GIFTFALL_HOME="$work/home" \
+start_display
+DISPLAY=$display GIFTFALL_DATA=$content GIFTFALL_HOME="$work/home" \
   "$game" --window --script "$work/quest.txt" >"$work/game.log" 2>&1 &
 game_pid=$!
 
