@@ -105,6 +105,8 @@ void BM_StartupToStartScreen_vs_readContent(benchmark::State& state) {
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["ratio"] = readSeconds > 0 ? gameSeconds / readSeconds : 0;
     state.counters["cpu_ratio"] = readCpu > 0 ? gameCpu / readCpu : 0;
+    state.counters["game_cpu_ms"] = gameCpu / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["read_cpu_ms"] = readCpu / static_cast<double>(state.iterations()) * 1e3;
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["content_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     fs::remove_all(home);

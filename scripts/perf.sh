@@ -41,8 +41,8 @@ for label, name, target in frames:
     b = find(name)
     print(f"{label}|{b['frame_us']:.0f} us|{b['memcpy_us']:.0f} us memcpy|{b['ratio']:.2f}|{target}")
 s = find("BM_StartupToStartScreen")
-print(f"start-up to start screen (CPU)|x {s['cpu_ratio']:.2f}|reading content once|{s['cpu_ratio']:.2f}|3")
-print(f"start-up to start screen (wall, information)|x {s['ratio']:.2f}|reading content once|{s['ratio']:.2f}|-")
+print(f"start-up to start screen (CPU)|{s['game_cpu_ms']:.0f} ms|{s['read_cpu_ms']:.0f} ms reading content|{s['cpu_ratio']:.2f}|3")
+print(f"start-up to start screen (wall, information)|-|-|{s['ratio']:.2f}|-")
 PY
 
 echo "CPU per screen in a real window (scripts/idlecpu.sh) ..." >&2
