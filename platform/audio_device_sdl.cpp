@@ -56,3 +56,12 @@ private:
 std::unique_ptr<AudioDevice> createSdlAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
 
 void raiseThreadPriority() { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL); }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Where the process may not raise a thread's priority itself, SDL asks the desktop's RealtimeKit
+// over D-Bus and keeps that connection open for the life of the process (only SDL_Quit would
+// close it, and the game never initialises SDL as a whole). SDL is built without frame pointers,
+// so the report's stack ends inside SDL: the suppression names the library. The sanitizer runs
+// are headless and make no other SDL object, so it hides nothing of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
+#endif
