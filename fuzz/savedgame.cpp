@@ -8,13 +8,10 @@
 // values mean all of it); then the record; the rest is the stored board's file.
 #include "game/savedgame.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +24,7 @@
 #include "game/gamesession.h"
 #include "game/levelrules.h"
 #include "game/profilefiles.h"
+#include "scratch_roots.h"
 
 namespace {
 
@@ -104,13 +102,7 @@ bool startMode(GameSession& session, int mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every save is written and synced: on a memory file system that costs nothing.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    scratch = (base / ("giftfall-fuzz-savedgame-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(scratch + "/content");
-    std::atexit([] { std::filesystem::remove_all(scratch); });
-    gamepath::setRoots(scratch + "/content", scratch + "/home");
+    scratch = fuzzing::useScratchRoots("savedgame");
     writeLevelFiles();
     return 0;
 }

@@ -5,8 +5,6 @@
 // that leads to. The game itself is a stand-in that notes nothing.
 #include "screens/screens.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "gui/screenmanager.h"
 #include "platform/video.h"
 #include "render/graph.h"
+#include "scratch_roots.h"
 #include "screens/gamelink.h"
 
 namespace {
@@ -88,12 +87,7 @@ void drive(ScreenManager& manager) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    scratch = (base / ("giftfall-fuzz-screens-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(scratch + "/content");
-    std::atexit([] { std::filesystem::remove_all(scratch); });
-    gamepath::setRoots(scratch + "/content", scratch + "/home");
+    scratch = fuzzing::useScratchRoots("screens");
     registerMenuScreens();
     setGameLink(&game);
     return 0;

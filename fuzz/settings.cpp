@@ -2,12 +2,10 @@
 // "profiles.ini": the current player and the high-score table read as at start-up, the table
 // written back as at exit and read again unchanged, the player's file names kept inside the
 // players' folder, and the player chosen again as a script (and the player list) does.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "config/fileio.h"
@@ -15,6 +13,7 @@
 #include "config/ini.h"
 #include "core/playerdata.h"
 #include "game/profilefiles.h"
+#include "scratch_roots.h"
 #include "shell/gamecommands.h"
 
 namespace {
@@ -39,13 +38,7 @@ void checkProfilePath(const char* player) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The table is written and synced on every input: on a memory file system that costs nothing.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    scratch = (base / ("giftfall-fuzz-settings-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(scratch + "/content");
-    std::atexit([] { std::filesystem::remove_all(scratch); });
-    gamepath::setRoots(scratch + "/content", scratch + "/home");
+    scratch = fuzzing::useScratchRoots("settings");
     return 0;
 }
 
