@@ -14,7 +14,7 @@ constexpr const char* kLeaveGame = R"(key ESCAPE
 waitscreen resumemenu 2000
 wait 700
 press mainmenu
-waitscreen confirm_dlg 1000
+waitscreen confirm_dlg 2000
 press ok
 waitscreen mainmenu 3000
 wait 600

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <random>
 
+#include "computer_player.h"
 #include "program_fixture.h"
 
 namespace {
@@ -137,16 +138,6 @@ wait 600
 press exit
 )";
 
-constexpr const char* kLeave = R"(key ESCAPE
-waitscreen resumemenu 2000
-wait 700
-press mainmenu
-waitscreen confirm_dlg 2000
-press ok
-waitscreen mainmenu 3000
-wait 600
-)";
-
 enum class Damage { Remove, Truncate, Corrupt };
 constexpr const char* kDamageNames[] = {"removed", "cut short", "corrupted"};
 
@@ -184,9 +175,7 @@ protected:
         std::sort(files.begin(), files.end());
         environment["GIFTFALL_DATA"] = tree.string();
         errorLog = home.parent_path() / (home.filename().string() + ".stderr");
-        std::string script = kDrive;
-        for (size_t at; (at = script.find("{leave}")) != std::string::npos;) script.replace(at, 7, kLeave);
-        drive = script;
+        drive = withLeave(kDrive);
     }
     void TearDown() override {
         fs::remove_all(tree);
