@@ -8,11 +8,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/video.h"
 
 namespace platform {
 namespace {
 
 std::atomic<bool> gGone{false};
+std::atomic<bool> gClosing{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 using IoErrorHandler = int (*)(Display*);
@@ -21,6 +25,10 @@ using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 using SetIoErrorExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+using Sync = int (*)(Display*, int);
+
+Display* gDisplay = nullptr;
+Sync gSync = nullptr;
 
 std::atomic<unsigned long> gWatchedWindow{0};
 ErrorHandler gNextErrorHandler = nullptr;
@@ -31,9 +39,14 @@ int connectionLost(Display*) {
     return 0;
 }
 
-// Called once Xlib has given the connection up: returning leaves the display dead (every later
-// Xlib call on it does nothing) and the process running.
-void connectionGivenUp(Display*, void*) { gGone = true; }
+// Called once Xlib has given the connection up: returning leaves the display dead and the
+// process running. Most later Xlib calls on it return at once, but a wait for a particular
+// event (SDL waits so while it unmaps a window) loops forever on a dead connection: lost while
+// the window closes, with everything saved, the game ends here instead.
+void connectionGivenUp(Display*, void*) {
+    gGone = true;
+    if (gClosing) std::_Exit(kExitDisplayLost);
+}
 
 int protocolError(Display* display, XErrorEvent* error) {
     const unsigned long window = gWatchedWindow;
@@ -70,6 +83,9 @@ void watchDisplay(SDL_Window* window) {
         setIo(connectionLost);
         setExit(info.info.x11.display, connectionGivenUp, nullptr);
     }
+    gClosing = false;
+    gDisplay = info.info.x11.display;
+    gSync = symbol<Sync>(xlib, "XSync");
     if (setError) {
         gWatchedWindow = info.info.x11.window;
         const ErrorHandler previous = setError(protocolError);
@@ -83,10 +99,15 @@ void watchDisplay(SDL_Window* window) {
 
 bool displayGone() { return gGone; }
 
-void unwatchDisplay() {
+bool closeDisplay() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     gWatchedWindow = 0;
+    gClosing = true;
+    // A round trip first: a server that has gone away since the last event is noticed here,
+    // where nothing waits on it, rather than inside the window's unmapping.
+    if (!gGone && gDisplay && gSync) gSync(gDisplay, 0);
 #endif
+    return !gGone;
 }
 
 } // namespace platform

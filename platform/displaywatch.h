@@ -12,7 +12,9 @@ namespace platform {
 void watchDisplay(SDL_Window* window);
 // True once the connection or the window is gone; from then on no video call may be made.
 bool displayGone();
-// Stops treating errors about the window as its loss (before the window is destroyed by us).
-void unwatchDisplay();
+// Before the window is destroyed by us: stops treating errors about it as its loss and says
+// whether the display still answers (if not, no video call may be made). Should the display
+// go while the window closes, the process ends with kExitDisplayLost.
+bool closeDisplay();
 
 } // namespace platform

@@ -21,6 +21,11 @@ namespace platform {
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
 
+// The exit status of a game whose display went away. A window whose display is lost while it
+// is being closed (everything is saved by then) ends the process with it at once, since the
+// display library would otherwise wait forever for an answer from the dead server.
+constexpr int kExitDisplayLost = 3;
+
 // A pointer picture: straight (not premultiplied) 0xAARRGGBB pixels, rows top down.
 struct CursorImage {
     int width = 0, height = 0;

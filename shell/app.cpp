@@ -40,6 +40,9 @@
 #include "shell/script.h"
 #include "shell/windowicon.h"
 
+// The window ends the process itself when the display goes while it closes.
+static_assert(kExitDisplayLost == platform::kExitDisplayLost);
+
 namespace {
 
 constexpr const char* SETTINGS_FILE = "game.ini";
