@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/video.h"
-
 namespace platform {
 namespace {
 
 std::atomic<bool> gGone{false};
 std::atomic<bool> gClosing{false};
+std::atomic<int> gClosingExitStatus{0};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 using IoErrorHandler = int (*)(Display*);
@@ -45,7 +44,7 @@ int connectionLost(Display*) {
 // the window closes, with everything saved, the game ends here instead.
 void connectionGivenUp(Display*, void*) {
     gGone = true;
-    if (gClosing) std::_Exit(kExitDisplayLost);
+    if (gClosing) std::_Exit(gClosingExitStatus);
 }
 
 int protocolError(Display* display, XErrorEvent* error) {
@@ -99,9 +98,10 @@ void watchDisplay(SDL_Window* window) {
 
 bool displayGone() { return gGone; }
 
-bool closeDisplay() {
+bool closeDisplay(int exitStatusIfLost) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     gWatchedWindow = 0;
+    gClosingExitStatus = exitStatusIfLost;
     gClosing = true;
     // A round trip first: a server that has gone away since the last event is noticed here,
     // where nothing waits on it, rather than inside the window's unmapping.

@@ -14,7 +14,7 @@ void watchDisplay(SDL_Window* window);
 bool displayGone();
 // Before the window is destroyed by us: stops treating errors about it as its loss and says
 // whether the display still answers (if not, no video call may be made). Should the display
-// go while the window closes, the process ends with kExitDisplayLost.
-bool closeDisplay();
+// go while the window closes, the process ends with the status given.
+bool closeDisplay(int exitStatusIfLost);
 
 } // namespace platform

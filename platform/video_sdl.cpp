@@ -127,7 +127,7 @@ public:
     ~SdlWindow() override {
         if (gOpenWindow == window_) gOpenWindow = nullptr;
         // A display that has gone takes its window with it; SDL would only talk to the void.
-        if (!closeDisplay()) return;
+        if (!closeDisplay(kExitDisplayLost)) return;
         if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
