@@ -206,6 +206,10 @@ bool IniDocument::set(const char* section, const char* key, const char* value) {
             edited.insert(edited.begin() + static_cast<ptrdiff_t>(start), line.begin(), line.end());
         } else {
             const size_t at = scan.skipBlanks(body);
+            // A header whose own line runs on into another "[" has an empty body that no
+            // key can join: a line put in front would turn the rest into a header of its own
+            // and move the keys below it into that section.
+            if (at < scan.size && edited[at] == '[' && scan.lineEnd(body) > at) return false;
             const std::string line = std::string(key) + "=" + value + "\r\n";
             edited.insert(edited.begin() + static_cast<ptrdiff_t>(at), line.begin(), line.end());
         }

@@ -21,7 +21,8 @@ int32_t iniGetInt(const char* file, const char* section, const char* key);
 double iniGetFloat(const char* file, const char* section, const char* key);
 
 // Sets a value, creating the section and the key as needed, and rewrites the whole file:
-// 0 when the file was written, -1 when not (the change then lives in the cache only).
+// 0 when the file was written, -1 when not (the change then lives in the cache only; a key the
+// file could not hold, behind a header line that runs on into another "[", changes nothing).
 int iniSetString(const char* file, const char* section, const char* key, const char* value);
 int iniSetInt(const char* file, const char* section, const char* key, int32_t value); // "%d"
 int iniSetFloat(const char* file, const char* section, const char* key, float value); // "%f"
@@ -66,7 +67,8 @@ public:
     // true, or leaves "" and returns false when the section or key is missing.
     bool get(const char* section, const char* key, char* result, size_t resultSize) const;
     // Edits the bytes as a setter does (nothing is written anywhere); false, with the bytes
-    // unchanged, when memory runs out.
+    // unchanged, when memory runs out or when the section's header line goes on with another
+    // "[" (a new key there could never be read back).
     bool set(const char* section, const char* key, const char* value);
     void sectionNames(char* names, size_t size) const;
 };

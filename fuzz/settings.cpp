@@ -68,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Chosen again by name: the entry it names in the list is that player.
     const std::string name = player.name[0] ? player.name : "fuzz";
-    if (!scriptSelectPlayer(name)) abort();
+    if (!scriptSelectPlayer(name)) {
+        // Refused only where a header line runs on into another "[" and so can hold no new key.
+        if (iniSetInt("profiles.ini", "main", "fuzzprobe", 1) == 0 &&
+            iniSetString("profiles.ini", "users", "fuzzprobe", "x") == 0)
+            abort();
+        return 0;
+    }
     const CurrentPlayer& chosen = currentPlayer();
     iniRelease();
     const std::string listed = iniGetString("profiles.ini", "users", std::to_string(chosen.index).c_str());

@@ -145,6 +145,27 @@ TEST_F(IniTest, SetterEditsExactlyAndWritesThrough) {
     }
 }
 
+TEST_F(IniTest, HeaderRunningOnIntoAnotherBracketTakesNoNewKey) {
+    // The rest of "[main][users]" reads as a line that ends [main] at once; a key put in front of
+    // it would make "[users]" a header and hand it the keys below.
+    const struct {
+        std::string before;
+        int status;
+        std::string after;
+    } cases[] = {
+        {"[main][users]\r\n0=Anna\r\n[users]\r\n0=Bob\r\n", -1, ""},
+        {"[main] \t[x]\r\n", -1, ""},
+        {"[main]\r\n[x]\r\n", 0, "[main]\r\ncurrent=1\r\n[x]\r\n"},
+    };
+    for (const auto& c : cases) {
+        iniRelease();
+        givenFile(c.before);
+        gamepath::forgetCache();
+        EXPECT_EQ(iniSetInt("game.ini", "main", "current", 1), c.status) << c.before;
+        EXPECT_EQ(onDisk(), c.status == 0 ? c.after : c.before) << c.before;
+    }
+}
+
 TEST_F(IniTest, NumberSettersFormatTheirValues) {
     EXPECT_EQ(iniSetInt("game.ini", "main", "volume", -42), 0);
     EXPECT_EQ(iniSetFloat("game.ini", "main", "speed", 0.5f), 0);
