@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -50,7 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char names[256];
     doc.sectionNames(names, sizeof names);
 
-    if (!doc.set(section.c_str(), key.c_str(), "value 1")) abort();
+    if (!doc.set(section.c_str(), key.c_str(), "value 1")) {
+        // Refused only behind a header line that runs on into another "[": nothing changed.
+        if (doc.get(section.c_str(), key.c_str(), result, sizeof result) ||
+            doc.bytes != std::vector<uint8_t>(data, data + size))
+            abort();
+        return 0;
+    }
     if (!doc.get(section.c_str(), key.c_str(), result, sizeof result) || std::strcmp(result, "value 1") != 0)
         abort();
     if (!doc.set(section.c_str(), key.c_str(), "2")) abort();

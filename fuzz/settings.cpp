@@ -35,6 +35,12 @@ void checkProfilePath(const char* player) {
     if (file.find_first_of("\\/") != std::string::npos || file == ".." || file.empty()) abort();
 }
 
+// A write may be refused only where the section's header line runs on into another "[", which
+// leaves the section no room for any key.
+bool takesNewKeys(const char* file, const char* section) {
+    return iniSetString(file, section, "fuzzprobe", "1") == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -59,20 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table[i] = highScores()[i];
         if (!terminated(table[i].name, sizeof table[i].name)) abort();
     }
-    if (saveHighScores() != 0) abort();
-    iniRelease();
-    loadHighScores();
-    for (int i = 0; i < kHighscoreCount; ++i)
-        if (std::strcmp(table[i].name, highScores()[i].name) != 0 || table[i].score != highScores()[i].score)
-            abort();
+    if (saveHighScores() == 0) {
+        iniRelease();
+        loadHighScores();
+        for (int i = 0; i < kHighscoreCount; ++i)
+            if (std::strcmp(table[i].name, highScores()[i].name) != 0 ||
+                table[i].score != highScores()[i].score)
+                abort();
+    } else if (takesNewKeys("game.ini", "highscores")) {
+        abort();
+    }
 
     // Chosen again by name: the entry it names in the list is that player.
     const std::string name = player.name[0] ? player.name : "fuzz";
     if (!scriptSelectPlayer(name)) {
-        // Refused only where a header line runs on into another "[" and so can hold no new key.
-        if (iniSetInt("profiles.ini", "main", "fuzzprobe", 1) == 0 &&
-            iniSetString("profiles.ini", "users", "fuzzprobe", "x") == 0)
-            abort();
+        if (takesNewKeys("profiles.ini", "main") && takesNewKeys("profiles.ini", "users")) abort();
         return 0;
     }
     const CurrentPlayer& chosen = currentPlayer();
