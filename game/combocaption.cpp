@@ -56,6 +56,7 @@ void ComboCaption::makeImage() {
         image.reset();
         return;
     }
+    image->markChanged();
     std::memset(image->pixels, 0, static_cast<size_t>(image->pitch) * image->height);
     drawTextWithAlpha(image.get(), font_, kTextLeft, 0, text);
 }

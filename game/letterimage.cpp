@@ -57,6 +57,7 @@ OwnedSprite makeLetterImage(const char* text) {
     // The letters must be copied, not blended: a blend onto the blank picture would darken their
     // soft edges once here and again when the word is drawn.
     word->lock();
+    word->markChanged();
     std::fill(word->pixels, word->pixels + static_cast<size_t>(word->pitch / 2) * height, uint16_t{0});
     int x = 0;
     for (const char* p = text; *p; ++p) {

@@ -2,6 +2,7 @@
 // two surfaces stand in for the hardware blitter (colour key, stretch) and leave both sprites
 // unlocked, the CPU paths lock what they touch and leave it locked.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -46,6 +47,17 @@ bool isNormalOp(uint32_t op) { return op == OP_MASK || op == OP_ALPHA || op == O
 
 } // namespace
 
+bool Sprite::deferDrawing(DrawKind kind, Sprite* source, int time, std::initializer_list<int32_t> args) {
+    // The back buffer read as a source must hold everything asked for before.
+    if (source && source->recorder) source->recorder->flush();
+    if (recorder) {
+        if (recorder->record(kind, source, time, args)) return true;
+        recorder->drawnDirectly();
+    }
+    markChanged();
+    return false;
+}
+
 bool Sprite::clipRect(int& left, int& top, int& right, int& bottom) const {
     left = std::max(left, int{clipLeft});
     top = std::max(top, int{clipTop});
@@ -72,6 +84,8 @@ void Sprite::blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int 
 void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
                       int time) {
     if (!source || source->width <= 0 || source->height <= 0 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return;
+    if (deferDrawing(DrawKind::Blit, source, time, {x, y, w, h, sx, sy, sw, sh, static_cast<int32_t>(op)}))
         return;
     Sprite& S = *source;
     const int64_t xstep = int64_t{sw} * 65536 / w;
@@ -178,6 +192,7 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
 
 void Sprite::blitFaded(int x, int y, Sprite* source, int opacity, int time) {
     if (!source || source->width <= 0 || source->height <= 0 || opacity <= 15) return;
+    if (deferDrawing(DrawKind::Faded, source, time, {x, y, opacity})) return;
     if (opacity >= 240) {
         blit(x, y, source, OP_ALPHA, time);
         return;
@@ -265,6 +280,8 @@ void Sprite::fillOpaque(int left, int top, int right, int bottom, uint16_t pixel
 }
 
 void Sprite::fillRect(int left, int top, int right, int bottom, uint32_t colour) {
+    if (deferDrawing(DrawKind::Fill, nullptr, 0, {left, top, right, bottom, static_cast<int32_t>(colour)}))
+        return;
     if (!clipRect(left, top, right, bottom)) return;
     const int a = static_cast<int>(colour >> 24);
     if (a == 0 || a >= 0xF0) {
@@ -291,6 +308,7 @@ void Sprite::frameRect(int left, int top, int right, int bottom, int thickness, 
 }
 
 void Sprite::darkenRect(int left, int top, int right, int bottom, int amount) {
+    if (deferDrawing(DrawKind::Darken, nullptr, 0, {left, top, right, bottom, amount})) return;
     if (!clipRect(left, top, right, bottom) || amount < 16) return;
     if (amount >= 240) {
         fillOpaque(left, top, right, bottom, 0);
@@ -303,6 +321,7 @@ void Sprite::darkenRect(int left, int top, int right, int bottom, int amount) {
 }
 
 void Sprite::drawLine(int x1, int y1, int x2, int y2, int32_t colour) {
+    if (deferDrawing(DrawKind::Line, nullptr, 0, {x1, y1, x2, y2, colour})) return;
     lock();
     if (!pixels) return;
     // A pen colour is 0x00BBGGRR; without one the default pen is black.
@@ -361,6 +380,12 @@ void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle) {
 void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[3], const TexPoint uv[3],
                                   int time) {
     if (!source || source->width <= 0 || source->height <= 0 || (op != OP_ALPHA && op != OP_GLYPH)) return;
+    const auto bits = [](float f) { return std::bit_cast<int32_t>(f); };
+    if (deferDrawing(DrawKind::Triangle, source, time,
+                     {static_cast<int32_t>(op), bits(c[0].x), bits(c[0].y), bits(c[1].x), bits(c[1].y),
+                      bits(c[2].x), bits(c[2].y), bits(uv[0].x), bits(uv[0].y), bits(uv[1].x), bits(uv[1].y),
+                      bits(uv[2].x), bits(uv[2].y)}))
+        return;
     Sprite& S = *source;
     lock();
     S.lock();

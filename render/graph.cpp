@@ -62,6 +62,7 @@ void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, pla
     if (!spriteRegistryExists()) createSpriteRegistry(kFirstRegistryCapacity);
     if (!BackBuffer) {
         BackBuffer = new Sprite();
+        BackBuffer->recorder = std::make_unique<FrameRecorder>(*BackBuffer);
         registerSprite(BackBuffer);
     }
     gWindow = window;
@@ -80,6 +81,8 @@ void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, pla
 
 void present() {
     if (!gWindow || !BackBuffer || !BackBuffer->lpSurface) return;
+    // What a frame has recorded so far is shown too (the loading screen presents mid-frame).
+    if (BackBuffer->recorder) BackBuffer->recorder->flush();
     const Surface& s = *BackBuffer->lpSurface;
     // Presenting reads the surface memory directly; no lock is needed for that.
     const bool shown = gWindow->present(s.memory.get(), BackBuffer->clipRight - BackBuffer->clipLeft,

@@ -20,6 +20,11 @@ struct Registry {
 };
 Registry gRegistry;
 
+uint64_t nextChangeStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void copyName(char (&to)[64], const char* from) {
     std::strncpy(to, from ? from : "", sizeof to - 1);
     to[sizeof to - 1] = '\0';
@@ -156,6 +161,7 @@ Sprite* createSpriteWithAlpha(int width, int height, const char* name, uint8_t f
     delete[] sprite->alpha;
     sprite->alpha = new (std::nothrow) uint8_t[bytes ? bytes : 1];
     if (sprite->alpha) std::memset(sprite->alpha, fill, bytes);
+    sprite->markChanged();
     return sprite;
 }
 
@@ -172,7 +178,14 @@ Sprite::Sprite() = default;
 
 Sprite::~Sprite() { freeContents(); }
 
+void Sprite::markChanged() {
+    // An operation still to be drawn must see the pictures as they were when it was asked for.
+    if (pendingIn) pendingIn->flush();
+    changeStamp = nextChangeStamp();
+}
+
 void Sprite::freeContents() {
+    markChanged();
     if (lpSurface) {
         unlock();
         releaseSurface(lpSurface);
@@ -241,6 +254,7 @@ void Sprite::loadPicture() {
         setClipToSize();
         makePixels(*this, true);
         lock();
+        markChanged();
         return;
     }
 
@@ -291,6 +305,7 @@ void Sprite::loadPicture() {
     if (alphaName[0]) loadCompanionAlpha();
     if (width == 0) platform::messageBox(name, "file not found");
     setClipToSize();
+    markChanged();
 }
 
 void Sprite::loadCompanionAlpha() {

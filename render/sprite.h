@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/framerecorder.h"
 #include "render/graph.h"
 
 // Blit modes.
@@ -39,6 +40,13 @@ struct Sprite {
     uint16_t* pixels = nullptr;   // valid while locked (always, for a memory sprite)
     uint8_t* alpha = nullptr;     // width x height bytes per frame; null when none
     Surface* lpSurface = nullptr; // null for a memory sprite
+    // Set anew, unique in the process, whenever the pictures may change: a recorded frame
+    // compares it to know that a source still shows what it showed.
+    uint64_t changeStamp = 0;
+    // The recorder holding an operation that reads this sprite and is not drawn yet.
+    FrameRecorder* pendingIn = nullptr;
+    // The back buffer's alone.
+    std::unique_ptr<FrameRecorder> recorder;
 
     // (time mod period) x frames / period, times before 0 wrapping round; frame 0 when the
     // period is not positive.
@@ -51,6 +59,8 @@ struct Sprite {
 
     void lock();
     void unlock();
+    // Code that writes pixels or alpha itself says so first.
+    void markChanged();
 
     // --- drawing, into this sprite ---
     void blit(int x, int y, Sprite* source, uint32_t op, int time);
@@ -73,6 +83,10 @@ struct Sprite {
                               const TexPoint texCoords[3], int time);
 
 private:
+    friend class FrameRecorder;
+    // Whether the operation was recorded for later instead of drawn now; a drawing that goes
+    // ahead marks this sprite changed first.
+    bool deferDrawing(DrawKind kind, Sprite* source, int time, std::initializer_list<int32_t> args);
     void blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
                   int time);
     void fillOpaque(int left, int top, int right, int bottom, uint16_t pixel);

@@ -136,11 +136,13 @@ public:
     bool exists() const override { return screenManager() != nullptr; }
     ScreenResult update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
     void clear() override {
+        // Recorded from the clear on: a frame equal to the last is neither drawn nor shown.
+        beginBackBufferFrame();
         if (BackBuffer) BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
     }
     void drawAndPresent() override {
         screenManager()->draw(0, 0, BackBuffer);
-        present();
+        if (endBackBufferFrame()) present();
     }
 };
 
@@ -438,6 +440,11 @@ int Shell::run(std::vector<ScriptCommand> script) {
 
     window_->setSmoothScaling(settings_.smoothScaling);
     appInit();
+    // Test runs may draw every skipped frame all the same and fail when it differs.
+    const char* checkDrawing = std::getenv("GIFTFALL_TEST_CHECK_DRAWING");
+    FrameRecorder* recorder = backBufferRecorder();
+    if (headless_ && recorder && checkDrawing && std::string(checkDrawing) == "1")
+        recorder->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
     GameFrameTarget target;
@@ -450,6 +457,11 @@ int Shell::run(std::vector<ScriptCommand> script) {
     // the settings and the high scores.
     const bool displayLost = window_->displayLost();
     GF_LOG_CHECK(displayLost, 1, "window_->displayLost()");
+    if (recorder && recorder->checkFailures() > 0) {
+        std::fprintf(stderr, "giftfall: %d skipped frames differed from their full drawing\n",
+                     recorder->checkFailures());
+        scriptFailed_ = true;
+    }
     saveSettings();
     appShutdown();
     ownWindow_.reset();

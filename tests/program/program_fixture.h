@@ -54,6 +54,8 @@ protected:
             setenv("GIFTFALL_HOME", home.c_str(), 1);
             setenv("GIFTFALL_DATA", GIFTFALL_CONTENT_ROOT, 1);
             unsetenv("GIFTFALL_HEADLESS");
+            // Every frame a headless run skips as unchanged is drawn all the same and compared.
+            setenv("GIFTFALL_TEST_CHECK_DRAWING", "1", 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             if (!errorLog.empty()) {
                 FILE* log = std::fopen(errorLog.c_str(), "a");

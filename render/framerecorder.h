@@ -1,0 +1,76 @@
+// The back buffer's frame recorder: while a frame is recorded, drawing into the back buffer is
+// kept as a list of operations, and at the end of the frame the list is compared with the last
+// frame's. An equal list over unchanged pictures draws an equal picture, so a screen at rest
+// skips its drawing and presenting; any other frame is drawn by running the list. Main thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+struct Sprite;
+
+enum class DrawKind : uint8_t { Blit, Faded, Fill, Darken, Line, Triangle };
+
+// One drawing operation into the back buffer, with everything its result depends on. Records are
+// zero-filled before they are set, so two of them compare byte for byte up to `time` (the time
+// only chooses the source's frame, which is compared itself).
+struct DrawRecord {
+    static constexpr int kMaxArgs = 13;
+    Sprite* source;
+    uint64_t sourceStamp;
+    int32_t args[kMaxArgs]; // the operation's own arguments, floats by their bits
+    int32_t sourceFrame;
+    int16_t clip[4]; // the back buffer's clip rectangle when the operation was asked for
+    int16_t sourceWidth, sourceHeight, sourceFrames;
+    DrawKind kind;
+    uint8_t sourceFlags; // bMask, alpha plane, surface
+    int32_t time;
+};
+
+class FrameRecorder {
+public:
+    explicit FrameRecorder(Sprite& target) : target_(target) {}
+    ~FrameRecorder();
+    FrameRecorder(const FrameRecorder&) = delete;
+    FrameRecorder& operator=(const FrameRecorder&) = delete;
+
+    void beginFrame();
+    // Ends the frame: false when its list equals the last frame's (the target still shows that
+    // picture), true when the target was drawn anew and must be shown.
+    bool endFrame();
+
+    // Called by the target's drawing operations: true when the operation was recorded.
+    bool record(DrawKind kind, Sprite* source, int time, std::initializer_list<int32_t> args);
+    // The target drew outside a recorded frame: the next frame cannot count on its pixels.
+    void drawnDirectly();
+    // Something is about to read or show the target's pixels, or a recorded source is about to
+    // change: what was recorded is drawn now, and the rest of the frame is drawn directly.
+    void flush();
+
+    // Checking: frames found equal are drawn all the same and compared with the picture kept.
+    void setChecking(bool on) { checking_ = on; }
+    int checkFailures() const { return checkFailures_; }
+    // Frames so far whose drawing was skipped as equal to the last.
+    int64_t framesSkipped() const { return framesSkipped_; }
+
+private:
+    enum class Mode : uint8_t { Off, Recording, Direct, Replaying };
+    void replay(const std::vector<DrawRecord>& records);
+    void forgetPendingSources();
+
+    Sprite& target_;
+    Mode mode_ = Mode::Off;
+    std::vector<DrawRecord> current_, last_;
+    bool lastValid_ = false;
+    bool checking_ = false;
+    int checkFailures_ = 0;
+    int64_t framesSkipped_ = 0;
+    std::vector<uint16_t> checkCopy_;
+};
+
+// The back buffer's recorder (created with the back buffer); the shell's frame goes through these.
+void beginBackBufferFrame();
+// True when the back buffer must be presented.
+bool endBackBufferFrame();
+FrameRecorder* backBufferRecorder();
