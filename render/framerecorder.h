@@ -1,7 +1,8 @@
 // The back buffer's frame recorder: while a frame is recorded, drawing into the back buffer is
 // kept as a list of operations, and at the end of the frame the list is compared with the last
 // frame's. An equal list over unchanged pictures draws an equal picture, so a screen at rest
-// skips its drawing and presenting; any other frame is drawn by running the list. Main thread only.
+// skips its drawing and presenting; any other frame draws the list again only where the two lists
+// differ (the damage), in 16-pixel tiles. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,16 +49,40 @@ public:
     // change: what was recorded is drawn now, and the rest of the frame is drawn directly.
     void flush();
 
-    // Checking: frames found equal are drawn all the same and compared with the picture kept.
+    // Checking: every recorded frame is also drawn in full and compared with what was kept or
+    // drawn in part.
     void setChecking(bool on) { checking_ = on; }
     int checkFailures() const { return checkFailures_; }
     // Frames so far whose drawing was skipped as equal to the last.
     int64_t framesSkipped() const { return framesSkipped_; }
+    // Pixels the last frame drew again (the whole target when it was drawn in full).
+    int64_t lastRedrawnPixels() const { return lastRedrawnPixels_; }
+
+    struct Box {
+        int left, top, right, bottom;
+    };
 
 private:
     enum class Mode : uint8_t { Off, Recording, Direct, Replaying };
+    static constexpr int kTile = 16;
+    struct TileCover {
+        bool some, all;
+    };
+    TileCover cover(const Box& box) const;
+    static void drawRecord(Sprite& target, const DrawRecord& record);
     void replay(const std::vector<DrawRecord>& records);
+    // Draws the records again inside the damaged tiles only.
+    void replayDamaged(const std::vector<DrawRecord>& records);
+    // Marks the tiles where this frame's list and the last one's differ; false when they are equal.
+    bool markDamage();
+    void markBox(const Box& box);
+    // Operations whose pixels depend on where they are clipped are drawn whole: their boxes join
+    // the damage, until no more does.
+    void growDamageOverWholeOperations();
+    void collectDamagedRects();
     void forgetPendingSources();
+    void keepPicture();
+    void compareWithKept();
 
     Sprite& target_;
     Mode mode_ = Mode::Off;
@@ -66,7 +91,13 @@ private:
     bool checking_ = false;
     int checkFailures_ = 0;
     int64_t framesSkipped_ = 0;
+    int64_t lastRedrawnPixels_ = 0;
     std::vector<uint16_t> checkCopy_;
+    // Damage: one flag per tile, and the rectangles the flags make.
+    int tileColumns_ = 0, tileRows_ = 0;
+    std::vector<uint8_t> damagedTiles_;
+    std::vector<Box> boxes_; // of current_, as drawn
+    std::vector<Box> damagedRects_;
 };
 
 // The back buffer's recorder (created with the back buffer); the shell's frame goes through these.

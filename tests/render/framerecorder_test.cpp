@@ -115,8 +115,8 @@ TEST_F(FrameRecorderTest, RecordedFramesDrawWhatDirectDrawingDraws) {
 
     std::vector<Op> ops;
     for (int i = 0; i < 30; ++i) ops.push_back(randomOp(random, 4));
-    int framesSame = 0;
-    for (int frame = 0; frame < 60; ++frame) {
+    int framesSame = 0, framesInPart = 0;
+    for (int frame = 0; frame < 200; ++frame) {
         // Half the frames repeat the last one; the others move, add or drop an operation, or
         // change a picture behind an unchanged list.
         bool changed = frame == 0;
@@ -142,8 +142,10 @@ TEST_F(FrameRecorderTest, RecordedFramesDrawWhatDirectDrawingDraws) {
             EXPECT_FALSE(shown) << "frame " << frame;
             ++framesSame;
         }
+        if (shown && recorder->lastRedrawnPixels() < 800 * 600) ++framesInPart;
     }
-    EXPECT_GT(framesSame, 20);
+    EXPECT_GT(framesSame, 50);
+    EXPECT_GT(framesInPart, 30);
     EXPECT_EQ(recorder->framesSkipped(), framesSame);
 }
 
@@ -206,6 +208,25 @@ TEST_F(FrameRecorderTest, PicturesChangedWithinAFrameDrawAsTheyWereWhenAsked) {
         }
         EXPECT_TRUE(samePixels(BackBuffer, reference)) << c.what;
     }
+}
+
+TEST_F(FrameRecorderTest, AMovedPictureRedrawsOnlyTheTilesItLeftAndEntered) {
+    Sprite* background = memorySprite(800, 600, 0x0841);
+    Sprite* piece = memorySprite(10, 10, 0xF800);
+    const auto frame = [&](int x) {
+        beginBackBufferFrame();
+        BackBuffer->fillRect(0, 0, 800, 600, 0xFF000000);
+        BackBuffer->blit(0, 0, background, 0, 0);
+        BackBuffer->blit(x, 304, piece, 0, 0);
+        return endBackBufferFrame();
+    };
+    frame(100);
+    EXPECT_EQ(backBufferRecorder()->lastRedrawnPixels(), 800 * 600);
+    EXPECT_TRUE(frame(104));
+    // One row of tiles, 96 to 127 across: the piece now spans 104 to 113.
+    EXPECT_EQ(backBufferRecorder()->lastRedrawnPixels(), 32 * 16);
+    EXPECT_EQ(at(BackBuffer, 103, 308), 0x0841);
+    EXPECT_EQ(at(BackBuffer, 104, 308), 0xF800);
 }
 
 TEST_F(FrameRecorderTest, CheckingDrawsSkippedFramesAndCatchesAPictureChangedBehindItsBack) {
