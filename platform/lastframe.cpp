@@ -5,7 +5,7 @@
 
 namespace platform {
 
-bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitchBytes) {
+bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitchBytes, ChangedRects changed) {
     const auto* source = reinterpret_cast<const uint8_t*>(pixels);
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     const auto kept = [&](int row) {
@@ -15,6 +15,7 @@ bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitch
     const auto same = [&](int row) { return std::memcmp(kept(row), given(row), rowBytes) == 0; };
     int top = 0, bottom = height;
     const bool resized = width != width_ || height != height_;
+    if (!resized && changed.rects) return replaceInside(source, rowBytes, pitchBytes, changed);
     if (!resized) {
         // Equal rows need no copy either: only the rows from the first difference to the last
         // are taken.
@@ -43,6 +44,44 @@ bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitch
     }
     changedTop_ = top;
     changedBottom_ = bottom;
+    return true;
+}
+
+bool LastFrame::replaceInside(const uint8_t* source, size_t rowBytes, int pitchBytes, ChangedRects changed) {
+    // The runs the rects touch, each compared once: a run taken already is equal by now.
+    int top = height_, bottom = 0;
+    for (int i = 0; i < changed.count; ++i) {
+        top = std::min(top, std::max(changed.rects[i].top, 0));
+        bottom = std::max(bottom, std::min(changed.rects[i].bottom, height_));
+    }
+    for (int row = top; row < bottom; ++row)
+        std::fill_n(&changedChunks_[static_cast<size_t>(row) * static_cast<size_t>(chunksPerRow_)],
+                    chunksPerRow_, 0);
+    int firstChanged = height_, lastChanged = -1;
+    for (int i = 0; i < changed.count; ++i) {
+        const FrameRect& r = changed.rects[i];
+        const int left = std::max(r.left, 0), right = std::min(r.right, width_);
+        if (left >= right) continue;
+        const int firstChunk = left / kChunk, endChunk = (right - 1) / kChunk + 1;
+        for (int row = std::max(r.top, 0); row < std::min(r.bottom, height_); ++row) {
+            uint8_t* flags = &changedChunks_[static_cast<size_t>(row) * static_cast<size_t>(chunksPerRow_)];
+            auto* to = reinterpret_cast<uint8_t*>(&pixels_[static_cast<size_t>(row) * width_]);
+            const uint8_t* from = source + static_cast<size_t>(row) * pitchBytes;
+            for (int chunk = firstChunk; chunk < endChunk; ++chunk) {
+                if (flags[chunk]) continue;
+                const size_t at = static_cast<size_t>(chunk) * kChunk * 2;
+                const size_t bytes = std::min<size_t>(kChunk * 2, rowBytes - at);
+                if (std::memcmp(to + at, from + at, bytes) == 0) continue;
+                std::memcpy(to + at, from + at, bytes);
+                flags[chunk] = 1;
+                firstChanged = std::min(firstChanged, row);
+                lastChanged = std::max(lastChanged, row);
+            }
+        }
+    }
+    if (lastChanged < 0) return false;
+    changedTop_ = firstChanged;
+    changedBottom_ = lastChanged + 1;
     return true;
 }
 

@@ -8,11 +8,22 @@
 
 namespace platform {
 
+// A rectangle of a frame, right and bottom exclusive.
+struct FrameRect {
+    int left, top, right, bottom;
+};
+// Where a new frame may differ from the one given before it; without rects (null), anywhere.
+struct ChangedRects {
+    const FrameRect* rects = nullptr;
+    int count = 0;
+};
+
 class LastFrame {
 public:
     // Keeps `pixels` (width x height RGB565, rows pitchBytes apart) and returns true, or returns
-    // false when they equal the picture kept already.
-    bool replace(const uint16_t* pixels, int width, int height, int pitchBytes);
+    // false when they equal the picture kept already. Only the `changed` rects are compared (and
+    // taken) when they are given and the size is the same.
+    bool replace(const uint16_t* pixels, int width, int height, int pitchBytes, ChangedRects changed = {});
     // The rows the last replace changed, [changedTop, changedBottom): from the first row that
     // differed to the last (all rows after a change of size), so a window repaints only those.
     int changedTop() const { return changedTop_; }
@@ -33,6 +44,8 @@ public:
     int height() const { return height_; }
 
 private:
+    bool replaceInside(const uint8_t* source, size_t rowBytes, int pitchBytes, ChangedRects changed);
+
     std::vector<uint16_t> pixels_;
     int width_ = 0, height_ = 0;
     int changedTop_ = 0, changedBottom_ = 0;

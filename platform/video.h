@@ -68,8 +68,13 @@ public:
 
     // Shows one frame of RGB565 pixels (width x height, rows pitchBytes apart). A frame equal
     // to the one shown last is not shown again; the window repaints the last frame itself
-    // when it is exposed or resized.
-    virtual bool present(const uint16_t* pixels, int width, int height, int pitchBytes) = 0;
+    // when it is exposed or resized. The caller may know where the frame can differ from the
+    // one it gave last (`changed`): only there is it compared and painted.
+    virtual bool present(const uint16_t* pixels, int width, int height, int pitchBytes,
+                         ChangedRects changed) = 0;
+    bool present(const uint16_t* pixels, int width, int height, int pitchBytes) {
+        return present(pixels, width, height, pitchBytes, ChangedRects{});
+    }
     // Frames shown so far: a present of the picture already shown does not count.
     virtual int framesPresented() const = 0;
 
@@ -116,7 +121,9 @@ public:
     bool smoothScaling() const override { return smooth_; }
     void allowScreenSaver(bool allow) override;
     bool screenSaverAllowed() const override { return screenSaverAllowed_; }
-    bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override;
+    using Window::present;
+    bool present(const uint16_t* pixels, int width, int height, int pitchBytes,
+                 ChangedRects changed) override;
     bool pollEvent(Event& event) override;
     void waitEvent(int timeoutMs) override;
     void raise() override { ++raiseCount_; }

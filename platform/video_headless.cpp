@@ -3,9 +3,10 @@
 
 namespace platform {
 
-bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int pitchBytes) {
+bool HeadlessWindow::present(const uint16_t* pixels, int width, int height, int pitchBytes,
+                             ChangedRects changed) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
-    if (frame_.replace(pixels, width, height, pitchBytes)) ++framesPresented_;
+    if (frame_.replace(pixels, width, height, pitchBytes, changed)) ++framesPresented_;
     return true;
 }
 

@@ -228,12 +228,17 @@ public:
     }
     bool screenSaverAllowed() const override { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
-    bool present(const uint16_t* pixels, int width, int height, int pitchBytes) override {
+    using Window::present;
+    bool present(const uint16_t* pixels, int width, int height, int pitchBytes,
+                 ChangedRects changed) override {
         if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
         if (displayGone()) return false;
-        if (!frame_.replace(pixels, width, height, pitchBytes)) return true;
+        if (!frame_.replace(pixels, width, height, pitchBytes, changed)) return true;
         ++framesPresented_;
-        return renderer_ ? paintTexture() : paintSurface(true);
+        changedRects_.assign(changed.rects, changed.rects + (changed.rects ? changed.count : 0));
+        const bool shown = renderer_ ? paintTexture() : paintSurface(true);
+        changedRects_.clear();
+        return shown;
     }
     int framesPresented() const override { return framesPresented_; }
 
@@ -417,6 +422,24 @@ private:
         return {box.x, box.y + top, box.w, bottom - top};
     }
 
+    // The desktop repaints the band of changed rows, or, when the frame came with the rects it
+    // could differ in and is shown at its own size, those rects within the band.
+    std::vector<SDL_Rect> updateRects(const AreaRect& band, const AreaRect& box, int width,
+                                      int height) const {
+        if (band.h <= 0) return {};
+        if (changedRects_.empty() || box.w != width || box.h != height)
+            return {SDL_Rect{band.x, band.y, band.w, band.h}};
+        std::vector<SDL_Rect> rects;
+        for (const FrameRect& r : changedRects_) {
+            const int top = std::max(r.top + box.y, band.y),
+                      bottom = std::min(r.bottom + box.y, band.y + band.h);
+            const int left = std::max(r.left, 0), right = std::min(r.right, width);
+            if (top < bottom && left < right)
+                rects.push_back(SDL_Rect{box.x + left, top, right - left, bottom - top});
+        }
+        return rects;
+    }
+
     // With onlyChanged, a surface that still shows the previous frame as it was painted gets
     // only the rows of the new frame that changed.
     bool paintSurface(bool onlyChanged) {
@@ -457,9 +480,10 @@ private:
                                                         partial ? frame_.changedBottom() : height);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
             if (partial) {
-                const SDL_Rect rect{written.x, written.y, written.w, written.h};
-                const int update = rect.h > 0 ? SDL_UpdateWindowSurfaceRects(window_, &rect, 1) : 0;
-                GF_LOG_CHECK(update != 0, update, "SDL_UpdateWindowSurfaceRects( window_, &rect, 1 )");
+                const std::vector<SDL_Rect> rects = updateRects(written, box, width, height);
+                const int count = static_cast<int>(rects.size());
+                const int update = count > 0 ? SDL_UpdateWindowSurfaceRects(window_, rects.data(), count) : 0;
+                GF_LOG_CHECK(update != 0, update, "SDL_UpdateWindowSurfaceRects( window_, rects, count )");
                 if (update == 0) painted_ = now;
                 return update == 0;
             }
@@ -619,6 +643,8 @@ private:
         bool operator==(const PaintedSurface&) const = default;
     };
     PaintedSurface painted_;
+    // The rects the frame being presented could differ in, when its maker knew them.
+    std::vector<FrameRect> changedRects_;
     bool fullScreen_ = false;
     bool smooth_ = false;
     Windowed windowed_, previous_;

@@ -115,6 +115,7 @@ void FrameRecorder::drawRecord(Sprite& t, const DrawRecord& r) {
 FrameRecorder::~FrameRecorder() { forgetPendingSources(); }
 
 void FrameRecorder::beginFrame() {
+    hintValid_ = false;
     // A frame that never ended (the game quit inside it) is drawn before the next one begins.
     flush();
     mode_ = Mode::Recording;
@@ -159,6 +160,7 @@ bool FrameRecorder::endFrame() {
     } else {
         replayDamaged(current_);
         lastRedrawnPixels_ = area;
+        hintValid_ = true;
         if (checking_) {
             keepPicture();
             replay(current_);
@@ -311,7 +313,15 @@ bool FrameRecorder::record(DrawKind kind, Sprite* source, int time, std::initial
 }
 
 void FrameRecorder::drawnDirectly() {
-    if (mode_ != Mode::Replaying) lastValid_ = false;
+    if (mode_ == Mode::Replaying) return;
+    lastValid_ = false;
+    hintValid_ = false;
+}
+
+const std::vector<FrameRecorder::Box>* FrameRecorder::takePresentHint() {
+    if (!hintValid_) return nullptr;
+    hintValid_ = false;
+    return &damagedRects_;
 }
 
 void FrameRecorder::flush() {
@@ -321,6 +331,7 @@ void FrameRecorder::flush() {
     current_.clear();
     mode_ = Mode::Direct;
     lastValid_ = false;
+    hintValid_ = false;
 }
 
 void FrameRecorder::forgetPendingSources() {

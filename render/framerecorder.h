@@ -61,6 +61,9 @@ public:
     struct Box {
         int left, top, right, bottom;
     };
+    // After a frame drawn in part, once: the rects outside which it equals the frame before
+    // (null otherwise).
+    const std::vector<Box>* takePresentHint();
 
 private:
     enum class Mode : uint8_t { Off, Recording, Direct, Replaying };
@@ -92,6 +95,7 @@ private:
     int checkFailures_ = 0;
     int64_t framesSkipped_ = 0;
     int64_t lastRedrawnPixels_ = 0;
+    bool hintValid_ = false;
     std::vector<uint16_t> checkCopy_;
     // Damage: one flag per tile, and the rectangles the flags make.
     int tileColumns_ = 0, tileRows_ = 0;

@@ -82,11 +82,19 @@ void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, pla
 void present() {
     if (!gWindow || !BackBuffer || !BackBuffer->lpSurface) return;
     // What a frame has recorded so far is shown too (the loading screen presents mid-frame).
-    if (BackBuffer->recorder) BackBuffer->recorder->flush();
+    platform::ChangedRects changed;
+    std::vector<platform::FrameRect> rects;
+    if (FrameRecorder* recorder = BackBuffer->recorder.get()) {
+        recorder->flush();
+        if (const std::vector<FrameRecorder::Box>* damage = recorder->takePresentHint()) {
+            for (const FrameRecorder::Box& b : *damage) rects.push_back({b.left, b.top, b.right, b.bottom});
+            changed = {rects.data(), static_cast<int>(rects.size())};
+        }
+    }
     const Surface& s = *BackBuffer->lpSurface;
     // Presenting reads the surface memory directly; no lock is needed for that.
     const bool shown = gWindow->present(s.memory.get(), BackBuffer->clipRight - BackBuffer->clipLeft,
-                                        BackBuffer->clipBottom - BackBuffer->clipTop, s.pitch);
+                                        BackBuffer->clipBottom - BackBuffer->clipTop, s.pitch, changed);
     GF_LOG_CHECK(!shown, 1, "!gWindow->present( BackBuffer->lpSurface->memory, width, height, pitch )");
 }
 

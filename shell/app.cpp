@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,10 @@ private:
     bool active_ = true;
     bool pointerSeen_ = false;
     bool scriptFailed_ = false;
+    // Test runs: what the window shows must be the back buffer after every frame.
+    bool checkDrawing_ = false;
+    int shownFrameFailures_ = 0;
+    void checkShownFrame();
     int64_t startCounter_ = 0;
     CaptureDevice* capture_ = nullptr; // the recording device, owned by the audio system
     int64_t recordStartTicks_ = 0;
@@ -265,6 +270,7 @@ void Shell::afterFrame() {
     // Every frame is frameMs of virtual time (the loop waits out the rest of a step when
     // frameMs is shorter).
     if (headless_) headless_->advanceClock(int64_t{options_.frameMs} * 1000);
+    if (checkDrawing_) checkShownFrame();
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
     const int64_t nowMs = window_->ticks() * 1000 / std::max<int64_t>(window_->ticksPerSecond(), 1);
     const ScriptRunner::State state = script_->step(nowMs);
@@ -287,6 +293,21 @@ void Shell::queueEvent(const platform::Event& event) {
     GuiMessage message;
     if (toGuiMessage(event, message)) forwardMessage(message);
     if (event.type == platform::Event::Type::Close && loop_) loop_->stop();
+}
+
+void Shell::checkShownFrame() {
+    const std::vector<uint16_t>& shown = headless_->lastFrame();
+    if (!BackBuffer || !BackBuffer->lpSurface || shown.empty()) return;
+    const Surface& s = *BackBuffer->lpSurface;
+    const int width = headless_->frameWidth(), height = headless_->frameHeight();
+    if (width != s.width || height != s.height) return;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(shown.data() + static_cast<size_t>(y) * width,
+                        reinterpret_cast<const uint8_t*>(s.memory.get()) + static_cast<size_t>(y) * s.pitch,
+                        static_cast<size_t>(width) * 2) != 0) {
+            ++shownFrameFailures_;
+            return;
+        }
 }
 
 bool Shell::dumpFrame(const std::string& path) {
@@ -440,11 +461,12 @@ int Shell::run(std::vector<ScriptCommand> script) {
 
     window_->setSmoothScaling(settings_.smoothScaling);
     appInit();
-    // Test runs may draw every skipped frame all the same and fail when it differs.
+    // Test runs may draw every frame in full as well and fail when what was skipped, drawn in
+    // part or shown differs.
     const char* checkDrawing = std::getenv("GIFTFALL_TEST_CHECK_DRAWING");
     FrameRecorder* recorder = backBufferRecorder();
-    if (headless_ && recorder && checkDrawing && std::string(checkDrawing) == "1")
-        recorder->setChecking(true);
+    checkDrawing_ = headless_ && recorder && checkDrawing && std::string(checkDrawing) == "1";
+    if (checkDrawing_) recorder->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
     GameFrameTarget target;
@@ -458,8 +480,14 @@ int Shell::run(std::vector<ScriptCommand> script) {
     const bool displayLost = window_->displayLost();
     GF_LOG_CHECK(displayLost, 1, "window_->displayLost()");
     if (recorder && recorder->checkFailures() > 0) {
-        std::fprintf(stderr, "giftfall: %d skipped frames differed from their full drawing\n",
+        std::fprintf(stderr,
+                     "giftfall: %d frames skipped or drawn in part differed from their full drawing\n",
                      recorder->checkFailures());
+        scriptFailed_ = true;
+    }
+    if (shownFrameFailures_ > 0) {
+        std::fprintf(stderr, "giftfall: %d frames shown differed from the back buffer\n",
+                     shownFrameFailures_);
         scriptFailed_ = true;
     }
     saveSettings();

@@ -322,6 +322,31 @@ TEST(LastFrame, TakesAndNamesOnlyTheRunsThatChanged) {
     EXPECT_EQ(last.pixels(), frame);
 }
 
+TEST(LastFrame, GivenTheChangedRectsComparesOnlyThere) {
+    constexpr int kW = 70, kH = 40;
+    platform::LastFrame last;
+    std::vector<uint16_t> frame(kW * kH, 3);
+    const platform::FrameRect rects[] = {{0, 8, 16, 24}, {48, 16, 70, 32}};
+    const platform::ChangedRects changed{rects, 2};
+    // A first picture is taken whole whatever is said.
+    ASSERT_TRUE(last.replace(frame.data(), kW, kH, kW * 2, changed));
+    EXPECT_EQ(last.changedBottom(), kH);
+    EXPECT_FALSE(last.replace(frame.data(), kW, kH, kW * 2, changed));
+    frame[20 * kW + 60] = 9; // in the second rect: its run, row 20 only
+    ASSERT_TRUE(last.replace(frame.data(), kW, kH, kW * 2, changed));
+    EXPECT_EQ(last.changedTop(), 20);
+    EXPECT_EQ(last.changedBottom(), 21);
+    for (int row = 8; row < 32; ++row)
+        for (int chunk = 0; chunk < 3; ++chunk)
+            EXPECT_EQ(last.chunkChanged(row, chunk), row == 20 && chunk == 1) << row << " " << chunk;
+    EXPECT_EQ(last.pixels(), frame);
+    // The caller vouches for the rest: a change there waits for a present that is not told.
+    frame[2 * kW + 30] = 9;
+    EXPECT_FALSE(last.replace(frame.data(), kW, kH, kW * 2, changed));
+    ASSERT_TRUE(last.replace(frame.data(), kW, kH, kW * 2));
+    EXPECT_EQ(last.pixels(), frame);
+}
+
 TEST(ScalePicture, RepaintsOnlyTheRowsShowingChangedRows) {
     // A picture shown in a box, then changed in rows 3 and 4: painting only the changed rows
     // over the old picture gives what a whole paint of the new one gives, and says where.
