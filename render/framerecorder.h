@@ -61,13 +61,15 @@ public:
     struct Box {
         int left, top, right, bottom;
     };
+    // Damage is kept in squares of this side: small enough that a falling piece of confetti
+    // redraws little more than itself, large enough that a frame has few rectangles.
+    static constexpr int kTile = 8;
     // After a frame drawn in part, once: the rects outside which it equals the frame before
     // (null otherwise).
     const std::vector<Box>* takePresentHint();
 
 private:
     enum class Mode : uint8_t { Off, Recording, Direct, Replaying };
-    static constexpr int kTile = 16;
     struct TileCover {
         bool some, all;
     };

@@ -158,6 +158,7 @@ public:
     void afterFrame() override;
     void beforePass() override;
     void activityChanged(bool active) override;
+    bool gameInPlay() const override { return playRunning_; }
     // PointerHost
     bool pointerInClient() override { return pointerSeen_ && window_ && window_->pointerInside(); }
     void showSystemCursor(int show) override;

@@ -15,12 +15,14 @@ float millisecondsPerTick(platform::Window& window) {
 } // namespace
 
 MainLoop::MainLoop(platform::Window& window, FrameTarget& target, LoopHost& host, int64_t startCounter)
-    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), startCounter) {}
+    : window_(window), target_(target), host_(host), clock_(millisecondsPerTick(window), startCounter),
+      lastEventTicks_(startCounter) {}
 
 void MainLoop::dispatch(const platform::Event& event) {
     using Type = platform::Event::Type;
     // Anything the player does may change the picture: draw every frame again.
     unchangedFrames_ = 0;
+    lastEventTicks_ = window_.ticks();
     switch (event.type) {
     case Type::Minimise: setActive(false); return;
     case Type::Restore: setActive(true); return;
@@ -74,8 +76,12 @@ bool MainLoop::pass() {
     // screen at rest waits for several steps and runs them in one frame (the catch-up a
     // stall gets), since every wake-up costs: whatever changes it by itself shows within
     // those steps, and any event ends the wait at once.
-    const bool resting = unchangedFrames_ >= kRestAfterFrames && !window_.headless();
-    const int waitMs = framed_ ? clock_.msUntilSteps(now, resting ? kRestSteps : 1) : 0;
+    const bool desktop = !window_.headless();
+    const bool resting = unchangedFrames_ >= kRestAfterFrames && desktop;
+    const bool calm = desktop && !host_.gameInPlay() &&
+                      (now - lastEventTicks_) * 1000 >= int64_t{kCalmAfterMs} * window_.ticksPerSecond();
+    const int steps = resting ? kRestSteps : calm ? kCalmSteps : 1;
+    const int waitMs = framed_ ? clock_.msUntilSteps(now, steps) : 0;
     if (waitMs > 0) {
         window_.waitEvent(waitMs);
         return running_;

@@ -2,7 +2,8 @@
 // while the game is active, run only when a logic step is due (and once at the start): in
 // between, the loop waits for an event until the step's time. In a real window a screen at
 // rest (the same picture for a second) wakes only every fourth step and runs the four in one
-// frame, until an event arrives or the picture changes. Minimised or in the background, no
+// frame, until an event arrives or the picture changes; a menu left alone for a few seconds
+// (its confetti still falling) shows every second step. Minimised or in the background, no
 // frame runs and no game time passes.
 // Routes each event: activity and Alt+Enter stay here, the rest goes on to the GUI.
 #pragma once
@@ -28,6 +29,8 @@ public:
     virtual void beforePass() {}
     // The game went into the background or was minimised (false), or came back (true).
     virtual void activityChanged(bool /*active*/) {}
+    // Play runs on the board (every step is shown then, whoever touches the controls).
+    virtual bool gameInPlay() const { return false; }
 };
 
 class MainLoop {
@@ -53,6 +56,10 @@ public:
     // ...and then the steps one frame waits for and runs: below the five a frame may run, so
     // that a late wake-up still counts in full.
     static constexpr int kRestSteps = 4;
+    // A menu nobody has touched for this long is calm: its animations keep their pace, shown
+    // every kCalmSteps steps, until the next event.
+    static constexpr int kCalmAfterMs = 3000;
+    static constexpr int kCalmSteps = 2;
 
 private:
     void dispatch(const platform::Event& event);
@@ -66,6 +73,7 @@ private:
     bool active_ = true;
     bool framed_ = false;     // the first frame has run
     int unchangedFrames_ = 0; // frames in a row that showed nothing new, up to the limit
+    int64_t lastEventTicks_;  // when the last event arrived (the start before any)
     bool systemKey_ = false;  // the last key came with Alt held
     bool running_ = true;
 };

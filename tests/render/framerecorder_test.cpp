@@ -223,8 +223,10 @@ TEST_F(FrameRecorderTest, AMovedPictureRedrawsOnlyTheTilesItLeftAndEntered) {
     frame(100);
     EXPECT_EQ(backBufferRecorder()->lastRedrawnPixels(), 800 * 600);
     EXPECT_TRUE(frame(104));
-    // One row of tiles, 96 to 127 across: the piece now spans 104 to 113.
-    EXPECT_EQ(backBufferRecorder()->lastRedrawnPixels(), 32 * 16);
+    // The tiles under the piece's old and new places, 100 to 113 across and 304 to 313 down.
+    constexpr int kTile = FrameRecorder::kTile;
+    const auto tiles = [](int from, int to) { return (to / kTile - from / kTile + 1) * kTile; };
+    EXPECT_EQ(backBufferRecorder()->lastRedrawnPixels(), tiles(100, 113) * tiles(304, 313));
     EXPECT_EQ(at(BackBuffer, 103, 308), 0x0841);
     EXPECT_EQ(at(BackBuffer, 104, 308), 0xF800);
 }

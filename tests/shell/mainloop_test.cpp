@@ -32,6 +32,8 @@ public:
     void forwardMessage(const GuiMessage& m) override { messages.push_back(m); }
     void toggleFullScreen() override { ++toggles; }
     void activityChanged(bool active) override { activity.push_back(active); }
+    bool inPlay = false;
+    bool gameInPlay() const override { return inPlay; }
 };
 
 struct LoopFixture : ::testing::Test {
@@ -339,6 +341,38 @@ TEST_F(PacingFixture, AScreenAtRestWakesEveryFourStepsUntilSomethingHappens) {
     EXPECT_EQ(std::vector<int>(window.waits.begin() + 1, window.waits.end()),
               std::vector<int>(window.waits.size() - 1, 20));
     EXPECT_EQ(window.framesPresented() - shown, static_cast<int>(window.waits.size()));
+}
+
+TEST_F(PacingFixture, AMenuLeftAloneShowsEverySecondStepUntilTouched) {
+    target.changeEvery = 1; // confetti: a new picture every step
+    runUntil(3000);
+    loop.pass();
+    const int steps = target.steps, draws = target.draws;
+    window.waits.clear();
+    runUntil(4000);
+    loop.pass();
+    EXPECT_EQ(window.waits, std::vector<int>(25, 40));
+    EXPECT_EQ(target.steps - steps, 2 * (target.draws - draws)) << "two steps a frame";
+    EXPECT_NEAR(target.steps, nowMs() / 20, 1) << "game time keeps its pace";
+
+    // A touch: the step due runs at once, and every step is shown again.
+    window.advanceClock(10000);
+    Event move;
+    move.type = Type::MouseMove;
+    window.queueEvent(move);
+    loop.pass();
+    window.waits.clear();
+    runUntil(4500);
+    std::vector<int> wanted(24, 20);
+    wanted[0] = 10; // the rest of the step already begun
+    EXPECT_EQ(window.waits, wanted);
+
+    // Play on the board is shown every step, touched or not.
+    host.inPlay = true;
+    runUntil(9000);
+    window.waits.clear();
+    runUntil(9500);
+    EXPECT_EQ(window.waits, std::vector<int>(25, 20));
 }
 
 // Virtual time costs nothing to wait for, and scripted runs keep one frame per step.
