@@ -18,10 +18,12 @@ bool sameRecord(const DrawRecord& a, const DrawRecord& b) { return std::memcmp(&
 using Box = FrameRecorder::Box;
 
 Box clippedTo(int64_t left, int64_t top, int64_t right, int64_t bottom, const int16_t clip[4]) {
-    return Box{static_cast<int>(std::clamp<int64_t>(left, clip[0], clip[2])),
-               static_cast<int>(std::clamp<int64_t>(top, clip[1], clip[3])),
-               static_cast<int>(std::clamp<int64_t>(right, clip[0], clip[2])),
-               static_cast<int>(std::clamp<int64_t>(bottom, clip[1], clip[3]))};
+    // An empty clip rectangle (right before left) gives an empty box.
+    const int64_t clipRight = std::max(clip[0], clip[2]), clipBottom = std::max(clip[1], clip[3]);
+    return Box{static_cast<int>(std::clamp<int64_t>(left, clip[0], clipRight)),
+               static_cast<int>(std::clamp<int64_t>(top, clip[1], clipBottom)),
+               static_cast<int>(std::clamp<int64_t>(right, clip[0], clipRight)),
+               static_cast<int>(std::clamp<int64_t>(bottom, clip[1], clipBottom))};
 }
 
 // Every pixel the operation may write lies inside its box.
@@ -225,18 +227,27 @@ bool FrameRecorder::markDamage() {
     return damaged;
 }
 
+FrameRecorder::TileSpan FrameRecorder::tilesUnder(const Box& box) const {
+    // Only the part on the picture: a clip rectangle may reach past it.
+    const int left = std::max(box.left, 0), top = std::max(box.top, 0);
+    const int right = std::min<int>(box.right, target_.width),
+              bottom = std::min<int>(box.bottom, target_.height);
+    if (left >= right || top >= bottom) return TileSpan{0, 0, 0, 0};
+    return TileSpan{left / kTile, top / kTile, (right - 1) / kTile + 1, (bottom - 1) / kTile + 1};
+}
+
 void FrameRecorder::markBox(const Box& box) {
-    if (box.left >= box.right || box.top >= box.bottom) return;
-    for (int ty = box.top / kTile; ty <= (box.bottom - 1) / kTile && ty < tileRows_; ++ty)
-        for (int tx = box.left / kTile; tx <= (box.right - 1) / kTile && tx < tileColumns_; ++tx)
+    const TileSpan t = tilesUnder(box);
+    for (int ty = t.top; ty < t.bottom; ++ty)
+        for (int tx = t.left; tx < t.right; ++tx)
             damagedTiles_[static_cast<size_t>(ty) * tileColumns_ + tx] = 1;
 }
 
 FrameRecorder::TileCover FrameRecorder::cover(const Box& box) const {
-    TileCover c{false, true};
-    if (box.left >= box.right || box.top >= box.bottom) return TileCover{false, false};
-    for (int ty = box.top / kTile; ty <= (box.bottom - 1) / kTile && ty < tileRows_; ++ty)
-        for (int tx = box.left / kTile; tx <= (box.right - 1) / kTile && tx < tileColumns_; ++tx) {
+    const TileSpan t = tilesUnder(box);
+    TileCover c{false, t.left < t.right};
+    for (int ty = t.top; ty < t.bottom; ++ty)
+        for (int tx = t.left; tx < t.right; ++tx) {
             const bool d = damagedTiles_[static_cast<size_t>(ty) * tileColumns_ + tx] != 0;
             c.some = c.some || d;
             c.all = c.all && d;

@@ -74,6 +74,10 @@ private:
         bool some, all;
     };
     TileCover cover(const Box& box) const;
+    struct TileSpan {
+        int left, top, right, bottom; // in tiles, right and bottom exclusive
+    };
+    TileSpan tilesUnder(const Box& box) const;
     static void drawRecord(Sprite& target, const DrawRecord& record);
     void replay(const std::vector<DrawRecord>& records);
     // Draws the records again inside the damaged tiles only.

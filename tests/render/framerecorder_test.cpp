@@ -75,6 +75,7 @@ Op randomOp(std::mt19937& random, int sourceCount) {
     op.clip[1] = static_cast<int16_t>(clipped ? pick(0, 300) : 0);
     op.clip[2] = static_cast<int16_t>(clipped ? pick(400, 800) : 800);
     op.clip[3] = static_cast<int16_t>(clipped ? pick(300, 600) : 600);
+    if (clipped && pick(0, 3) == 0) std::swap(op.clip[0], op.clip[2]); // an empty clip rectangle
     static const uint32_t kOps[] = {0, OP_MASK, OP_ALPHA, OP_GLYPH, OP_ADD};
     const int x = pick(-60, 780), y = pick(-60, 580);
     switch (op.kind) {
@@ -146,7 +147,9 @@ TEST_F(FrameRecorderTest, RecordedFramesDrawWhatDirectDrawingDraws) {
     }
     EXPECT_GT(framesSame, 50);
     EXPECT_GT(framesInPart, 30);
-    EXPECT_EQ(recorder->framesSkipped(), framesSame);
+    // A change may also fall where nothing is drawn (a picture no operation shows, an operation too
+    // faint to draw), and such a frame is skipped too.
+    EXPECT_GE(recorder->framesSkipped(), framesSame);
 }
 
 // A frame in which a picture already drawn from is changed, freed or read back: what was drawn
