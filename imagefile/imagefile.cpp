@@ -3,7 +3,10 @@
 #include <new>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "config/fileio.h"
+#include "config/gamepath.h"
 #include "imagefile/jpeg.h"
 #include "imagefile/tga.h"
 
@@ -57,6 +60,23 @@ int ImageFile::loadFromFile(const char* path) {
     if (!path || fileLoadWhole(path, bytes) != kFileOk) return 1;
     return loadFromMemory(std::move(bytes));
 }
+
+int readFileStart(const char* path, FileStart& start) {
+    start = {};
+    FILE* file = path ? gamepath::open(path, "rb") : nullptr;
+    if (!file) return kFileCannotOpen;
+    struct stat info;
+    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) {
+        start.size = info.st_size;
+        start.count = fread(start.bytes, 1, sizeof start.bytes, file);
+    }
+    fclose(file);
+    if (!regular) return kFileCannotOpen;
+    return start.count == 0 ? kFileEmpty : kFileOk;
+}
+
+int ImageFile::loadHeader(const char* path, const FileStart&) { return loadFromFile(path); }
 
 int ImageFile::loadFromMemory(std::vector<uint8_t>) { return -1; }
 

@@ -19,6 +19,17 @@ bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames);
 
 enum class ImageKind { Tga, Avi, Bmp, Jpeg, Rdr, Tva };
 
+// The first bytes of a file and its length: what a reader needs to judge its header.
+struct FileStart {
+    uint8_t bytes[32] = {};
+    size_t count = 0; // bytes read into `bytes`
+    int64_t size = 0; // the whole file's length
+};
+
+// Reads the start of a game-path file: kFileOk, or kFileCannotOpen or kFileEmpty for a file
+// fileLoadWhole could not read either (missing, not a regular file, empty).
+int readFileStart(const char* path, FileStart& start);
+
 class ImageFile {
 public:
     virtual ~ImageFile();
@@ -31,6 +42,11 @@ public:
     // Parses a whole file image and takes the bytes over (move them in); 0 on success. A refused file leaves
     // width 0 (the sprite loader's sign of a missing picture).
     virtual int loadFromMemory(std::vector<uint8_t> bytes);
+    // Size, depth, frames and period as loadFromFile would give them, from the file's start
+    // and length (`path` names the same file, for a reader that must look further), without
+    // decoding: 0 when loadFromFile would accept the file as far as its header and length tell.
+    // Delivers no frames; a later loadFromFile does.
+    virtual int loadHeader(const char* path, const FileStart& start);
     // Frees the file bytes and decoded pixels; 0.
     virtual int releasePixels();
     // Writes one channel of the frame shown at timeMs (the sprite asks for 1 byte per pixel,

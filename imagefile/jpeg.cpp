@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "config/fileio.h"
 #include "imagefile/pixelconvert.h"
 
 namespace {
@@ -65,7 +66,7 @@ JpegImage::~JpegImage() = default;
 int JpegImage::loadFromMemory(std::vector<uint8_t> bytes) {
     releasePixels();
     width_ = height_ = bits_ = 0;
-    if (bytes.empty() || decode(bytes.data(), bytes.size()) != 0) {
+    if (bytes.empty() || decode(bytes.data(), bytes.size(), true) != 0) {
         releasePixels();
         width_ = height_ = bits_ = 0;
         return 1;
@@ -73,8 +74,19 @@ int JpegImage::loadFromMemory(std::vector<uint8_t> bytes) {
     return 0;
 }
 
+int JpegImage::loadHeader(const char* path, const FileStart&) {
+    releasePixels();
+    width_ = height_ = bits_ = 0;
+    std::vector<uint8_t> bytes;
+    if (!path || fileLoadWhole(path, bytes) != kFileOk || decode(bytes.data(), bytes.size(), false) != 0) {
+        width_ = height_ = bits_ = 0;
+        return 1;
+    }
+    return 0;
+}
+
 // Only plain C objects live in this frame: a fatal error longjmps back to the setjmp below.
-int JpegImage::decode(const uint8_t* data, size_t size) {
+int JpegImage::decode(const uint8_t* data, size_t size, bool pixels) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     ErrorHook hook;
@@ -94,6 +106,14 @@ int JpegImage::decode(const uint8_t* data, size_t size) {
         !pictureSizeAllowed(cinfo.image_width, cinfo.image_height, 1)) {
         jpeg_destroy_decompress(&cinfo);
         return 1;
+    }
+    if (!pixels) {
+        // The size and depth the whole decoding gives at full scale.
+        width_ = int(cinfo.image_width);
+        height_ = int(cinfo.image_height);
+        bits_ = cinfo.out_color_space == JCS_RGB ? 24 : 8;
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
     }
     jpeg_start_decompress(&cinfo);
     const size_t rowBytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);

@@ -10,6 +10,9 @@ public:
     // 1 for any decoding error, a truncated picture, a colour space other than grey or RGB, or
     // too large a picture; nothing is kept then.
     int loadFromMemory(std::vector<uint8_t> bytes) override;
+    // Reads the whole file but only its header: errors in the compressed data show only when
+    // it is loaded.
+    int loadHeader(const char* path, const FileStart& start) override;
     int releasePixels() override;
     // Colour pictures convert their RGB; grey pictures give the grey level to all three channels.
     int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
@@ -17,7 +20,8 @@ public:
                         int blueShift, int fourthShift, int destWidth, int destHeight) override;
 
 private:
-    int decode(const uint8_t* data, size_t size);
+    // Without `pixels`, stops after the header.
+    int decode(const uint8_t* data, size_t size, bool pixels);
 
     std::unique_ptr<uint8_t[]> pixels_;
 };

@@ -91,6 +91,10 @@ int TgaFamilyImage::releasePixels() {
     return 0;
 }
 
+int TgaFamilyImage::loadHeader(const char*, const FileStart& start) {
+    return takeHeader(start.bytes, start.count >= kHeaderSize ? start.size : 0);
+}
+
 TgaPixels TgaFamilyImage::frameShownAt(int timeMs) const {
     TgaPixels frame = firstFrame_;
     if (frame.pixels) frame.pixels += frameAt(timeMs) * frameStride_;
@@ -117,33 +121,38 @@ int TgaFamilyImage::convertToFormat(void* destination, int timeMs, int bytesPerP
 
 TgaImage::TgaImage() : TgaFamilyImage(ImageKind::Tga, 0) { frames_ = 1; }
 
-int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+int TgaImage::takeHeader(const uint8_t* file, int64_t size) {
     releasePixels();
     width_ = height_ = bits_ = 0;
-    if (bytes.size() < kHeaderSize) return 1;
-    const Header header = readHeader(bytes.data());
-    const bool colourMap = bytes[1] & 1;
-    const size_t offset = colourMap ? kHeaderSize + kColourMapSize : kHeaderSize;
-    if (!header.acceptable(1) || uint64_t(bytes.size()) < offset + uint64_t(header.frameBytes())) return 1;
-
-    file_ = std::move(bytes);
-    const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
-    firstFrame_ = {file_.data() + offset, header.bits, header.width, header.signedHeight(), palette};
+    if (size < int64_t(kHeaderSize)) return 1;
+    const Header header = readHeader(file);
+    const size_t offset = (file[1] & 1) ? kHeaderSize + kColourMapSize : kHeaderSize;
+    if (!header.acceptable(1) || size < int64_t(offset) + header.frameBytes()) return 1;
     width_ = header.width;
     height_ = header.signedHeight();
     bits_ = header.bits;
     return 0;
 }
 
+int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+    if (takeHeader(bytes.data(), int64_t(bytes.size())) != 0) return 1;
+    file_ = std::move(bytes);
+    const bool colourMap = file_[1] & 1;
+    const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
+    const size_t offset = colourMap ? kHeaderSize + kColourMapSize : kHeaderSize;
+    firstFrame_ = {file_.data() + offset, bits_, width_, height_, palette};
+    return 0;
+}
+
 TvaImage::TvaImage() : TgaFamilyImage(ImageKind::Tva, -1) {}
 
-int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+int TvaImage::takeHeader(const uint8_t* file, int64_t size) {
     releasePixels();
     width_ = height_ = bits_ = frames_ = period_ = 0;
-    if (bytes.size() < kHeaderSize) return 1;
-    const Header header = readHeader(bytes.data());
-    const int32_t period = readInt32(bytes.data() + 4);
-    const int32_t frames = readInt32(bytes.data() + 8);
+    if (size < int64_t(kHeaderSize)) return 1;
+    const Header header = readHeader(file);
+    const int32_t period = readInt32(file + 4);
+    const int32_t frames = readInt32(file + 8);
     if (!header.acceptable(frames)) return 1;
 
     width_ = header.width;
@@ -151,14 +160,20 @@ int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
     bits_ = header.bits;
     frames_ = frames;
     period_ = period;
-    file_ = std::move(bytes);
     // Exact size only: partial bits of the last byte are dropped, as the writer of these files does.
     const int64_t expected =
         int64_t(kHeaderSize) + int64_t(header.rows) * header.width * frames * header.bits / 8;
-    if (expected != int64_t(file_.size())) return 1;
-    if (deliverableDepth(header.bits)) {
-        firstFrame_ = {file_.data() + kHeaderSize, header.bits, header.width, header.signedHeight(),
-                       kGreyPalette.data()};
+    return expected == size ? 0 : 1;
+}
+
+int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {
+    const int result = takeHeader(bytes.data(), int64_t(bytes.size()));
+    if (width_ == 0) return result;
+    file_ = std::move(bytes);
+    if (result != 0) return result;
+    if (deliverableDepth(bits_)) {
+        const Header header = readHeader(file_.data());
+        firstFrame_ = {file_.data() + kHeaderSize, bits_, width_, height_, kGreyPalette.data()};
         frameStride_ = header.frameBytes();
     }
     return 0;

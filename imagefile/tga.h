@@ -21,6 +21,7 @@ class TgaFamilyImage : public ImageFile {
 public:
     ~TgaFamilyImage() override;
     int releasePixels() override;
+    int loadHeader(const char* path, const FileStart& start) override;
     int extractChannel(void* destination, int timeMs, int bytesPerPixel, int pitch, int bits, int shift,
                        int destWidth, int destHeight) override;
     int convertToFormat(void* destination, int timeMs, int bytesPerPixel, int pitch, int redBits,
@@ -31,6 +32,9 @@ protected:
     // noFramesResult: what the writing operations answer while there is nothing to deliver.
     TgaFamilyImage(ImageKind kind, int noFramesResult);
     TgaPixels frameShownAt(int timeMs) const;
+    // Takes the fields of a file of `size` bytes that starts with `file` (a whole header when
+    // size allows): what loadFromMemory answers for that file, delivering nothing.
+    virtual int takeHeader(const uint8_t* file, int64_t size) = 0;
 
     std::vector<uint8_t> file_;
     TgaPixels firstFrame_; // pixels null: nothing to deliver
@@ -45,6 +49,9 @@ public:
     TgaImage();
     // Refuses (1, width 0) a buffer shorter than its header says, or a picture too large.
     int loadFromMemory(std::vector<uint8_t> bytes) override;
+
+private:
+    int takeHeader(const uint8_t* file, int64_t size) override;
 };
 
 // Frames are delivered like TGA pixels (8-bit frames through the grey palette); frame i is the
@@ -57,4 +64,7 @@ public:
     // 0 when the file is exactly header plus frames; 1 otherwise, with the header's fields still
     // set but no frames to deliver. Too large a picture is refused with width 0.
     int loadFromMemory(std::vector<uint8_t> bytes) override;
+
+private:
+    int takeHeader(const uint8_t* file, int64_t size) override;
 };

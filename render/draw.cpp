@@ -47,7 +47,14 @@ bool isNormalOp(uint32_t op) { return op == OP_MASK || op == OP_ALPHA || op == O
 
 } // namespace
 
+void Sprite::decodeWith(Sprite* source) {
+    decode();
+    if (source) source->decode();
+}
+
 bool Sprite::deferDrawing(DrawKind kind, Sprite* source, int time, std::initializer_list<int32_t> args) {
+    // A record keeps what it reads of both sprites: they must be pictures by now.
+    decodeWith(source);
     // The back buffer read as a source must hold everything asked for before.
     if (source && source->recorder) source->recorder->flush();
     if (recorder) {
@@ -68,6 +75,8 @@ bool Sprite::clipRect(int& left, int& top, int& right, int& bottom) const {
 
 void Sprite::blit(int x, int y, Sprite* source, uint32_t op, int time) {
     if (!source) return;
+    // The size a picture turns out to have (0 when it is broken).
+    decodeWith(source);
     blitCore(x, y, source->width, source->height, source, 0, 0, source->width, source->height, op, time);
 }
 
@@ -83,6 +92,7 @@ void Sprite::blitScaled(int x, int y, int w, int h, Sprite* source, int sx, int 
 
 void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy, int sw, int sh, uint32_t op,
                       int time) {
+    decodeWith(source);
     if (!source || source->width <= 0 || source->height <= 0 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return;
     if (deferDrawing(DrawKind::Blit, source, time, {x, y, w, h, sx, sy, sw, sh, static_cast<int32_t>(op)}))
@@ -191,6 +201,7 @@ void Sprite::blitCore(int x, int y, int w, int h, Sprite* source, int sx, int sy
 }
 
 void Sprite::blitFaded(int x, int y, Sprite* source, int opacity, int time) {
+    decodeWith(source);
     if (!source || source->width <= 0 || source->height <= 0 || opacity <= 15) return;
     if (deferDrawing(DrawKind::Faded, source, time, {x, y, opacity})) return;
     if (opacity >= 240) {
@@ -237,6 +248,7 @@ void Sprite::copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, in
 }
 
 void Sprite::blitWithAlpha(int x, int y, Sprite* source) {
+    decodeWith(source);
     blit(x, y, source, OP_ALPHA, 0);
     if (!source || !alpha || !source->alpha) return;
     const int rows = std::min(source->height * frames, source->height * source->frames);
@@ -244,6 +256,7 @@ void Sprite::blitWithAlpha(int x, int y, Sprite* source) {
 }
 
 void Sprite::blitPartWithAlpha(int x, int y, Sprite* source, int sx, int sy, int w, int h) {
+    decodeWith(source);
     blitScaled(x, y, w, h, source, sx, sy, w, h, OP_ALPHA, 0);
     if (!source || !alpha || !source->alpha || w <= 0 || h <= 0) return;
     // Only the part that lies inside the source plane is read.
@@ -358,6 +371,7 @@ int rotationIndex(float angle) {
 }
 
 void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle) {
+    decodeWith(source);
     if (!source || source->width <= 0 || source->height <= 0) return;
     const int index = rotationIndex(angle);
     const float cs = cosTable[index], sn = sinTable[index];
@@ -379,6 +393,7 @@ void Sprite::blitRotated(int cx, int cy, Sprite* source, float angle) {
 
 void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[3], const TexPoint uv[3],
                                   int time) {
+    decodeWith(source);
     if (!source || source->width <= 0 || source->height <= 0 || (op != OP_ALPHA && op != OP_GLYPH)) return;
     const auto bits = [](float f) { return std::bit_cast<int32_t>(f); };
     if (deferDrawing(DrawKind::Triangle, source, time,

@@ -151,6 +151,8 @@ Sprite* createSprite(int width, int height, const char* name) {
     sprite->width = static_cast<int16_t>(width > 0 && width <= kMaxSpriteSide ? width : 0);
     sprite->height = static_cast<int16_t>(height > 0 && height <= kMaxSpriteSide ? height : 0);
     sprite->loadPicture();
+    // Its owner draws into it.
+    sprite->decode();
     return sprite;
 }
 
@@ -186,6 +188,7 @@ void Sprite::markChanged() {
 
 void Sprite::freeContents() {
     markChanged();
+    undecoded_.pending = false;
     if (lpSurface) {
         unlock();
         releaseSurface(lpSurface);
@@ -213,6 +216,7 @@ void Sprite::setClipToSize() {
 }
 
 void Sprite::lock() {
+    decode();
     if (!lpSurface || pixels) return;
     pixels = lpSurface->memory.get();
     pitch = static_cast<int16_t>(lpSurface->pitch);
@@ -227,9 +231,8 @@ void Sprite::unlock() {
 
 namespace {
 
-// A surface of width x (frames x height), or, when none can be had, the sprite's own buffer.
-void makePixels(Sprite& s, bool surface) {
-    const int rows = s.frames * s.height;
+// A surface of width x rows, or, when none can be had, the sprite's own buffer.
+void makePixels(Sprite& s, bool surface, int rows) {
     if (s.width <= 0 || rows <= 0) return;
     if (surface) s.lpSurface = createSurface(s.width, rows, DDSCAPS_SYSTEMMEMORY);
     if (s.lpSurface) {
@@ -252,19 +255,20 @@ void Sprite::loadPicture() {
     bMask = false;
     if (!name[0]) {
         setClipToSize();
-        makePixels(*this, true);
+        makePixels(*this, true, frames * height);
         lock();
         markChanged();
         return;
     }
 
-    std::vector<uint8_t> bytes;
-    if (fileLoadWhole(name, bytes) != kFileOk) {
-        if (width > 0 && height > 0) makePixels(*this, true);
+    // Only the header is read now: most pictures wait for their screen, many for ever.
+    FileStart start;
+    if (readFileStart(name, start) != kFileOk) {
+        if (width > 0 && height > 0) makePixels(*this, true, frames * height);
     } else if (std::unique_ptr<ImageFile> reader = createImageFile(name); !reader) {
         platform::messageBox(name, "unknown file format");
     } else {
-        reader->loadFromMemory(std::move(bytes));
+        reader->loadHeader(name, start);
         const int w = std::abs(reader->width()), h = std::abs(reader->height());
         const int n = reader->frames();
         if (w > 0 && h > 0 && sizeFits(w, h, n)) {
@@ -272,30 +276,7 @@ void Sprite::loadPicture() {
             width = static_cast<int16_t>(w);
             height = static_cast<int16_t>(h);
             frames = static_cast<int16_t>(n);
-            const bool hasAlpha = reader->bits() == 32;
-            if (hasAlpha) alpha = new (std::nothrow) uint8_t[static_cast<size_t>(frames) * height * width]();
-            makePixels(*this, !hasAlpha);
-            lock();
-            const bool isJpeg = std::strstr(name, ".jpg") != nullptr;
-            const int framePeriod = reader->period() / frames;
-            const PixelFormat& f = currentPixelFormat;
-            for (int i = 0; i < frames && pixels; ++i) {
-                uint16_t* at = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) +
-                                                           static_cast<size_t>(i) * height * pitch);
-                reader->convertToFormat(at, i * framePeriod, 2, pitch, f.redBits, f.greenBits, f.blueBits, 0,
-                                        f.redShift, f.greenShift, f.blueShift, 0, width, height);
-                if (alpha) {
-                    reader->extractChannel(alpha + static_cast<size_t>(i) * width * height, i * framePeriod,
-                                           1, width, 8, 0, width, height);
-                } else if (!isJpeg && !bMask) {
-                    for (int y = 0; y < height && !bMask; ++y)
-                        for (int x = 0; x < width; ++x)
-                            if (pixels[static_cast<size_t>(y) * (pitch / 2) + x] == 0) {
-                                bMask = true;
-                                break;
-                            }
-                }
-            }
+            undecoded_ = {true, w, h, n, reader->bits()};
         } else {
             // Refused, or too large to hold: the sprite stays empty.
             width = height = 0;
@@ -308,6 +289,54 @@ void Sprite::loadPicture() {
     markChanged();
 }
 
+void Sprite::decode() {
+    if (!undecoded_.pending) return;
+    const FileLayout file = undecoded_;
+    undecoded_.pending = false;
+    std::unique_ptr<ImageFile> reader = createImageFile(name);
+    if (reader) reader->loadFromFile(name);
+    // The whole file must still be the picture its header announced.
+    if (!reader || std::abs(reader->width()) != file.width || std::abs(reader->height()) != file.height ||
+        reader->frames() != file.frames || reader->bits() != file.bits) {
+        freeContents();
+        width = height = 0;
+        frames = 1;
+        platform::messageBox(name, "file not found");
+        setClipToSize();
+        return;
+    }
+    // The rows are the file's, whatever its user has since made of frames and height (a strip
+    // cut into frames); a companion picture read at load time has already given the alpha plane.
+    const int n = file.frames, h = file.height;
+    const bool hasAlpha = file.bits == 32;
+    const bool ownAlpha = hasAlpha && !alpha;
+    if (ownAlpha) alpha = new (std::nothrow) uint8_t[static_cast<size_t>(n) * h * width]();
+    makePixels(*this, !hasAlpha, n * h);
+    lock();
+    const bool isJpeg = std::strstr(name, ".jpg") != nullptr;
+    const int framePeriod = reader->period() / n;
+    const PixelFormat& f = currentPixelFormat;
+    for (int i = 0; i < n && pixels; ++i) {
+        uint16_t* at = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) +
+                                                   static_cast<size_t>(i) * h * pitch);
+        reader->convertToFormat(at, i * framePeriod, 2, pitch, f.redBits, f.greenBits, f.blueBits, 0,
+                                f.redShift, f.greenShift, f.blueShift, 0, width, h);
+        if (hasAlpha) {
+            if (ownAlpha && alpha)
+                reader->extractChannel(alpha + static_cast<size_t>(i) * width * h, i * framePeriod, 1, width,
+                                       8, 0, width, h);
+        } else if (!isJpeg && !bMask) {
+            for (int y = 0; y < h && !bMask; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (pixels[static_cast<size_t>(y) * (pitch / 2) + x] == 0) {
+                        bMask = true;
+                        break;
+                    }
+        }
+    }
+    markChanged();
+}
+
 void Sprite::loadCompanionAlpha() {
     std::unique_ptr<ImageFile> reader = createImageFile(alphaName);
     if (!reader || reader->loadFromFile(alphaName) != 0) return;
@@ -316,7 +345,7 @@ void Sprite::loadCompanionAlpha() {
     if (w <= 0 || h <= 0 || !sizeFits(w, h, n)) return;
     // A companion whose size differs from the colour picture would make the blits read
     // past the pixels: it is ignored.
-    if ((pixels || lpSurface) && (w != width || h != height || n != frames)) return;
+    if ((pixels || lpSurface || undecoded_.pending) && (w != width || h != height || n != frames)) return;
     period = reader->period() ? reader->period() : 1;
     width = static_cast<int16_t>(w);
     height = static_cast<int16_t>(h);

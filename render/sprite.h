@@ -37,6 +37,9 @@ struct Sprite {
     int16_t pitch = 0;
     int16_t frames = 1;
     bool bMask = false;
+    // A picture read from a file is decoded on its first use: its size, frames and period are
+    // known at once, but pixels, pitch, alpha, lpSurface and bMask only after decode() (which
+    // lock() and every drawing operation call first).
     uint16_t* pixels = nullptr;   // valid while locked (always, for a memory sprite)
     uint8_t* alpha = nullptr;     // width x height bytes per frame; null when none
     Surface* lpSurface = nullptr; // null for a memory sprite
@@ -53,7 +56,11 @@ struct Sprite {
     int frameAt(int time) const;
     void setClipToSize();
     // Reads the picture `name` (or makes a blank surface of the preset size); see loadSprite.
+    // The pixels are left to decode().
     void loadPicture();
+    // Turns a picture read by loadPicture into pixels and alpha plane; nothing once done. A
+    // file that turns out broken then leaves a picture that failed to load (size 0, its box).
+    void decode();
     // Frees pixels, surface and alpha plane.
     void freeContents();
 
@@ -84,6 +91,8 @@ struct Sprite {
 
 private:
     friend class FrameRecorder;
+    // Decodes this sprite and the source an operation reads.
+    void decodeWith(Sprite* source);
     // Whether the operation was recorded for later instead of drawn now; a drawing that goes
     // ahead marks this sprite changed first.
     bool deferDrawing(DrawKind kind, Sprite* source, int time, std::initializer_list<int32_t> args);
@@ -93,6 +102,13 @@ private:
     bool clipRect(int& left, int& top, int& right, int& bottom) const;
     void copyAlphaRows(const uint8_t* from, int fromStride, int x, int y, int w, int rows);
     void loadCompanionAlpha();
+
+    // A picture whose header was read and whose pixels are still to be made.
+    struct FileLayout {
+        bool pending = false;
+        int width = 0, height = 0, frames = 1, bits = 0;
+    };
+    FileLayout undecoded_;
 };
 
 // --- the registry ---

@@ -1,4 +1,5 @@
 // The factory's choice by name, and the TGA and TVA readers as the sprite loader drives them.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -297,6 +298,72 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root_); }
     std::filesystem::path root_;
 };
+
+// The sprite loader reads only a file's start at load time and the whole file on first use:
+// the header must judge every file as the whole load does, and deliver nothing itself.
+TEST(TgaFamilyHeader, AgreesWithAWholeLoad) {
+    const auto tva = tvaFile(200, 2, 4, 3, 24, 0x20, std::vector<uint8_t>(72, 9));
+    auto tvaLong = tva, tvaShort = tva;
+    tvaLong.push_back(0);
+    tvaShort.pop_back();
+    auto tgaShort = tgaFile(24, 2, 2, 0x20, kRows24);
+    tgaShort.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const std::vector<Case> cases = {
+        {"a.tga", tgaFile(24, 2, 2, 0x20, kRows24)},
+        {"a.tga", tgaFile(32, 2, 2, 0x00, std::vector<uint8_t>(16, 7))},
+        {"a.tga", tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(768, 0))},
+        {"a.tga", tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(10, 0))},
+        {"a.tga", tgaShort},
+        {"a.tga", std::vector<uint8_t>(17, 0)},
+        {"a.tga", tgaFile(32, 65535, 65535, 0x20, std::vector<uint8_t>(64, 0))},
+        {"a.tga", tgaFile(0, 2048, 2048, 0x20, {})},
+        {"a.tva", tva},
+        {"a.tva", tvaLong},
+        {"a.tva", tvaShort},
+        {"a.tva", tvaFile(100, 0, 1, 1, 24, 0x20, {})},
+        {"a.tva", tvaFile(100, 64, 1024, 1024, 8, 0x20, {})},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        FileStart start;
+        start.size = static_cast<int64_t>(c.file.size());
+        start.count = std::min(c.file.size(), sizeof start.bytes);
+        std::copy_n(c.file.begin(), start.count, start.bytes);
+        auto whole = createImageFile(c.name), header = createImageFile(c.name);
+        const int wholeResult = whole->loadFromMemory(c.file);
+        EXPECT_EQ(header->loadHeader(nullptr, start), wholeResult) << "case " << i;
+        EXPECT_EQ(header->width(), whole->width()) << "case " << i;
+        EXPECT_EQ(header->height(), whole->height()) << "case " << i;
+        EXPECT_EQ(header->bits(), whole->bits()) << "case " << i;
+        EXPECT_EQ(header->frames(), whole->frames()) << "case " << i;
+        EXPECT_EQ(header->period(), whole->period()) << "case " << i;
+        uint16_t pixel = 0x1234;
+        header->convertToFormat(&pixel, 0, 2, 2, 5, 6, 5, 0, 11, 5, 0, 0, 1, 1);
+        EXPECT_EQ(pixel, 0x1234) << "case " << i;
+    }
+}
+
+TEST_F(ImageFiles, FileStartReadsTheHeadAndLengthOfReadableFilesOnly) {
+    const auto file = tgaFile(24, 2, 2, 0x20, kRows24);
+    ASSERT_EQ(fileSaveWhole("data\\pics\\pic.tga", file.data(), file.size()), 0);
+    ASSERT_EQ(fileSaveWhole("data\\pics\\empty.tga", "", 0), 0);
+    std::filesystem::create_directories(root_ / "home" / "data" / "pics" / "folder.tga");
+    gamepath::forgetCache();
+
+    FileStart start;
+    ASSERT_EQ(readFileStart("DATA\\Pics\\PIC.TGA", start), kFileOk);
+    EXPECT_EQ(start.size, static_cast<int64_t>(file.size()));
+    ASSERT_EQ(start.count, std::min(sizeof start.bytes, file.size()));
+    EXPECT_TRUE(std::equal(start.bytes, start.bytes + start.count, file.begin()));
+    EXPECT_EQ(readFileStart("data\\pics\\empty.tga", start), kFileEmpty);
+    EXPECT_EQ(readFileStart("data\\pics\\folder.tga", start), kFileCannotOpen);
+    EXPECT_EQ(readFileStart("data\\pics\\none.tga", start), kFileCannotOpen);
+    EXPECT_EQ(start.count, 0u);
+}
 
 TEST_F(ImageFiles, LoadFromFileReadsGamePaths) {
     const auto file = tgaFile(24, 2, 2, 0x20, kRows24);

@@ -184,6 +184,15 @@ TEST_F(FrameRecorderTest, PicturesChangedWithinAFrameDrawAsTheyWereWhenAsked) {
              target->blit(50, 100, s, 0, 0);
              releaseSprite(s);
          }},
+        {"a picture from a file drawn for the first time, then read again",
+         [](Sprite* target) {
+             writeTga("recorded\\first.tga", 2, 2, 32, {0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF});
+             Sprite* s = loadSprite("recorded\\first.tga");
+             target->blitScaled(10, 10, 40, 40, s, 0, 0, 2, 2, OP_ALPHA, 0);
+             s->loadPicture();
+             target->blitScaled(60, 10, 40, 40, s, 0, 0, 2, 2, OP_ALPHA, 0);
+             releaseSprite(s);
+         }},
         {"the back buffer read as a picture",
          [](Sprite* target) {
              target->fillRect(0, 0, 50, 50, 0xFF0000FF);

@@ -4,7 +4,10 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "render_fixture.h"
 
@@ -111,13 +114,17 @@ TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind) {
     writeTga("pics\\alpha.tga", 2, 2, 32, {0x80FFFFFF, 0xFF000000, 0x00FFFFFF, 0x10FFFFFF});
 
     Sprite* black = loadSprite("pics\\black.tga");
+    black->decode();
     EXPECT_TRUE(black->bMask);
     EXPECT_NE(black->lpSurface, nullptr);
     EXPECT_EQ(black->alpha, nullptr);
 
-    EXPECT_FALSE(loadSprite("pics\\grey.tga")->bMask);
+    Sprite* grey = loadSprite("pics\\grey.tga");
+    grey->decode();
+    EXPECT_FALSE(grey->bMask);
 
     Sprite* withAlpha = loadSprite("pics\\alpha.tga");
+    withAlpha->decode();
     EXPECT_EQ(withAlpha->lpSurface, nullptr);
     ASSERT_NE(withAlpha->alpha, nullptr);
     EXPECT_EQ(withAlpha->alpha[0], 0x80);
@@ -165,12 +172,51 @@ TEST_F(Sprites, JpegPictureNeverGetsTheColourKey) {
     EXPECT_STREQ(s->alphaName, "back\\_band.tga");
 }
 
+// A JPEG whose header is whole but whose data is cut short is found out only when decoded: it
+// then becomes a picture that failed to load, named in the same box, and draws nothing.
+TEST_F(Sprites, PictureFoundBrokenWhenDecodedIsAMissingPicture) {
+    writeJpeg("back\\cut.jpg");
+    std::string real;
+    ASSERT_TRUE(gamepath::resolveWrite("back\\cut.jpg", real));
+    std::vector<char> bytes;
+    {
+        std::ifstream in(real, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string scanStart("\xFF\xDA");
+    const auto scan = std::search(bytes.begin(), bytes.end(), scanStart.begin(), scanStart.end());
+    ASSERT_NE(scan, bytes.end());
+    bytes.erase(scan + 20, bytes.end());
+    std::ofstream(real, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+
+    testing::internal::CaptureStderr();
+    Sprite* s = loadSprite("back\\cut.jpg");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(s->width, 24);
+
+    Sprite* d = memorySprite(24, 8, 0x1234);
+    testing::internal::CaptureStderr();
+    d->blit(0, 0, s, 0, 0);
+    // (after the decoder's own warning)
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.ends_with("file not found: back\\cut.jpg\n")) << err;
+    EXPECT_EQ(s->width, 0);
+    EXPECT_EQ(s->height, 0);
+    EXPECT_EQ(s->pixels, nullptr);
+    EXPECT_EQ(at(d, 12, 4), 0x1234);
+    testing::internal::CaptureStderr();
+    d->blit(0, 0, s, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // one box only
+}
+
 TEST_F(Sprites, CompanionPictureSuppliesTheAlpha) {
     writeTga("a\\b.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
     writeTga("a\\_b.tga", 2, 2, 24, {0x00000080, 0x00000080, 0x000000FF, 0x00000000});
     writeTga("a\\c.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
 
     Sprite* b = loadSprite("a\\b.tga");
+    b->decode();
     EXPECT_STREQ(b->alphaName, "a\\_b.tga");
     ASSERT_NE(b->alpha, nullptr);
     // A 24-bit companion gives its blue byte.
@@ -178,7 +224,9 @@ TEST_F(Sprites, CompanionPictureSuppliesTheAlpha) {
     EXPECT_EQ(b->alpha[2], 0xFF);
     EXPECT_EQ(b->alpha[3], 0x00);
 
-    EXPECT_EQ(loadSprite("a\\c.tga")->alpha, nullptr);
+    Sprite* c = loadSprite("a\\c.tga");
+    c->decode();
+    EXPECT_EQ(c->alpha, nullptr);
 
     // With its alpha, the picture now blends.
     Sprite* d = memorySprite(2, 2, 0x0000);
@@ -215,10 +263,33 @@ TEST_F(Sprites, AnimationFramesLandInTheirOwnRows) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(at(s, 0, i), colorToPixel(0x400000u * (i + 1))) << "frame " << i;
 }
 
+// A picture is read at once but decoded on its first use: layouts have its size before, and a
+// strip its user cuts into frames before then still shows the file's rows as its frames.
+TEST_F(Sprites, PicturesAreDecodedOnFirstUseInTheFilesLayout) {
+    const std::vector<uint32_t> reds = {0x00400000, 0x00800000, 0x00C00000, 0x00FF0000};
+    writeTga("lazy\\strip.tga", 1, 4, 24, reds);
+    Sprite* s = loadSprite("lazy\\strip.tga");
+    EXPECT_EQ(s->width, 1);
+    EXPECT_EQ(s->height, 4);
+    EXPECT_EQ(s->pixels, nullptr);
+    EXPECT_EQ(s->lpSurface, nullptr);
+
+    s->frames = 4;
+    s->height = 1;
+    s->period = 400;
+    Sprite* d = memorySprite(1, 1);
+    for (int i = 0; i < 4; ++i) {
+        d->blit(0, 0, s, 0, i * 100);
+        EXPECT_EQ(at(d, 0, 0), colorToPixel(reds[i])) << "frame " << i;
+    }
+    EXPECT_NE(s->lpSurface, nullptr);
+}
+
 TEST_F(Sprites, CompanionOfAnotherSizeIsIgnored) {
     writeTga("m\\p.tga", 2, 2, 24, {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000});
     writeTga("m\\_p.tga", 4, 4, 24, std::vector<uint32_t>(16, 0x80));
     Sprite* p = loadSprite("m\\p.tga");
+    p->decode();
     EXPECT_EQ(p->width, 2);
     EXPECT_EQ(p->alpha, nullptr);
 }
