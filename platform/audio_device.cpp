@@ -1,67 +1,42 @@
 #include "platform/audio_device.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "platform/mixer.h"
 
 namespace {
 
 // Keeps the mixer's clock running at real time, so one-shot sounds end and streams advance
-// exactly as they would on a sound card nobody listens to.
-class NullAudioDevice : public AudioDevice {
+// exactly as they would on a sound card nobody listens to. No thread and no samples: the mixer
+// moves itself on to the time of each call, so a quiet game costs nothing here.
+class NullAudioDevice : public AudioDevice, private MixClock {
 public:
     ~NullAudioDevice() override { stop(); }
 
     bool start(Mixer& mixer) override {
         stop();
-        running_ = true;
-        thread_ = std::thread([this, &mixer] { run(mixer); });
+        begin_ = std::chrono::steady_clock::now();
+        mixer_ = &mixer;
+        mixer.followClock(this);
         return true;
     }
 
     void stop() override {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            running_ = false;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (mixer_) mixer_->followClock(nullptr);
+        mixer_ = nullptr;
     }
 
 private:
-    void run(Mixer& mixer) {
-        using Clock = std::chrono::steady_clock;
-        // A sound card's period (2048 frames, 46 ms, as many cards use): waking more often
-        // than a real device would only costs processor time.
-        constexpr int CHUNK = 2048;
-        constexpr auto PERIOD = std::chrono::microseconds(int64_t{CHUNK} * 1000000 / Mixer::kOutputRate);
-        std::vector<int16_t> scratch(CHUNK * 2);
-        const auto begin = Clock::now();
-        int64_t mixed = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (running_) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
-            const int64_t due = elapsed.count() * Mixer::kOutputRate / 1000000;
-            lock.unlock();
-            while (mixed + CHUNK <= due) {
-                mixer.mix(scratch.data(), CHUNK);
-                mixed += CHUNK;
-            }
-            lock.lock();
-            wake_.wait_for(lock, PERIOD, [this] { return !running_; });
-        }
+    int64_t framesDue() override {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin_);
+        return elapsed.count() * Mixer::kOutputRate / 1000000;
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool running_ = false;
-    std::thread thread_;
+    Mixer* mixer_ = nullptr;
+    std::chrono::steady_clock::time_point begin_;
 };
 
 void put16(FILE* f, uint16_t v) {

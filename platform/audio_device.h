@@ -20,7 +20,7 @@ public:
 
 // The default output through SDL2 (audio subsystem only); its start fails without a device.
 std::unique_ptr<AudioDevice> createSdlAudioDevice();
-// A device that mixes at real time into nowhere.
+// A device that keeps the mixer on real time without making any sound (no thread of its own).
 std::unique_ptr<AudioDevice> createNullAudioDevice();
 
 // Mixes only when asked, on the caller's thread.

@@ -81,6 +81,20 @@ bool mixFormatSupported(const PcmFormat& format);
 // Left and right gain of a volume and pan pair (the curve the mixer applies).
 void mixGains(int32_t volume, int32_t pan, float& left, float& right);
 
+// Real time for a mixer that no device pulls: how many output frames are due since it was
+// attached. The mixer brings itself up to that count whenever it is called.
+class MixClock {
+public:
+    virtual ~MixClock() = default;
+    virtual int64_t framesDue() = 0;
+};
+
+// How the mixer runs its voices: Fast takes whole runs of frames at once where nothing changes
+// (no ramp, no wrap, no end fade; at the output rate without interpolating); PerFrame steps
+// every frame through the one general loop, the reference the fast loops must equal sample
+// for sample.
+enum class MixPath { Fast, PerFrame };
+
 class Mixer {
 public:
     static constexpr int kOutputRate = 44100;
@@ -88,7 +102,7 @@ public:
     // Frames over which a start, a stop or a level change is ramped, so nothing clicks.
     static constexpr int kRampFrames = 64;
 
-    Mixer();
+    explicit Mixer(MixPath path = MixPath::Fast);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -102,6 +116,12 @@ public:
 
     // Mixes the next `frames` output frames (interleaved stereo) of every playing buffer.
     void mix(int16_t* out, int frames);
+    // Moves every buffer, ramp and fade on by `frames` output frames exactly as mix would,
+    // without making the samples nobody hears.
+    void advance(int64_t frames);
+    // From now on the mixer advances itself to the clock's count before every call (a device
+    // that only keeps time); null detaches the clock. The clock must outlive its attachment.
+    void followClock(MixClock* clock);
 
     // Paused, every buffer holds its place and the output fades to silence over kRampFrames;
     // resumed, everything plays on from where it stopped, fading back in.
@@ -116,7 +136,14 @@ private:
     struct Tail;
     void mixVoice(MixVoice& voice, float* acc, int frames);
     void startTail(MixVoice& voice);
+    // The lock every call takes, with the mixer brought up to its clock's time.
+    std::unique_lock<std::mutex> hold();
+    void advanceLocked(int64_t frames);
+    // Frames of the pass that are mixed: paused, only what is left of the fade to silence.
+    int liveFrames(int frames) const;
+    void stepOutputRamp(float* acc, int frames);
 
+    const MixPath path_;
     mutable std::mutex mutex_;
     std::vector<MixBuffer*> buffers_;
     std::vector<Tail> tails_;
@@ -126,4 +153,6 @@ private:
     float outputGain_ = 1.0f;
     float outputStep_ = 0.0f;
     int outputRampLeft_ = 0;
+    MixClock* clock_ = nullptr;
+    int64_t clockFrames_ = 0; // frames of the clock the mixer has advanced through
 };

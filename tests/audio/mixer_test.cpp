@@ -1,7 +1,9 @@
 // The software mixer heard through the capture device: levels and pan on the volume curve,
-// format conversion and resampling, click-free starts and stops, shared sample memory.
+// format conversion and resampling, click-free starts and stops, shared sample memory, the fast
+// loops against the frame-by-frame loop, and time kept without mixing.
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,177 @@ TEST_F(MixerTest, RefusesFormatsItCannotPlay) {
     wrongAlign.blockAlign = 3;
     EXPECT_EQ(mixer.createBuffer(wrongAlign, 4096, kMixBufferStatic), nullptr);
     EXPECT_EQ(mixer.createBuffer(pcmFormat(2, 16, 44100), 3, kMixBufferStatic), nullptr);
+}
+
+// Full-scale noise, so two voices together clip and every sample differs from its neighbour.
+MixBuffer* noiseBuffer(Mixer& mixer, const PcmFormat& format, uint32_t bytes, uint32_t seed) {
+    MixBuffer* b = mixer.createBuffer(format, bytes, kMixBufferStreaming);
+    if (!b) return nullptr;
+    void* p = nullptr;
+    uint32_t n = 0;
+    b->lock(0, bytes, &p, &n, nullptr, nullptr);
+    for (uint32_t i = 0; i < n; ++i) {
+        seed = seed * 214013 + 2531011;
+        static_cast<uint8_t*>(p)[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    b->unlock(p, n, nullptr, 0);
+    return b;
+}
+
+// One voice of the table below, with a second one beside it: played, re-levelled and panned
+// in mid-pass, jumped, stopped, paused and resumed, in passes of uneven length.
+struct VoiceCase {
+    int channels, bits, rate;
+    uint32_t bytes;
+    bool looping;
+    int32_t volume, pan;
+};
+
+std::string describe(const VoiceCase& c) {
+    return std::to_string(c.channels) + " ch, " + std::to_string(c.bits) + " bit, " + std::to_string(c.rate) +
+           " Hz, " + (c.looping ? "looping" : "once");
+}
+
+// Runs the scene on `mixer`: `pass` moves it on by a number of frames (mixing or not), and
+// `check` looks at both voices after every pass.
+void playScene(Mixer& mixer, const VoiceCase& c, const std::function<void(int)>& pass,
+               const std::function<void(MixBuffer*, MixBuffer*)>& check) {
+    MixBuffer* voice = noiseBuffer(mixer, pcmFormat(c.channels, c.bits, c.rate), c.bytes, 7);
+    MixBuffer* other = noiseBuffer(mixer, pcmFormat(2, 16, 44100), 40000, 11);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(other, nullptr);
+    const uint32_t align = static_cast<uint32_t>(c.channels * c.bits / 8);
+    voice->setVolume(c.volume);
+    voice->setPan(c.pan);
+    other->play(true);
+    const std::function<void()> steps[] = {
+        [&] { voice->play(c.looping); }, [&] { voice->setVolume(c.volume / 2); },
+        [&] { voice->setPan(-c.pan); },  [&] { voice->setCurrentPosition(c.bytes / 3 / align * align); },
+        [&] { mixer.setPaused(true); },  [&] { mixer.setPaused(false); },
+        [&] { voice->stop(); },          [&] { voice->play(c.looping); },
+        [&] { other->stop(); },          [] {},
+    };
+    const int passes[] = {1000, 37, 4410, 1, 2048, 64, 30000, 129, 777, 9000};
+    for (size_t k = 0; k < std::size(steps); ++k) {
+        steps[k]();
+        pass(passes[k]);
+        check(voice, other);
+    }
+    mixer.releaseBuffer(voice);
+    pass(500);
+    mixer.releaseBuffer(other);
+    pass(500);
+}
+
+const VoiceCase kVoiceCases[] = {
+    {2, 16, 44100, 131072, true, 0, 0},       // the music's ring
+    {2, 16, 44100, 60000, false, -300, 2500}, // an effect at the output rate
+    {1, 16, 44100, 30002, true, -1200, -700}, {2, 8, 44100, 20000, false, 0, 10000},
+    {1, 8, 44100, 9001, true, -40, 0},        {1, 16, 22050, 40000, false, -512, 300}, // resampled
+    {2, 16, 48000, 50000, true, -10, -10000}, {1, 8, 11025, 5000, true, -2000, 1500},
+    {2, 8, 96000, 70000, false, 0, -50},      {2, 16, 1000, 400, true, 0, 0}, // a ring shorter than one pass
+};
+
+TEST(MixerPaths, FastLoopsGiveTheSamplesOfTheFrameByFrameLoop) {
+    for (const VoiceCase& c : kVoiceCases) {
+        std::vector<int16_t> heard[2];
+        const MixPath paths[2] = {MixPath::Fast, MixPath::PerFrame};
+        for (int i = 0; i < 2; ++i) {
+            Mixer mixer(paths[i]);
+            CaptureDevice capture;
+            capture.start(mixer);
+            playScene(
+                mixer, c, [&](int frames) { capture.render(frames); }, [](MixBuffer*, MixBuffer*) {});
+            heard[i] = capture.samples();
+        }
+        ASSERT_EQ(heard[0].size(), heard[1].size());
+        size_t same = 0;
+        while (same < heard[0].size() && heard[0][same] == heard[1][same]) ++same;
+        EXPECT_EQ(same, heard[0].size()) << describe(c) << ": the paths part at this sample";
+        EXPECT_GT(channelRms(heard[0], 0, 0, heard[0].size() / 2), 1000) << describe(c);
+    }
+}
+
+// A mixer that only keeps time ends every pass where a mixing one does: the same cursors and
+// states after each pass, and the same samples once both mix again (levels and ramps alike).
+TEST(MixerPaths, AdvancingKeepsTheStateMixingWould) {
+    for (const VoiceCase& c : kVoiceCases) {
+        Mixer mixing, advancing;
+        CaptureDevice heard;
+        heard.start(mixing);
+        std::vector<std::pair<uint32_t, uint32_t>> states[2];
+        auto record = [&states](int i) {
+            return [&states, i](MixBuffer* voice, MixBuffer* other) {
+                uint32_t play = 0, status = 0, otherStatus = 0;
+                voice->getCurrentPosition(&play, nullptr);
+                voice->getStatus(&status);
+                other->getStatus(&otherStatus);
+                states[i].push_back({play, status | otherStatus << 8});
+            };
+        };
+        playScene(
+            mixing, c, [&](int frames) { heard.render(frames); }, record(0));
+        playScene(
+            advancing, c, [&](int frames) { advancing.advance(frames); }, record(1));
+        EXPECT_EQ(states[0], states[1]) << describe(c);
+
+        // Then a voice kept going for 100 s (advanced in one call), and heard in mid-ramp.
+        constexpr int64_t kLong = int64_t{100} * 44100 + 17;
+        std::vector<int16_t> after[2];
+        Mixer* mixers[2] = {&mixing, &advancing};
+        for (int i = 0; i < 2; ++i) {
+            MixBuffer* voice = noiseBuffer(*mixers[i], pcmFormat(c.channels, c.bits, c.rate), c.bytes, 3);
+            voice->play(c.looping);
+            voice->setVolume(-700);
+            if (i == 1) advancing.advance(kLong);
+            for (int64_t left = kLong; i == 0 && left > 0; left -= 44100) {
+                heard.clear();
+                heard.render(static_cast<int>(std::min<int64_t>(left, 44100)));
+            }
+            voice->setVolume(-100); // heard from the middle of this ramp
+            if (i == 1) advancing.advance(20);
+            if (i == 0) heard.render(20);
+            CaptureDevice capture;
+            capture.start(*mixers[i]);
+            capture.render(3000);
+            after[i] = capture.samples();
+        }
+        EXPECT_EQ(after[0], after[1]) << describe(c);
+    }
+}
+
+// The null device's arrangement: the mixer moves itself on to its clock at every call.
+TEST(MixerPaths, FollowsItsClockAtEveryCall) {
+    struct TestClock : MixClock {
+        int64_t due = 500;
+        int64_t framesDue() override { return due; }
+    } clock;
+    Mixer mixer;
+    mixer.followClock(&clock);
+    MixBuffer* ring = noiseBuffer(mixer, pcmFormat(2, 16, 44100), 40000, 5);
+    MixBuffer* once = noiseBuffer(mixer, pcmFormat(1, 16, 22050), 2000, 5); // 1000 frames: 2000 out
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(once, nullptr);
+    ring->play(true);
+    once->play(false);
+    clock.due += 1500;
+    uint32_t play = 0, status = 0;
+    ring->getCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 1500u * 4);
+    once->getStatus(&status);
+    EXPECT_EQ(status, kMixStatusPlaying);
+    clock.due += 600;
+    once->getStatus(&status);
+    EXPECT_EQ(status, 0u) << "ended on time";
+    ring->getCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 2100u * 4);
+    clock.due += 10000; // wraps the 10000-frame ring
+    ring->getCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 2100u * 4);
+    mixer.followClock(nullptr);
+    clock.due += 1000;
+    ring->getCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 2100u * 4) << "detached, the clock is not read again";
 }
 
 } // namespace
