@@ -144,13 +144,7 @@ void audioShutdown() {
     a.mixer.reset();
 }
 
-void audioServicePass() {
-    std::lock_guard<std::recursive_mutex> guard(audioLock());
-    for (int i = 0; i < soundRegistryCount(); ++i) {
-        Sound* s = soundRegistrySlot(i);
-        if (s && (s->flags & kSndServiced)) s->update();
-    }
-}
+void audioServicePass() { updateServicedSounds(); }
 
 void switchMusic(int kind) {
     std::string track;

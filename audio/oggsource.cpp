@@ -22,6 +22,9 @@ long tellCallback(void* source) { return static_cast<long>(static_cast<ByteStrea
 // The stream object is owned by the source, not by the decoder.
 const ov_callbacks STREAM_CALLBACKS = {readCallback, seekCallback, nullptr, tellCallback};
 
+// About 0.37 s of 44100 Hz stereo: seven of the audio thread's 50 ms refills.
+constexpr size_t kDecodeBlock = 65536;
+
 } // namespace
 
 OggSource::OggSource() : vf_(std::make_unique<OggVorbis_File>()) {}
@@ -60,18 +63,34 @@ int OggSource::openStream(std::unique_ptr<ByteStream> stream) {
 
 void OggSource::rewind() {
     position = 0;
+    aheadAt_ = aheadEnd_ = 0;
     if (stream_) ov_pcm_seek(vf_.get(), 0);
+}
+
+bool OggSource::decodeAhead() {
+    ahead_.resize(kDecodeBlock);
+    aheadAt_ = aheadEnd_ = 0;
+    while (aheadEnd_ < ahead_.size()) {
+        int bitstream = 0;
+        const long got = ov_read(vf_.get(), reinterpret_cast<char*>(ahead_.data() + aheadEnd_),
+                                 static_cast<int>(ahead_.size() - aheadEnd_), 0 /* little-endian */, 2,
+                                 1 /* signed */, &bitstream);
+        if (got <= 0) break;
+        aheadEnd_ += static_cast<size_t>(got);
+    }
+    return aheadEnd_ > 0;
 }
 
 int32_t OggSource::fill(uint8_t* out, int32_t length) {
     int32_t count = 0;
     while (count < length && position < dataLength) {
-        int bitstream = 0;
-        const long got = ov_read(vf_.get(), reinterpret_cast<char*>(out + count), length - count,
-                                 0 /* little-endian */, 2, 1 /* signed */, &bitstream);
-        if (got <= 0) break;
-        count += static_cast<int32_t>(got);
-        position += static_cast<int32_t>(got);
+        if (aheadAt_ == aheadEnd_ && !decodeAhead()) break;
+        const size_t n = std::min({static_cast<size_t>(length - count), aheadEnd_ - aheadAt_,
+                                   static_cast<size_t>(dataLength - position)});
+        std::memcpy(out + count, ahead_.data() + aheadAt_, n);
+        aheadAt_ += n;
+        count += static_cast<int32_t>(n);
+        position += static_cast<int32_t>(n);
     }
     return count;
 }
@@ -92,6 +111,7 @@ int32_t OggSource::readPcm(void* buffer, int32_t length, bool loop) {
 }
 
 int OggSource::closeSource(int code) {
+    aheadAt_ = aheadEnd_ = 0;
     if (stream_) {
         ov_clear(vf_.get());
         stream_.reset();

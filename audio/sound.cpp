@@ -351,6 +351,15 @@ void sweepFinishedSounds() {
     }
 }
 
+void updateServicedSounds() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    const Registry& r = registry();
+    for (int i = 0; i < r.count; ++i) {
+        Sound* s = r.slots[i];
+        if (s && (s->flags & kSndServiced)) s->update();
+    }
+}
+
 void deleteAllSounds() {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     Registry& r = registry();

@@ -106,6 +106,9 @@ Sound* findSound(const char* key);
 void deleteSound(Sound* sound);
 // Deletes, last slot first, every sound marked delete-when-finished that no longer plays.
 void sweepFinishedSounds();
+// One service pass: update on every sound with the serviced bit, from slot 0 up to the count
+// (read again after each sound, as an update may register more).
+void updateServicedSounds();
 // Deletes every registered sound, last slot first; the registry starts over at its first size.
 void deleteAllSounds();
 // Enters a sound in the first empty slot, or at the end (growing the array by half).

@@ -1,11 +1,12 @@
 // Sound sources: the reader chosen by name, WAVE chunk walking and refusal of damaged files,
-// and the Ogg reader's looping and padding reads.
+// and the Ogg reader's looping and padding reads, byte for byte what the decoder gives.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include "audio/fwav.h"
 #include "audio/oggsource.h"
@@ -204,6 +205,58 @@ TEST_F(OggSourceTest, OneShotReadPastTheEndPadsWithSilence) {
     EXPECT_EQ(source.readPcm(out.data(), 10000, false), 3000);
     EXPECT_TRUE(std::equal(reference.end() - 3000, reference.end(), out.begin()));
     EXPECT_TRUE(std::all_of(out.begin() + 3000, out.end(), [](uint8_t b) { return b == 0; }));
+}
+
+// The whole stream straight from libvorbisfile, in the decoder's own portions.
+std::vector<uint8_t> decodeDirectly(const std::vector<uint8_t>& bytes) {
+    struct Memory {
+        const std::vector<uint8_t>* bytes;
+        size_t at = 0;
+    } memory{&bytes};
+    ov_callbacks callbacks{};
+    callbacks.read_func = [](void* dst, size_t size, size_t count, void* m) -> size_t {
+        auto* mem = static_cast<Memory*>(m);
+        const size_t n = std::min(size * count, mem->bytes->size() - mem->at) / size;
+        std::memcpy(dst, mem->bytes->data() + mem->at, n * size);
+        mem->at += n * size;
+        return n;
+    };
+    OggVorbis_File vf;
+    std::vector<uint8_t> pcm;
+    if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) < 0) return pcm;
+    char part[4096];
+    int bitstream = 0;
+    for (long got; (got = ov_read(&vf, part, sizeof part, 0, 2, 1, &bitstream)) > 0;)
+        pcm.insert(pcm.end(), part, part + got);
+    ov_clear(&vf);
+    return pcm;
+}
+
+// The music's reads: a stream several decode blocks long, read in the audio thread's slices
+// and odd sizes, three times round, gives exactly the decoder's bytes.
+TEST(OggSource, LoopingSlicesAreTheDecodersBytes) {
+    const std::vector<uint8_t> bytes = oggFile(SineSpec{2, 16, 44100, 330, 15000, 0, 2.0});
+    const std::vector<uint8_t> direct = decodeDirectly(bytes);
+    OggSource source;
+    ASSERT_EQ(source.openStream(ByteStream::openMemory(bytes.data(), bytes.size())), 0);
+    ASSERT_EQ(static_cast<size_t>(source.dataLength), direct.size());
+    std::vector<uint8_t> heard;
+    const int32_t slices[] = {8820, 1, 4097, 65536, 12345, 131072};
+    for (size_t k = 0; heard.size() < 3 * direct.size(); ++k) {
+        std::vector<uint8_t> slice(static_cast<size_t>(slices[k % std::size(slices)]));
+        ASSERT_EQ(source.readPcm(slice.data(), static_cast<int32_t>(slice.size()), true),
+                  static_cast<int32_t>(slice.size()));
+        heard.insert(heard.end(), slice.begin(), slice.end());
+    }
+    for (size_t round = 0; round < 3; ++round) {
+        EXPECT_TRUE(std::equal(direct.begin(), direct.end(), heard.begin() + round * direct.size()))
+            << "round " << round;
+    }
+    // Rewound in mid-stream (a track stopped), it starts again from its first byte.
+    source.rewind();
+    std::vector<uint8_t> again(10000);
+    ASSERT_EQ(source.readPcm(again.data(), 10000, false), 10000);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), direct.begin()));
 }
 
 TEST(OggSource, MissingAndRejectedStreams) {
