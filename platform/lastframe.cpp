@@ -5,6 +5,26 @@
 
 namespace platform {
 
+namespace {
+
+// A whole run is compared word by word in line, which the compiler turns into a few vector
+// instructions: thousands of runs a frame are compared, and a library call each cost more than
+// the comparing.
+bool sameRun(const uint8_t* a, const uint8_t* b, size_t bytes) {
+    constexpr size_t kRunBytes = LastFrame::kChunk * 2;
+    if (bytes != kRunBytes) return std::memcmp(a, b, bytes) == 0;
+    uint64_t differ = 0;
+    for (size_t i = 0; i < kRunBytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
+} // namespace
+
 bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitchBytes, ChangedRects changed) {
     const auto* source = reinterpret_cast<const uint8_t*>(pixels);
     const size_t rowBytes = static_cast<size_t>(width) * 2;
@@ -37,7 +57,7 @@ bool LastFrame::replace(const uint16_t* pixels, int width, int height, int pitch
         for (int chunk = 0; chunk < chunksPerRow_; ++chunk) {
             const size_t at = static_cast<size_t>(chunk) * kChunk * 2;
             const size_t bytes = std::min<size_t>(kChunk * 2, rowBytes - at);
-            const bool differs = resized || std::memcmp(to + at, from + at, bytes) != 0;
+            const bool differs = resized || !sameRun(to + at, from + at, bytes);
             if (differs) std::memcpy(to + at, from + at, bytes);
             flags[chunk] = differs ? 1 : 0;
         }
@@ -71,7 +91,7 @@ bool LastFrame::replaceInside(const uint8_t* source, size_t rowBytes, int pitchB
                 if (flags[chunk]) continue;
                 const size_t at = static_cast<size_t>(chunk) * kChunk * 2;
                 const size_t bytes = std::min<size_t>(kChunk * 2, rowBytes - at);
-                if (std::memcmp(to + at, from + at, bytes) == 0) continue;
+                if (sameRun(to + at, from + at, bytes)) continue;
                 std::memcpy(to + at, from + at, bytes);
                 flags[chunk] = 1;
                 firstChanged = std::min(firstChanged, row);
