@@ -65,9 +65,10 @@ menu_and_back() { # WAY-IN SCREEN PHASE WAY-BACK
   printf 'start quest 20\nwaitscreen readyintro 5000\nautoplay 2 30000\nwait 3000\n'
   mark game-rest
   # The computer player moves on as soon as the board lets it, about one swap a second:
-  # cascades and effects throughout.
+  # cascades and effects throughout, a few moves more than the measured seconds (twice as many
+  # can finish the level before the in-game menu is reached).
   echo "dump {m}/game-cascade.png"
-  echo "autoplay $((2 * phase_s)) $((10 * hold))"
+  echo "autoplay $((phase_s + 2)) $((10 * hold))"
   echo "key ESCAPE"
   echo "waitscreen resumemenu 5000"
   echo "wait 1500"
