@@ -2,7 +2,7 @@
 // kept as a list of operations, and at the end of the frame the list is compared with the last
 // frame's. An equal list over unchanged pictures draws an equal picture, so a screen at rest
 // skips its drawing and presenting; any other frame draws the list again only where the two lists
-// differ (the damage), in 16-pixel tiles. Main thread only.
+// differ (the damage), in tiles of kTile pixels. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
