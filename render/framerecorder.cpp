@@ -139,11 +139,7 @@ bool FrameRecorder::endFrame() {
     if (!whole && !markDamage()) {
         ++framesSkipped_;
         lastRedrawnPixels_ = 0;
-        if (checking_) {
-            keepPicture();
-            replay(current_);
-            compareWithKept();
-        }
+        if (checking_) checkAgainstFullDrawing();
         current_.clear();
         return false;
     }
@@ -163,11 +159,7 @@ bool FrameRecorder::endFrame() {
         replayDamaged(current_);
         lastRedrawnPixels_ = area;
         hintValid_ = true;
-        if (checking_) {
-            keepPicture();
-            replay(current_);
-            compareWithKept();
-        }
+        if (checking_) checkAgainstFullDrawing();
     }
     std::swap(current_, last_);
     current_.clear();
@@ -175,21 +167,18 @@ bool FrameRecorder::endFrame() {
     return true;
 }
 
-void FrameRecorder::keepPicture() {
+void FrameRecorder::checkAgainstFullDrawing() {
     const PixelRows rows = pixelRows(target_);
     if (!rows.base) return;
     checkCopy_.resize(rows.rowBytes * static_cast<size_t>(rows.rows) / 2);
+    auto* kept = reinterpret_cast<uint8_t*>(checkCopy_.data());
     for (int y = 0; y < rows.rows; ++y)
-        std::memcpy(reinterpret_cast<uint8_t*>(checkCopy_.data()) + y * rows.rowBytes,
-                    rows.base + static_cast<ptrdiff_t>(y) * rows.pitch, rows.rowBytes);
-}
-
-void FrameRecorder::compareWithKept() {
-    const PixelRows rows = pixelRows(target_);
-    if (!rows.base) return;
+        std::memcpy(kept + y * rows.rowBytes, rows.base + static_cast<ptrdiff_t>(y) * rows.pitch,
+                    rows.rowBytes);
+    replay(current_);
     for (int y = 0; y < rows.rows; ++y)
-        if (std::memcmp(reinterpret_cast<const uint8_t*>(checkCopy_.data()) + y * rows.rowBytes,
-                        rows.base + static_cast<ptrdiff_t>(y) * rows.pitch, rows.rowBytes) != 0) {
+        if (std::memcmp(kept + y * rows.rowBytes, rows.base + static_cast<ptrdiff_t>(y) * rows.pitch,
+                        rows.rowBytes) != 0) {
             ++checkFailures_;
             return;
         }

@@ -90,8 +90,9 @@ private:
     void growDamageOverWholeOperations();
     void collectDamagedRects();
     void forgetPendingSources();
-    void keepPicture();
-    void compareWithKept();
+    // Checking: draws the frame in full over what was kept or drawn in part, and counts a
+    // difference.
+    void checkAgainstFullDrawing();
 
     Sprite& target_;
     Mode mode_ = Mode::Off;

@@ -83,7 +83,9 @@ void present() {
     if (!gWindow || !BackBuffer || !BackBuffer->lpSurface) return;
     // What a frame has recorded so far is shown too (the loading screen presents mid-frame).
     platform::ChangedRects changed;
-    std::vector<platform::FrameRect> rects;
+    // Kept between frames: presenting allocates nothing (main thread only).
+    static std::vector<platform::FrameRect> rects;
+    rects.clear();
     if (FrameRecorder* recorder = BackBuffer->recorder.get()) {
         recorder->flush();
         if (const std::vector<FrameRecorder::Box>* damage = recorder->takePresentHint()) {
