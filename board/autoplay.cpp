@@ -1,4 +1,4 @@
-// The computer player: a greedy choice over every legal swap, played as pointer clicks.
+// The computer player: a greedy choice over every legal move, played as pointer clicks.
 #include "board/autoplay.h"
 
 #include <algorithm>
@@ -11,13 +11,16 @@ constexpr int kLayerWeight = 5;
 
 } // namespace
 
-int AutoPlayer::swapGain(int a, int b) const {
+int AutoPlayer::moveGain(const Move& m) const {
     const Board& B = board_;
     int kind[kMaxCells] = {};
     for (int i = 0; i < B.cellCount; ++i) kind[i] = B.kindAt(i);
-    const int t = kind[a];
-    kind[a] = kind[b];
-    kind[b] = t;
+    // An armed raduga gift takes its neighbour's kind; a teleport gift (like a plain swap)
+    // changes places with its target.
+    if (B.cells[m.first].gift->special == SPECIAL_RADUGA)
+        kind[m.first] = kind[m.second];
+    else
+        std::swap(kind[m.first], kind[m.second]);
 
     bool hit[kMaxCells] = {};
     const int w = B.width, h = B.height;
@@ -45,27 +48,21 @@ int AutoPlayer::swapGain(int a, int b) const {
 
 Move AutoPlayer::chooseMove() const {
     const Board& B = board_;
-    auto swappable = [&](int i) { return B.movable(i) && B.cells[i].gift->state == GIFT_IDLE; };
-    Move best;
-    int bestGain = 0;
-    for (int a = 0; a < B.cellCount; ++a) {
-        if (!swappable(a)) continue;
-        const int neighbours[2] = {B.column(a) + 1 < B.width ? a + 1 : -1,
-                                   B.row(a) + 1 < B.height ? a + B.width : -1};
-        for (int b : neighbours) {
-            if (b < 0 || !swappable(b)) continue;
-            // The first click must not arm a special gift, or the second would not swap.
-            int first = a, second = b;
-            if (B.cells[first].gift->special != SPECIAL_NONE) std::swap(first, second);
-            if (B.cells[first].gift->special != SPECIAL_NONE) continue;
-            const int gain = swapGain(a, b);
-            if (gain > bestGain) {
-                bestGain = gain;
-                best = {first, second};
-            }
+    // A special gift is kept for when no plain swap clears anything, as a careful player keeps
+    // it: the best plain swap, else the best use of a raduga or teleport gift.
+    Move best[2];
+    int bestGain[2] = {0, 0};
+    for (const Move& m : B.legalMoves()) {
+        const Gift& first = *B.cells[m.first].gift;
+        if (first.state != GIFT_IDLE || B.cells[m.second].gift->state != GIFT_IDLE) continue;
+        const int special = first.special == SPECIAL_NONE ? 0 : 1;
+        const int gain = moveGain(m);
+        if (gain > bestGain[special]) {
+            bestGain[special] = gain;
+            best[special] = m;
         }
     }
-    return best;
+    return best[0].found() ? best[0] : best[1];
 }
 
 void clickCell(Board& board, int cell) {

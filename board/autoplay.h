@@ -1,5 +1,5 @@
 // A computer player that plays a board through its own pointer input (mouseMove, mouseButton),
-// choosing the swap that clears the most right away; for soak runs, benchmarks and demos.
+// choosing the move that clears the most right away; for soak runs, benchmarks and demos.
 #pragma once
 #include <vector>
 
@@ -20,11 +20,12 @@ public:
 
     // Call once per step before the board's step.
     void update(int dt);
-    // The swap it would play on the board as it lies, or none.
+    // The move it would play on the board as it lies, or none: the swap that clears the most,
+    // or when no swap clears anything, the best use of a raduga or teleport gift.
     Move chooseMove() const;
-    // What a swap of cells a and b would clear at once (cells, with layers counting extra);
-    // 0 when the swap makes no match.
-    int swapGain(int a, int b) const;
+    // What move m (first click, second click) would clear at once (cells, with layers counting
+    // extra); 0 when it makes no match.
+    int moveGain(const Move& m) const;
 
     int movesMade = 0;
 

@@ -154,8 +154,8 @@ TEST_F(Idle, ComputerPlayerTakesTheBiggestClear) {
     const Move m = player.chooseMove();
     EXPECT_EQ(m.first, 2);
     EXPECT_EQ(m.second, 7);
-    EXPECT_EQ(player.swapGain(2, 7), 5);
-    EXPECT_EQ(player.swapGain(0, 1), 0);
+    EXPECT_EQ(player.moveGain({2, 7}), 5);
+    EXPECT_EQ(player.moveGain({0, 1}), 0);
     // Played through the pointer after the pause.
     for (int t = 0; t < 480; t += 20) player.update(20);
     EXPECT_EQ(player.movesMade, 0);
@@ -163,6 +163,36 @@ TEST_F(Idle, ComputerPlayerTakesTheBiggestClear) {
     EXPECT_EQ(player.movesMade, 1);
     EXPECT_EQ(b.swapOrigin, 7);
     EXPECT_EQ(b.cells[7].swapPartner, 2);
+}
+
+TEST_F(Idle, ComputerPlayerUsesSpecialGiftsOnlyWhenNoSwapClears) {
+    // T and t are teleport gifts of kinds 0 and 1; R a raduga gift.
+    struct Case {
+        const char* name;
+        std::vector<std::string> gifts;
+        int mode;
+        Move expected;
+        int gain;
+    };
+    const Case cases[] = {
+        {"two teleports side by side: the only cube move", {"11", "T1", "t2"}, MODE_CUBE, {2, 4}, 4},
+        {"a raduga takes its neighbour's kind", {"11R", "234"}, MODE_ACTION, {2, 1}, 3},
+        {"a teleport reaches across the board", {"112", "345", "60t"}, MODE_ACTION, {8, 2}, 3},
+        {"a plain swap goes before a teleport", {"110", "231", "t45"}, MODE_ACTION, {2, 5}, 3},
+        {"even one that clears less", {"1101", "2324", "5t67"}, MODE_ACTION, {2, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        buildBoard(b, c.gifts, c.mode);
+        AutoPlayer player(b);
+        const Move m = player.chooseMove();
+        EXPECT_EQ(m.first, c.expected.first) << c.name;
+        EXPECT_EQ(m.second, c.expected.second) << c.name;
+        EXPECT_EQ(player.moveGain(m), c.gain) << c.name;
+        // Its two clicks are a move the board takes.
+        clickCell(b, m.first);
+        clickCell(b, m.second);
+        EXPECT_TRUE(b.busy) << c.name;
+    }
 }
 
 struct GameSnapshot {

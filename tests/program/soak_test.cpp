@@ -21,6 +21,9 @@ namespace {
 // the level is played again. The puzzles run out after the thirtieth: they are solved (by a typed
 // code after the computer's first move, as its player finds no way through some of them) only
 // in the first four game minutes, at most one each eight seconds; later turns play one and leave.
+// A cube level counts as won as soon as no square can be made, which the many rainbow gifts of a
+// long game make common within a few moves: the cube leaves its next level before its first move
+// (a click beside the board first takes away the first-move note, should it show).
 struct Mode {
     const char* name;
     const char* turn;
@@ -67,7 +70,12 @@ press mainmenu|no 30000
 waitscreen mainmenu 5000
 wait 600
 start cube
-autoplay 5 120000
+waitscreen readyintro 5000
+key RETURN
+waitscreen game 5000
+wait 1000
+click 100 100
+wait 1000
 {leave})"},
 };
 
