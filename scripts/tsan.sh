@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole game under ThreadSanitizer for MINUTES of real time (default 10): headless runs one
 # after another, each going through the menus (the volume sliders moved while sounds play) and
-# every mode with the computer player, while the audio thread mixes music and effects into the
-# null output device as it does on a machine without sound. Every run must end normally with no
+# every mode with the computer player, while SDL's dummy audio driver runs the real playback
+# thread, which mixes music and effects as it does on a machine with a sound card. Every run must end normally with no
 # ThreadSanitizer report. Builds the tree `build-tsan` (the giftfall target) or reuses it.
 # Usage: bash scripts/tsan.sh [MINUTES]
 # Each run's standard error goes to build-tsan/tsan-logs/run-N.log.
@@ -61,6 +61,8 @@ done
 echo quit >> "$script"
 
 export TSAN_OPTIONS="halt_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
+# Without a named driver a headless run stays silent and has no playback thread.
+export SDL_AUDIODRIVER=dummy
 deadline=$(($(date +%s) + minutes * 60))
 runs=0
 failed=0

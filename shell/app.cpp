@@ -366,7 +366,8 @@ void Shell::appInit() {
         capture_ = device.get();
         recordStartTicks_ = window_->ticks();
         audioInitWithDevice(std::move(device), false);
-    } else if (headless_) {
+    } else if (headless_ && !std::getenv("SDL_AUDIODRIVER")) {
+        // Silent unless an SDL audio driver is named (the dummy one runs the real mixing thread).
         audioInitWithDevice(createNullAudioDevice(), true);
     } else
         audioInit(window_);
