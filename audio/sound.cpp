@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "audio/soundsource.h"
@@ -112,6 +113,15 @@ void Sound::fill(SoundSource& source, uint32_t offset, uint32_t bytes) {
     ringLoops_ = bLoop();
 }
 
+void Sound::readSamplesOnce() {
+    if (unreadBytes_ == 0 || !lpDSBuffer) return;
+    const uint32_t bytes = unreadBytes_;
+    unreadBytes_ = 0;
+    // The header was read once already; a body that has gone since plays as silence.
+    std::unique_ptr<SoundSource> source(createSoundSource(fileName.c_str()));
+    if (source && source->openSource(fileName.c_str()) == 0) fill(*source, 0, bytes);
+}
+
 void Sound::refillRing() {
     fsnd->rewind();
     written = 0;
@@ -135,6 +145,7 @@ void Sound::loadBuffer() {
         return;
     }
     written = 0;
+    unreadBytes_ = 0;
     if (source->dataLength > kSoundStreamThreshold || sndMode() == SOUND_MUSIC) {
         lpDSBuffer = lpDS->createBuffer(source->format, kSoundRingBytes, kMixBufferStreaming);
         GF_LOG_CHECK(!lpDSBuffer, kMixErrInvalid, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
@@ -150,7 +161,7 @@ void Sound::loadBuffer() {
             lpDS->createBuffer(source->format, static_cast<uint32_t>(source->dataLength), kMixBufferStatic);
         GF_LOG_CHECK(!lpDSBuffer, kMixErrInvalid, "lpDS->CreateSoundBuffer( &dsbd, &lpDSBuffer, 0 )");
         if (lpDSBuffer) {
-            fill(*source, 0, static_cast<uint32_t>(source->dataLength));
+            unreadBytes_ = static_cast<uint32_t>(source->dataLength);
             written = source->dataLength;
         }
         delete source;
@@ -163,6 +174,7 @@ uint32_t Sound::play(bool loop) {
     std::lock_guard<std::recursive_mutex> guard(audioLock());
     flags = loop ? flags | kSndLoop : flags & ~kSndLoop;
     if (!lpDSBuffer) return flags;
+    readSamplesOnce();
     uint32_t status = 0;
     int32_t hr = lpDSBuffer->getStatus(&status);
     GF_LOG_CHECK(hr != kMixOk, hr, "lpDSBuffer->GetStatus(&dwStatus)");
@@ -225,6 +237,7 @@ Sound* Sound::duplicate() {
     if (fsnd) {
         copy->loadBuffer();
     } else if (lpDSBuffer && lpDS) {
+        readSamplesOnce();
         copy->lpDSBuffer = lpDS->duplicateBuffer(lpDSBuffer);
         GF_LOG_CHECK(!copy->lpDSBuffer, kMixErrInvalid,
                      "lpDS->DuplicateSoundBuffer( lpDSBuffer, &Sound->lpDSBuffer )");

@@ -58,7 +58,8 @@ public:
     Sound& operator=(const Sound&) = delete;
     // Stops and releases the buffer, deletes the source, leaves the registry.
     virtual ~Sound();
-    // Creates and fills the buffer from fileName; streams long sounds and all music.
+    // Creates the buffer from fileName; streams long sounds and all music. A short sound reads
+    // its samples on its first play or duplicate, so that start-up reads only the headers.
     virtual void loadBuffer();
     // Starts (or keeps) playing without rewinding; returns the new flags.
     virtual uint32_t play(bool loop);
@@ -96,6 +97,9 @@ protected:
 private:
     void fill(SoundSource& source, uint32_t offset, uint32_t bytes);
     void refillRing();
+    // Reads the samples of a short sound the first time they are needed.
+    void readSamplesOnce();
+    uint32_t unreadBytes_ = 0; // samples of a short sound not read yet
     bool ringLoops_ = false; // the loop flag the ring was last filled with
 };
 

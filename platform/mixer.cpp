@@ -256,10 +256,15 @@ int32_t MixBuffer::unlock(void* part1, uint32_t size1, void* part2, uint32_t siz
         (size2 > 0 && part2 != scratch_.data() + size1))
         return kMixErrNotLocked;
     locked_ = false;
-    std::lock_guard<std::mutex> guard(mixer_.mutex_);
-    uint8_t* data = voice_->data->data();
-    std::memcpy(data + lockOffset_, scratch_.data(), size1);
-    std::memcpy(data, scratch_.data() + size1, size2);
+    {
+        std::lock_guard<std::mutex> guard(mixer_.mutex_);
+        uint8_t* data = voice_->data->data();
+        std::memcpy(data + lockOffset_, scratch_.data(), size1);
+        std::memcpy(data, scratch_.data() + size1, size2);
+    }
+    // A buffer written whole at once (a sound's samples) is seldom locked again: its copy goes,
+    // rather than doubling the memory of every sound. A ring keeps its, refilled piece by piece.
+    if (size1 + size2 == voice_->bytes) std::vector<uint8_t>().swap(scratch_);
     return kMixOk;
 }
 
