@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/fileio.h"
+#include "config/gamepath.h"
 #include "config/language.h"
 
 namespace {
@@ -151,6 +152,14 @@ struct IniCache {
             document.get(section, key, result, sizeof result);
     }
     int save() { return fileSaveWhole(name.c_str(), document.bytes.data(), document.bytes.size()); }
+    // Writes the document unless it is what the player's folder already holds: every write is
+    // flushed to the disk, and the settings are all set again at each exit.
+    int saveIfChanged(const std::vector<uint8_t>& before) {
+        std::vector<std::string> stored;
+        if (document.bytes == before && gamepath::resolveEverySpelling(name.c_str(), stored) && !stored.empty())
+            return 0;
+        return save();
+    }
 };
 
 IniCache& cache() {
@@ -257,8 +266,9 @@ double iniGetFloat(const char* file, const char* section, const char* key) {
 int iniSetString(const char* file, const char* section, const char* key, const char* value) {
     IniCache& c = cache();
     c.makeCurrent(orEmpty(file));
+    const std::vector<uint8_t> before = c.document.bytes;
     if (!c.document.set(section, key, value)) return -1;
-    return c.save();
+    return c.saveIfChanged(before);
 }
 
 int iniSetStrings(const char* file, const char* section, const IniValue* values, size_t count) {
@@ -268,7 +278,7 @@ int iniSetStrings(const char* file, const char* section, const IniValue* values,
     for (size_t i = 0; i < count; ++i)
         if (!edited.set(section, values[i].key, values[i].value)) return -1;
     c.document.bytes.swap(edited.bytes);
-    return c.save();
+    return c.saveIfChanged(edited.bytes);
 }
 
 int iniWriteFile(const char* file, const IniDocument& document, const FileChange* also, size_t alsoCount) {

@@ -21,8 +21,9 @@ int32_t iniGetInt(const char* file, const char* section, const char* key);
 double iniGetFloat(const char* file, const char* section, const char* key);
 
 // Sets a value, creating the section and the key as needed, and rewrites the whole file:
-// 0 when the file was written, -1 when not (the change then lives in the cache only; a key the
-// file could not hold, behind a header line that runs on into another "[", changes nothing).
+// 0 when the file was written (or the player's folder already holds it with that value), -1
+// when not (the change then lives in the cache only; a key the file could not hold, behind a
+// header line that runs on into another "[", changes nothing).
 int iniSetString(const char* file, const char* section, const char* key, const char* value);
 int iniSetInt(const char* file, const char* section, const char* key, int32_t value); // "%d"
 int iniSetFloat(const char* file, const char* section, const char* key, float value); // "%f"

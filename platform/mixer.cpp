@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 // The playing state of one buffer. Duplicates share `data`, nothing else.
 struct MixVoice {
     PcmFormat format;
-    std::shared_ptr<std::vector<uint8_t>> data;
+    std::shared_ptr<uint8_t[]> data;
     uint32_t bytes = 0;
     uint32_t frames = 0;
     uint64_t pos = 0;  // source frames, 32.32 fixed point
@@ -158,7 +159,7 @@ void mixSteady(MixVoice& v, const uint8_t* data, float* acc, int frames) {
 // Mixes `frames` output frames of one voice; the fast path takes steady runs whole.
 template <int Bits, int Channels>
 void mixFrames(MixVoice& v, float* acc, int frames, MixPath path) {
-    const uint8_t* data = v.data->data();
+    const uint8_t* data = v.data.get();
     for (int i = 0; i < frames;) {
         if (path == MixPath::Fast && v.rampLeft == 0) {
             const uint64_t room = steadyRoom(v);
@@ -238,7 +239,7 @@ int32_t MixBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t*
     const uint32_t n1 = std::min(bytes, total - offset);
     {
         std::lock_guard<std::mutex> guard(mixer_.mutex_);
-        const uint8_t* data = voice_->data->data();
+        const uint8_t* data = voice_->data.get();
         std::memcpy(scratch_.data(), data + offset, n1);
         std::memcpy(scratch_.data() + n1, data, bytes - n1);
     }
@@ -258,7 +259,7 @@ int32_t MixBuffer::unlock(void* part1, uint32_t size1, void* part2, uint32_t siz
     locked_ = false;
     {
         std::lock_guard<std::mutex> guard(mixer_.mutex_);
-        uint8_t* data = voice_->data->data();
+        uint8_t* data = voice_->data.get();
         std::memcpy(data + lockOffset_, scratch_.data(), size1);
         std::memcpy(data, scratch_.data() + size1, size2);
     }
@@ -365,7 +366,12 @@ MixBuffer* Mixer::createBuffer(const PcmFormat& format, uint32_t bytes, uint32_t
     if (!mixFormatSupported(format) || bytes < format.blockAlign) return nullptr;
     auto voice = std::make_shared<MixVoice>();
     voice->format = format;
-    voice->data = std::make_shared<std::vector<uint8_t>>(bytes, format.bitsPerSample == 8 ? 0x80 : 0);
+    // Silence. calloc leaves a large block's fresh pages untouched until the samples are
+    // written, so creating a sound's buffer costs no time and no memory before its first play.
+    auto* samples = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (!samples) return nullptr;
+    if (format.bitsPerSample == 8) std::memset(samples, 0x80, bytes);
+    voice->data = std::shared_ptr<uint8_t[]>(samples, std::free);
     voice->bytes = bytes;
     voice->frames = bytes / format.blockAlign;
     voice->step = (static_cast<uint64_t>(format.samplesPerSec) << 32) / kOutputRate;

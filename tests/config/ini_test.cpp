@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/fileio.h"
 #include "config/ini.h"
 #include "fixture.h"
 
@@ -226,6 +227,31 @@ TEST_F(IniTest, WritesGoToThePlayersFolderAndShadowTheContent) {
     iniRelease();
     EXPECT_EQ(iniGetInt("game.ini", "main", "fullscreen"), 0);
     EXPECT_EQ(iniGetInt("game.ini", "main", "width"), 800);
+}
+
+TEST_F(IniTest, AValueSetAgainUnchangedIsNotWrittenAgain) {
+    struct CountingObserver : FileSaveObserver {
+        int saves = 0;
+        void saveDone(const FileChange*, size_t) override { ++saves; }
+    } observer;
+    setFileSaveObserver(&observer);
+    const IniValue same[] = {{"fullscreen", "1"}, {"width", "800"}};
+    writeBytes(content / "game.ini", "[main]\r\nfullscreen=1\r\nwidth=800\r\n");
+    // The content's default is no copy in the player's folder: the first set makes one.
+    EXPECT_EQ(iniSetInt("game.ini", "main", "fullscreen", 1), 0);
+    EXPECT_EQ(observer.saves, 1);
+    EXPECT_EQ(onDisk(), "[main]\r\nfullscreen=1\r\nwidth=800\r\n");
+    EXPECT_EQ(iniSetInt("game.ini", "main", "fullscreen", 1), 0);
+    EXPECT_EQ(iniSetStrings("game.ini", "main", same, 2), 0);
+    EXPECT_EQ(observer.saves, 1);
+    EXPECT_EQ(iniSetInt("game.ini", "main", "width", 640), 0);
+    EXPECT_EQ(observer.saves, 2);
+    // The copy gone behind the game's back is written again, even unchanged.
+    fs::remove(home / "game.ini");
+    EXPECT_EQ(iniSetInt("game.ini", "main", "width", 640), 0);
+    EXPECT_EQ(observer.saves, 3);
+    EXPECT_EQ(onDisk(), "[main]\r\nfullscreen=1\r\nwidth=640\r\n");
+    setFileSaveObserver(nullptr);
 }
 
 TEST_F(IniTest, UnwritableFileKeepsTheChangeInTheCacheOnly) {
