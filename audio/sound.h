@@ -100,7 +100,7 @@ private:
     // Reads the samples of a short sound the first time they are needed.
     void readSamplesOnce();
     uint32_t unreadBytes_ = 0; // samples of a short sound not read yet
-    bool ringLoops_ = false; // the loop flag the ring was last filled with
+    bool ringLoops_ = false;   // the loop flag the ring was last filled with
 };
 
 // The registered sound with this key (any letter case), or a new one loaded from the path.

@@ -156,7 +156,8 @@ struct IniCache {
     // flushed to the disk, and the settings are all set again at each exit.
     int saveIfChanged(const std::vector<uint8_t>& before) {
         std::vector<std::string> stored;
-        if (document.bytes == before && gamepath::resolveEverySpelling(name.c_str(), stored) && !stored.empty())
+        if (document.bytes == before && gamepath::resolveEverySpelling(name.c_str(), stored) &&
+            !stored.empty())
             return 0;
         return save();
     }
