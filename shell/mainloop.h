@@ -57,9 +57,10 @@ public:
     // that a late wake-up still counts in full.
     static constexpr int kRestSteps = 4;
     // A menu nobody has touched for this long is calm: its animations keep their pace, shown
-    // every kCalmSteps steps, until the next event.
+    // every kCalmSteps steps, until the next event. Its never-ending confetti would otherwise
+    // keep a core's worth of fan noise going while the player is away.
     static constexpr int kCalmAfterMs = 3000;
-    static constexpr int kCalmSteps = 2;
+    static constexpr int kCalmSteps = 3;
 
 private:
     void dispatch(const platform::Event& event);

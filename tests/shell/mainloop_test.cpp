@@ -343,27 +343,29 @@ TEST_F(PacingFixture, AScreenAtRestWakesEveryFourStepsUntilSomethingHappens) {
     EXPECT_EQ(window.framesPresented() - shown, static_cast<int>(window.waits.size()));
 }
 
-TEST_F(PacingFixture, AMenuLeftAloneShowsEverySecondStepUntilTouched) {
+TEST_F(PacingFixture, AMenuLeftAloneShowsOneStepInFewUntilTouched) {
     target.changeEvery = 1; // confetti: a new picture every step
     runUntil(3000);
     loop.pass();
     const int steps = target.steps, draws = target.draws;
+    const int period = 20 * MainLoop::kCalmSteps;
     window.waits.clear();
-    runUntil(4000);
+    runUntil(3000 + 15 * period);
     loop.pass();
-    EXPECT_EQ(window.waits, std::vector<int>(25, 40));
-    EXPECT_EQ(target.steps - steps, 2 * (target.draws - draws)) << "two steps a frame";
+    EXPECT_EQ(window.waits, std::vector<int>(15, period));
+    EXPECT_EQ(target.steps - steps, MainLoop::kCalmSteps * (target.draws - draws)) << "several steps a frame";
     EXPECT_NEAR(target.steps, nowMs() / 20, 1) << "game time keeps its pace";
 
     // A touch: the step due runs at once, and every step is shown again.
-    window.advanceClock(10000);
+    window.advanceClock(10000); // 10 ms into a step
+    const int64_t touched = nowMs();
     Event move;
     move.type = Type::MouseMove;
     window.queueEvent(move);
     loop.pass();
     window.waits.clear();
-    runUntil(4500);
-    std::vector<int> wanted(24, 20);
+    runUntil(touched + 490);
+    std::vector<int> wanted(25, 20); // 10 + 24 x 20 = 490 ms
     wanted[0] = 10; // the rest of the step already begun
     EXPECT_EQ(window.waits, wanted);
 
