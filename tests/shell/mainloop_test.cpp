@@ -366,7 +366,7 @@ TEST_F(PacingFixture, AMenuLeftAloneShowsOneStepInFewUntilTouched) {
     window.waits.clear();
     runUntil(touched + 490);
     std::vector<int> wanted(25, 20); // 10 + 24 x 20 = 490 ms
-    wanted[0] = 10; // the rest of the step already begun
+    wanted[0] = 10;                  // the rest of the step already begun
     EXPECT_EQ(window.waits, wanted);
 
     // Play on the board is shown every step, touched or not.
