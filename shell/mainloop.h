@@ -58,7 +58,7 @@ public:
     static constexpr int kRestSteps = 4;
     // A menu nobody has touched for this long is calm: its animations keep their pace, shown
     // every kCalmSteps steps, until the next event. Its never-ending confetti would otherwise
-    // keep a core's worth of fan noise going while the player is away.
+    // keep the processor (and the fan) busy while the player is away.
     static constexpr int kCalmAfterMs = 3000;
     static constexpr int kCalmSteps = 3;
 
