@@ -1,16 +1,41 @@
 // Shared body of the picture-reader fuzz targets: load arbitrary bytes as the sprite loader
-// would, then write every frame into 16-bit pixels and an alpha plane, and once resampled.
+// would, then write every frame into 16-bit pixels and an alpha plane, and once resampled. The
+// file's header, read alone as the loader reads it before the first draw, must accept what the
+// whole file gives, with the same size and frames.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "imagefile/imagefile.h"
+#include "scratch_roots.h"
+
+inline void checkHeaderAgrees(const char* name, const uint8_t* data, size_t size, const ImageFile& whole) {
+    static const std::string& scratch = fuzzing::useScratchRoots(name);
+    if (size == 0) return; // the loader never asks an empty file's header
+    std::ofstream(scratch + "/content/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    FileStart start;
+    start.count = std::min(size, sizeof start.bytes);
+    std::memcpy(start.bytes, data, start.count);
+    start.size = static_cast<int64_t>(size);
+    auto header = createImageFile(name);
+    const int result = header->loadHeader(name, start);
+    if (whole.width() == 0) return;
+    if (result != 0 || header->width() != whole.width() || header->height() != whole.height() ||
+        header->bits() != whole.bits() || header->frames() != whole.frames() ||
+        header->period() != whole.period())
+        std::abort();
+}
 
 inline int fuzzImageReader(const char* name, const uint8_t* data, size_t size) {
     auto reader = createImageFile(name);
     if (!reader) std::abort();
     reader->loadFromMemory(std::vector<uint8_t>(data, data + size));
+    checkHeaderAgrees(name, data, size, *reader);
     const int width = std::abs(reader->width());
     const int height = std::abs(reader->height());
     const int frames = reader->frames();
