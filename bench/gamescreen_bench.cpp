@@ -186,7 +186,9 @@ void measureFrame(benchmark::State& state, Before before, Prepare prepare) {
 
 void BM_GameFrame_Cascade500Particles_vs_memcpy(benchmark::State& state) {
     measureFrame(state, Before::EveryRowOther, [](Stage& st) {
-        if (!startCascade(st)) return false;
+        // Every repetition from the same start: the last one's moves may have cleared the level.
+        gameRandom().state = 11;
+        if (!st.game->startQuest(kQuestLevel) || !startCascade(st)) return false;
         fillEffects(*currentParticleSystem());
         st.game->showCombo(1);
         return true;
@@ -197,6 +199,7 @@ BENCHMARK(BM_GameFrame_Cascade500Particles_vs_memcpy)->Unit(benchmark::kMicrosec
 void BM_GameFrame_QuietHint_vs_memcpy(benchmark::State& state) {
     measureFrame(state, Before::StepsEarlier, [](Stage& st) {
         // A fresh start: the cascade scene's moves may have cleared the level.
+        gameRandom().state = 11;
         if (!st.game->startQuest(kQuestLevel)) return false;
         st.playUntilRunning();
         // The hint glows after ten seconds of rest.
