@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/log.h"
+#include "platform/pngwriter.h"
 #include "platform/video.h"
 #include "render/sprite.h"
 
@@ -98,6 +99,15 @@ void present() {
     const bool shown = gWindow->present(s.memory.get(), BackBuffer->clipRight - BackBuffer->clipLeft,
                                         BackBuffer->clipBottom - BackBuffer->clipTop, s.pitch, changed);
     GF_LOG_CHECK(!shown, 1, "!gWindow->present( BackBuffer->lpSurface->memory, width, height, pitch )");
+}
+
+bool writeBackBufferPng(const std::string& path) {
+    if (!BackBuffer || !BackBuffer->lpSurface) return false;
+    if (FrameRecorder* recorder = BackBuffer->recorder.get()) recorder->flush();
+    // Read from the surface memory, as presenting does: the frame's last fill or surface copy
+    // may have left the back buffer unlocked.
+    const Surface& s = *BackBuffer->lpSurface;
+    return platform::writePngRgb565(path, s.memory.get(), s.width, s.height, s.pitch);
 }
 
 void releaseDisplay() {

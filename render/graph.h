@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,9 @@ struct Surface {
 void setDisplayMode(int width, int height, int bitsPerPixel, int fullScreen, platform::Window* window);
 // Shows the back buffer in the window given to setDisplayMode.
 void present();
+// Writes the back buffer as the next present would show it to a PNG file; false when there is
+// no back buffer or the file cannot be written.
+bool writeBackBufferPng(const std::string& path);
 // Frees every sprite and the registry, leaves full screen, forgets the window.
 void releaseDisplay();
 // A new width x height surface in currentPixelFormat; null when it cannot be had.

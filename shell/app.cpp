@@ -26,7 +26,6 @@
 #include "gui/screenmanager.h"
 #include "platform/audio_device.h"
 #include "platform/mixer.h"
-#include "platform/pngwriter.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "render/font.h"
@@ -313,9 +312,7 @@ void Shell::checkShownFrame() {
 
 bool Shell::dumpFrame(const std::string& path) {
     if (headless_) return headless_->writeLastFramePng(path);
-    return BackBuffer && BackBuffer->pixels &&
-           platform::writePngRgb565(path, BackBuffer->pixels, BackBuffer->width, BackBuffer->height,
-                                    BackBuffer->pitch);
+    return writeBackBufferPng(path);
 }
 
 void Shell::showSystemCursor(int show) {

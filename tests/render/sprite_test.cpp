@@ -5,10 +5,12 @@
 // clang-format on
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "frame_check.h"
 #include "render_fixture.h"
 
 namespace {
@@ -333,6 +335,24 @@ TEST_F(Sprites, PresentShowsTheBackBuffer) {
     setDisplayMode(800, 600, 16, 1, &window);
     EXPECT_TRUE(window.fullScreen());
     EXPECT_EQ(displayFullScreen(), 1);
+}
+
+TEST_F(Sprites, TheBackBufferIsWrittenAsAPngWhateverTheFramesLastOperationLeftUnlocked) {
+    // A whole-screen fill goes through the surface and leaves the back buffer unlocked.
+    BackBuffer->fillRect(0, 0, 800, 600, 0xFF0000FF);
+    BackBuffer->fillRect(10, 20, 11, 21, 0xFFFFFFFF);
+    const std::string path = std::string(GIFTFALL_BUILD_DIR) + "/render_backbuffer.png";
+    ASSERT_TRUE(writeBackBufferPng(path));
+    const frame_check::Frame frame = frame_check::readPng(path);
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    const auto rgb = [&](int x, int y) {
+        const uint8_t* p = &frame.rgb[(static_cast<size_t>(y) * 800 + x) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb(0, 0), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(rgb(10, 20), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_FALSE(writeBackBufferPng("/nonexistent-folder/frame.png"));
 }
 
 } // namespace
