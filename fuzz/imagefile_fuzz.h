@@ -13,7 +13,8 @@
 #include "imagefile/imagefile.h"
 #include "scratch_roots.h"
 
-inline void checkHeaderAgrees(const char* name, const uint8_t* data, size_t size, const ImageFile& whole) {
+inline void checkHeaderAgrees(const char* name, const uint8_t* data, size_t size, const ImageFile& whole,
+                              int wholeResult) {
     static const std::string& scratch = fuzzing::useScratchRoots(name);
     if (size == 0) return; // the loader never asks an empty file's header
     std::ofstream(scratch + "/content/" + name, std::ios::binary)
@@ -24,7 +25,9 @@ inline void checkHeaderAgrees(const char* name, const uint8_t* data, size_t size
     start.size = static_cast<int64_t>(size);
     auto header = createImageFile(name);
     const int result = header->loadHeader(name, start);
-    if (whole.width() == 0) return;
+    // Only a file the whole reader accepts binds the header: a refused TVA or a truncated JPEG
+    // keeps the size it read, and its header may fail or pass.
+    if (wholeResult != 0) return;
     if (result != 0 || header->width() != whole.width() || header->height() != whole.height() ||
         header->bits() != whole.bits() || header->frames() != whole.frames() ||
         header->period() != whole.period())
@@ -34,8 +37,8 @@ inline void checkHeaderAgrees(const char* name, const uint8_t* data, size_t size
 inline int fuzzImageReader(const char* name, const uint8_t* data, size_t size) {
     auto reader = createImageFile(name);
     if (!reader) std::abort();
-    reader->loadFromMemory(std::vector<uint8_t>(data, data + size));
-    checkHeaderAgrees(name, data, size, *reader);
+    const int result = reader->loadFromMemory(std::vector<uint8_t>(data, data + size));
+    checkHeaderAgrees(name, data, size, *reader, result);
     const int width = std::abs(reader->width());
     const int height = std::abs(reader->height());
     const int frames = reader->frames();
