@@ -57,8 +57,12 @@ struct Stage {
         registerGameScreen();
         game = gameScreen();
         manager->open("game", 1);
+        ready = game && restartLevel();
+    }
+    // The benchmark level from the same seed, whatever an earlier scene's moves left.
+    bool restartLevel() {
         gameRandom().state = 11;
-        ready = game && game->startQuest(kQuestLevel);
+        return game->startQuest(kQuestLevel);
     }
     // Steps the game (closing its intro at once) until the board plays.
     void playUntilRunning() {
@@ -186,9 +190,7 @@ void measureFrame(benchmark::State& state, Before before, Prepare prepare) {
 
 void BM_GameFrame_Cascade500Particles_vs_memcpy(benchmark::State& state) {
     measureFrame(state, Before::EveryRowOther, [](Stage& st) {
-        // Every repetition from the same start: the last one's moves may have cleared the level.
-        gameRandom().state = 11;
-        if (!st.game->startQuest(kQuestLevel) || !startCascade(st)) return false;
+        if (!st.restartLevel() || !startCascade(st)) return false;
         fillEffects(*currentParticleSystem());
         st.game->showCombo(1);
         return true;
@@ -198,9 +200,7 @@ BENCHMARK(BM_GameFrame_Cascade500Particles_vs_memcpy)->Unit(benchmark::kMicrosec
 
 void BM_GameFrame_QuietHint_vs_memcpy(benchmark::State& state) {
     measureFrame(state, Before::StepsEarlier, [](Stage& st) {
-        // A fresh start: the cascade scene's moves may have cleared the level.
-        gameRandom().state = 11;
-        if (!st.game->startQuest(kQuestLevel)) return false;
+        if (!st.restartLevel()) return false;
         st.playUntilRunning();
         // The hint glows after ten seconds of rest.
         for (int n = 0; n < 1500; ++n) {
