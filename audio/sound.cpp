@@ -122,6 +122,11 @@ void Sound::readSamplesOnce() {
     if (source && source->openSource(fileName.c_str()) == 0) fill(*source, 0, bytes);
 }
 
+void Sound::readSamples() {
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    readSamplesOnce();
+}
+
 void Sound::refillRing() {
     fsnd->rewind();
     written = 0;

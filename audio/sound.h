@@ -68,6 +68,10 @@ public:
     virtual void setPan(float p);
     // A new registered sound on the same sample memory (a streaming sound gets its own ring).
     virtual Sound* duplicate();
+    // Reads a short sound's samples now instead of at its first play; nothing once read.
+    void readSamples();
+    // Whether a short sound still waits to read its samples.
+    bool samplesWaiting() const { return unreadBytes_ != 0; }
     // 1 while the buffer plays; notices a sound that ended by itself.
     virtual int isPlaying();
     // One service step: ring refill and fade.

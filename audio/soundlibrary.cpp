@@ -129,6 +129,13 @@ SoundGroup* getSoundGroup(const char* iniFile, const char* section) {
     return group;
 }
 
+void readSoundGroupSamples(const SoundGroup* group) {
+    if (!group) return;
+    std::lock_guard<std::recursive_mutex> guard(audioLock());
+    for (int i = 0; i < group->count; ++i)
+        if (Sound* sound = findSound(group->paths[i].c_str())) sound->readSamples();
+}
+
 Sound* playSoundGroup(SoundGroup* group, int listenerX, int listenerY, int sourceX, int sourceY) {
     if (!group || group->count <= 0) return nullptr;
     int index = 0;

@@ -37,6 +37,8 @@ SoundGroup* getSoundGroup(const char* iniFile, const char* section);
 // Plays a random variant as a one-shot copy placed by listener and source; null when nothing plays.
 Sound* playSoundGroup(SoundGroup* group, int listenerX, int listenerY, int sourceX, int sourceY);
 Sound* playSoundAt(int listenerX, int listenerY, const char* path, int sourceX, int sourceY, float level);
+// Reads the samples of every variant now, so that no play of the group reads a file.
+void readSoundGroupSamples(const SoundGroup* group);
 // Frees every group made so far (audio shutdown).
 void freeSoundGroups();
 // The variant choice's own generator (seeded 125423 at program start).

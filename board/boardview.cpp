@@ -72,6 +72,16 @@ void BoardView::load(Board& board) {
     board.view = this;
 }
 
+void BoardView::prepareForPlay() {
+    decodeSprites({teleport, select, locked[0], locked[1], field, raduga});
+    decodeSprites(layers);
+    decodeSprites(gifts);
+    decodeSprites(help);
+    decodeSprites(tiles);
+    for (const SoundGroup* group : sounds) readSoundGroupSamples(group);
+    if (birth) birth->readSamples();
+}
+
 Sprite* BoardView::giftPicture(const Gift& g) const {
     if (g.kind >= 0 && g.kind < 9) return g.hintState > 1 ? help[g.kind] : gifts[g.kind];
     return g.kind == kKindRaduga ? raduga : nullptr;

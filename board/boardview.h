@@ -34,6 +34,8 @@ public:
     // Loads every picture (making the animated ones frame strips) and every sound, and gives the
     // board the gift picture sizes. Missing files stay empty.
     void load(Board& board);
+    // Decodes every picture and reads every sound now, so that no first use stalls play.
+    void prepareForPlay();
     // The gift's picture: its kind's, the help picture while hinted, the raduga picture.
     Sprite* giftPicture(const Gift& g) const;
 

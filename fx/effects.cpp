@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/soundlibrary.h"
 #include "core/gamerandom.h"
 #include "render/font.h"
 #include "render/sprite.h"
@@ -40,6 +41,11 @@ int createTrail(ParticleSystem& system, int spread, int interval, const char* pi
 
 const char* const kCellTrails[4] = {nullptr, nullptr, "DATA\\fx\\spark0.tga", "DATA\\fx\\spark4.tga"};
 const char* const kGlowPictures[2] = {"data\\fx\\glow_green.tga", "data\\fx\\glow_blue.tga"};
+const char* const kChunkPictures[3] = {"data\\fx\\chunk0.tga", "data\\fx\\chunk1.tga",
+                                       "data\\fx\\chunk2.tga"};
+constexpr const char* kGemGlowPicture = "data\\fx\\glow.tga";
+constexpr const char* kSplashPicture = "data\\fx\\splash.tga";
+constexpr const char* kTimeBarFlashPicture = "data\\timebar_n.jpg";
 const char* const kConfettiPictures[10] = {"data\\fx\\konfeti_big1.tga", "data\\fx\\konfeti_small1.tga",
                                            "data\\fx\\konfeti_big2.tga", "data\\fx\\konfeti_small2.tga",
                                            "data\\fx\\konfeti_big4.tga", "data\\fx\\konfeti_small4.tga",
@@ -182,7 +188,7 @@ void ParticleSystem::splash(int x, int y, int colour) {
             add(p);
         }
     }
-    Particle* p = centred(stripPicture("data\\fx\\splash.tga", 8, 1000), x, y);
+    Particle* p = centred(stripPicture(kSplashPicture, 8, 1000), x, y);
     p->lifetime = 500;
     p->gravity = 0.0f;
     p->additive = 1;
@@ -192,10 +198,10 @@ void ParticleSystem::splash(int x, int y, int colour) {
 void ParticleSystem::chunks(int x, int y, int light) {
     Sprite* pictures[4];
     if (light != 0) {
-        pictures[0] = pictures[2] = loadSprite("data\\fx\\chunk1.tga");
-        pictures[1] = pictures[3] = loadSprite("data\\fx\\chunk0.tga");
+        pictures[0] = pictures[2] = loadSprite(kChunkPictures[1]);
+        pictures[1] = pictures[3] = loadSprite(kChunkPictures[0]);
     } else {
-        pictures[0] = pictures[1] = pictures[2] = pictures[3] = loadSprite("data\\fx\\chunk2.tga");
+        pictures[0] = pictures[1] = pictures[2] = pictures[3] = loadSprite(kChunkPictures[2]);
     }
     for (Sprite* picture : pictures) {
         auto* p = new Particle();
@@ -255,7 +261,7 @@ void ParticleSystem::glow(int x, int y, int colour) {
 
 void ParticleSystem::flashTimeBar() {
     auto* o = new EffectObject();
-    o->sprite = loadSprite("data\\timebar_n.jpg");
+    o->sprite = loadSprite(kTimeBarFlashPicture);
     const int w = o->sprite ? o->sprite->width : 0, h = o->sprite ? o->sprite->height : 0;
     // The object keeps its centre; the lit bar's top-left corner lands on (268, 535).
     o->x = static_cast<float>(268 + w / 2);
@@ -281,7 +287,7 @@ void ParticleSystem::collectGem(int x, int y, int kind) {
     gem->sprite = picture;
     gem->bouncesLeft = 3;
     gem->kindIndex = kind - 1;
-    gem->glowSprite = loadSprite("data\\fx\\glow.tga");
+    gem->glowSprite = loadSprite(kGemGlowPicture);
     gem->emitterSlot = createTrail(*this, 10, 40, "DATA\\fx\\spark7.tga");
     playSound(sound);
     gem->x = static_cast<float>(x);
@@ -296,4 +302,15 @@ void ParticleSystem::confetti() {
     for (const char* picture : kConfettiPictures)
         createEmitter(400, -20, 400, 0, 0, 0.06f, 0.05f, 0.03f, 1, 1, 0, 900, 300, 1000, 1, picture, 15, 0,
                       1);
+}
+
+void ParticleSystem::prepareForPlay() {
+    decodeSprites(sparks);
+    decodeSprites(smallDiamonds);
+    decodeSprites(bigDiamonds);
+    const char* const spawned[] = {kGlowPictures[0],  kGlowPictures[1],    kChunkPictures[0],
+                                   kChunkPictures[1], kChunkPictures[2],   kGemGlowPicture,
+                                   kSplashPicture,    kTimeBarFlashPicture};
+    for (const char* path : spawned) decodeSprites({loadSprite(path)});
+    for (const SoundGroup* group : sounds) readSoundGroupSamples(group);
 }

@@ -135,6 +135,9 @@ public:
     // Frees the emitters, then the effects.
     ~ParticleSystem() override;
 
+    // Decodes the pictures of the effects play spawns and reads their sounds now, so that the
+    // first cascade does not stall on them (confetti waits for its screens).
+    void prepareForPlay();
     // The emitters, then every effect: Alive while any effect object remains (emitters do not
     // count), which is what the game screen waits on before it ends a level.
     EffectLife update(int dt);

@@ -41,6 +41,11 @@ ComboCaption::ComboCaption(ParticleSystem* effects) : effects_(effects), font_(l
     for (int i = 0; i < kCaptionCount; ++i) sounds[i] = getSoundGroup(kSoundFile, kSoundSections[i]);
 }
 
+void ComboCaption::prepareForPlay() {
+    decodeSprites({font_});
+    for (const SoundGroup* group : sounds) readSoundGroupSamples(group);
+}
+
 void ComboCaption::readCaptions() {
     for (int i = 0; i < kCaptionCount; ++i)
         std::strncpy(captions[i], iniGetString(kLanguageFile, "game", kCaptionKeys[i]), kMaxText);

@@ -28,6 +28,9 @@ public:
     ComboCaption(const ComboCaption&) = delete;
     ComboCaption& operator=(const ComboCaption&) = delete;
 
+    // Decodes the caption font and reads the caption sounds now: the first combo comes in the
+    // middle of a cascade, where a long decode would hold up a frame.
+    void prepareForPlay();
     // The captions read again from the texts (after a change of language).
     void readCaptions();
     // Types outside 0 ... 4 are ignored.

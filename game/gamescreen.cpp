@@ -172,6 +172,17 @@ void GameScreen::load(const char* file, const char* section) {
     updateHud();
 }
 
+void GameScreen::prepareForPlay() {
+    // Pictures decode and sounds read their samples on first use; during play that use comes
+    // mid-cascade (the combo font alone takes some 9 ms), and memory would grow level by level
+    // as new gifts and effects appear.
+    view.prepareForPlay();
+    combo.prepareForPlay();
+    if (ParticleSystem* effects = currentParticleSystem()) effects->prepareForPlay();
+    readSoundGroupSamples(timeupSound_);
+    readSoundGroupSamples(bonuslifeSound_);
+}
+
 GameScreen* gameScreen() {
     ScreenManager* manager = screenManager();
     return manager ? dynamic_cast<GameScreen*>(manager->open("game", 0)) : nullptr;

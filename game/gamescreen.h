@@ -90,6 +90,7 @@ public:
     bool stepEffects(int dt) override;
     bool showTutorial(int x, int y, int type) override;
     void hideCombo() override { combo.hideCombo(); }
+    void prepareForPlay() override;
     void timeUp() override;
     void contentBroken(const char* path) override;
 

@@ -208,6 +208,7 @@ bool GameSession::startLevel() {
     readTipsFlag(record);
     keeper.setCollectorCapacity(collectorCapacity(level));
     hideCombo();
+    prepareForPlay();
     levelCompleteFlag = failed = false;
     board.winSignalled = false;
     introShown = false;

@@ -188,6 +188,8 @@ public:
     // Shows the tutorial text of a type at a point; true when it is on screen (play pauses).
     virtual bool showTutorial(int /*x*/, int /*y*/, int /*type*/) { return false; }
     virtual void hideCombo() {}
+    // Every picture and sound of play made ready at a level start, before the first move.
+    virtual void prepareForPlay() {}
     // The time ran out (or a level failed by a code): its sound.
     virtual void timeUp() {}
     // A file the game cannot run without (a base board) was refused: say so.

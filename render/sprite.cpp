@@ -134,6 +134,11 @@ void nameSprite(Sprite* sprite, const char* path) {
         sprite->alphaName[0] = '\0';
 }
 
+void decodeSprites(std::span<Sprite* const> sprites) {
+    for (Sprite* sprite : sprites)
+        if (sprite) sprite->decode();
+}
+
 Sprite* loadSprite(const char* path) {
     if (!path || !*path) return nullptr;
     if (Sprite* known = findSprite(path)) return known;

@@ -3,7 +3,9 @@
 // path, and every drawing operation (called on the destination sprite).
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "render/framerecorder.h"
 #include "render/graph.h"
@@ -129,6 +131,11 @@ void nameSprite(Sprite* sprite, const char* path);
 // The registry's sprite loaded from `path` (compared without regard to letter case),
 // loading it on first use; null for an empty path.
 Sprite* loadSprite(const char* path);
+// Decodes each picture that still waits for its first use (null entries skipped).
+void decodeSprites(std::span<Sprite* const> sprites);
+inline void decodeSprites(std::initializer_list<Sprite*> sprites) {
+    decodeSprites(std::span<Sprite* const>(sprites.begin(), sprites.size()));
+}
 // A new registered sprite of the given size, read from `name` when that is a picture file,
 // otherwise blank.
 Sprite* createSprite(int width, int height, const char* name);

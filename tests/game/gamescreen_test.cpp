@@ -3,7 +3,10 @@
 #include <cstring>
 #include <map>
 
+#include "audio/gsound.h"
+#include "audio/soundlibrary.h"
 #include "gui/helppages.h"
+#include "platform/audio_device.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -223,6 +226,47 @@ TEST_F(GameScreenTest, ResetRestartsThePuzzleAtOnce) {
     EXPECT_EQ(game->board.giftCount(), before);
     run(2);
     EXPECT_EQ(current(), "game") << "no second intro";
+}
+
+// The sound library on a capture device before the game screen loads, as at start-up.
+class GameScreenWithSound : public GameScreenTest {
+protected:
+    void beforeScreens() override {
+        ASSERT_TRUE(audioInitWithDevice(std::make_unique<CaptureDevice>(), false));
+        loadSoundLibrary(SOUND_INI);
+    }
+    void TearDown() override {
+        GameScreenTest::TearDown();
+        audioShutdown();
+    }
+};
+
+// Pictures decode and sounds read their samples on first use. A level start readies all of
+// play's, so that a first combo or a first new effect does not hold up a frame mid-cascade and
+// memory does not grow from level to level as new gifts and effects turn up.
+TEST_F(GameScreenWithSound, ALevelStartReadiesThePicturesAndSoundsOfPlay) {
+    const char* const pictures[] = {"DATA\\fonts\\combo.jpg",       "data\\fx\\diamond_big3.tga",
+                                    "data\\fx\\glow_blue.tga",      "data\\Gifts\\raduga.tga",
+                                    "data\\gifts\\HELP\\help8.tga", "data\\cell_wand.tga"};
+    const char* const effects[] = {"combo4", "line5", "bonuslife", "timeup", "block"};
+    auto decoded = [](const char* path) {
+        const Sprite* s = findSprite(path);
+        return s && (s->pixels || s->lpSurface);
+    };
+    auto samplesWaiting = [](const char* section) {
+        const SoundGroup* group = getSoundGroup(SOUND_INI, section);
+        int waiting = 0;
+        for (int v = 0; group && v < group->count; ++v)
+            if (const Sound* sound = findSound(group->paths[v].c_str())) waiting += sound->samplesWaiting();
+        return group ? waiting : -1;
+    };
+    for (const char* path : pictures) EXPECT_FALSE(decoded(path)) << path << " decoded before play";
+    for (const char* section : effects) EXPECT_GT(samplesWaiting(section), 0) << section;
+
+    open();
+    ASSERT_TRUE(game->startQuest(1));
+    for (const char* path : pictures) EXPECT_TRUE(decoded(path)) << path;
+    for (const char* section : effects) EXPECT_EQ(samplesWaiting(section), 0) << section;
 }
 
 } // namespace

@@ -47,6 +47,7 @@ protected:
         currentPlayer() = CurrentPlayer{};
         currentPlayer().index = 0;
         std::snprintf(currentPlayer().name, sizeof currentPlayer().name, "anna");
+        beforeScreens();
         manager = std::make_unique<ScreenManager>();
         startParticleSystem();
         registerGameScreen();
@@ -63,6 +64,9 @@ protected:
         logClose();
         std::filesystem::remove_all(home);
     }
+
+    // What a fixture needs in place before the screens and the effects load (the sound library).
+    virtual void beforeScreens() {}
 
     bool haveContent() const {
         return fileExists("data\\menu\\game.ini") && fileExists("data\\LEVELS\\QUEST\\level1.map");
