@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How much of one core the game burns on each screen: a real SDL window under Xvfb (no GPU),
 # played by a scripted walk (`--window --script`) through the start screen, the main menu, the
-# options, high scores, rules and player list, the quest map, the game between moves, the game
-# during cascades with their effects (the computer player moving all along) and the in-game menu.
+# options, high scores, rules and player list, the quest map, the game between moves, the in-game
+# menu and the game during cascades with their effects (the computer player moving all along).
 # The script marks the start of each phase by writing a file; the phase's share is the process's
 # utime + stime from /proc over the next SECONDS_PER_PHASE seconds of wall time, and the figures
 # are the median of several runs, each run a fresh game and display. Also the peak resident size
@@ -35,7 +35,7 @@ work=$(mktemp -d)
 trap clean_up_display_and_work EXIT
 
 # The phases in the order the walk reaches them, and the limit each is held to (% of a core).
-phases=(start mainmenu options highscores rules players questmap game-rest game-cascade ingamemenu)
+phases=(start mainmenu options highscores rules players questmap game-rest ingamemenu game-cascade)
 declare -A limit=([game-rest]=5 [game-cascade]=10)
 for p in "${phases[@]}"; do [ -n "${limit[$p]:-}" ] || limit[$p]=2; done
 
@@ -61,19 +61,19 @@ menu_and_back() { # WAY-IN SCREEN PHASE WAY-BACK
   menu_and_back "click 500 124" profilemenu players ok
   printf 'press quest 5000\nwaitscreen questmap 5000\nwait 1500\n'
   mark questmap
-  # A level long enough that the computer player's moves do not end it during the walk.
+  # A long level: the computer player's moves seldom end it before the walk's last phase.
   printf 'start quest 20\nwaitscreen readyintro 5000\nautoplay 2 30000\nwait 3000\n'
   mark game-rest
-  # The computer player moves on as soon as the board lets it, about one swap a second:
-  # cascades and effects throughout, a few moves more than the measured seconds (twice as many
-  # can finish the level before the in-game menu is reached).
-  echo "dump {m}/game-cascade.png"
-  echo "autoplay $((phase_s + 2)) $((10 * hold))"
   echo "key ESCAPE"
   echo "waitscreen resumemenu 5000"
   echo "wait 1500"
   mark ingamemenu
-  echo "quit"
+  printf 'press ok 5000\nwaitscreen game 5000\n'
+  # The computer player moves on as soon as the board lets it, about one swap a second:
+  # cascades and effects throughout. This phase comes last because the moves may finish the
+  # level (now and then within 25 moves); the game is closed once it has been measured.
+  echo "dump {m}/game-cascade.png"
+  echo "autoplay $((2 * phase_s)) $((10 * hold))"
 } >"$work/walk.txt"
 
 # utime + stime of a process in clock ticks (the fields after the command name's closing
@@ -129,7 +129,8 @@ for run in $(seq 1 "$runs"); do
   done
 
   rss_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
-  wait "$game_pid" || { echo "idlecpu: the walk failed" >&2; cat "$work/game.log" >&2; exit 1; }
+  kill -TERM "$game_pid"
+  wait "$game_pid" || { echo "idlecpu: the game did not close cleanly" >&2; cat "$work/game.log" >&2; exit 1; }
   game_pid=""
   stop_display
   rss_list+=("$((rss_kb / 1024))")
