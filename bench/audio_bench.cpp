@@ -14,6 +14,7 @@
 #include "audio/oggsource.h"
 #include "audio/soundlibrary.h"
 #include "bench/cputime.h"
+#include "bench/scratch_home.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
@@ -25,10 +26,8 @@ namespace {
 // The game track of the generated content, or "" when the content was not built.
 std::string contentMusic() {
     static const std::string track = [] {
-        char home[] = "/tmp/giftfall-audio-bench-XXXXXX";
-        const char* made = mkdtemp(home);
         const char* data = std::getenv("GIFTFALL_DATA");
-        gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, made ? made : "/tmp");
+        gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, benchScratchHome());
         std::string path = iniGetString("DATA\\sound\\music.ini", "main", "game");
         return fileExists(path.c_str()) ? path : std::string();
     }();

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/cputime.h"
+#include "bench/scratch_home.h"
 #include "board/autoplay.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
@@ -44,7 +45,7 @@ struct Stage {
 
     Stage() {
         const char* data = std::getenv("GIFTFALL_DATA");
-        gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, "/tmp/giftfall-gamescreen-bench");
+        gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, benchScratchHome());
         gamepath::forgetCache();
         iniRelease();
         if (!fileExists("data\\menu\\game.ini") || !fileExists("data\\LEVELS\\QUEST\\level8.map")) return;

@@ -1,11 +1,14 @@
 // Whole shipped quest levels played headless by the level check's computer player at a human
-// pace (2 s of game time before each move): game time over wall time.
+// pace (2 s of game time before each move): game time over wall time. Reads the content of
+// $GIFTFALL_DATA, else of the build folder.
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch_home.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
@@ -13,10 +16,12 @@
 
 namespace {
 
-// The level and the swap and fall speeds ("data\common.ini") come from this build's content
-// tree, whichever benchmark ran before; the player's folder is an empty one of the build's.
+// The level and the swap and fall speeds ("data\common.ini") come from the content tree of
+// $GIFTFALL_DATA, else of the build folder, whichever benchmark ran before; the player's folder
+// is an empty one of this process.
 std::vector<uint8_t> questLevel(int number) {
-    gamepath::setRoots(GIFTFALL_BUILD_DIR, GIFTFALL_BUILD_DIR "/bench-home");
+    const char* data = std::getenv("GIFTFALL_DATA");
+    gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, benchScratchHome());
     gamepath::forgetCache();
     iniRelease();
     std::vector<uint8_t> bytes;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/cputime.h"
+#include "bench/scratch_home.h"
 #include "board/scoring.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
@@ -24,7 +25,7 @@ namespace {
 
 void BM_CollectorAndCombo_vs_FullScreenBlit(benchmark::State& state) {
     const char* data = std::getenv("GIFTFALL_DATA");
-    gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, "/tmp/giftfall-present-bench");
+    gamepath::setRoots(data && *data ? data : GIFTFALL_BUILD_DIR, benchScratchHome());
     gamepath::forgetCache();
     if (!fileExists("DATA\\fonts\\combo.jpg") || !fileExists("DATA\\fx\\diamond_collector.jpg")) {
         state.SkipWithError("generated content missing: build the content target or set GIFTFALL_DATA");

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,13 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A device folder of its own per case, holding the files named.
+// A device folder of its own per case and process (ctest runs several at once), holding the
+// files named.
 class GpuProbe : public ::testing::Test {
 protected:
     fs::path root =
-        fs::temp_directory_path() /
-        ("giftfall-gpuprobe-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::temp_directory_path() / ("giftfall-gpuprobe-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(root); }
     void TearDown() override { fs::remove_all(root); }
     void touch(const std::string& name) {
