@@ -213,7 +213,8 @@ protected:
         desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
         desc.name = "giftfall test pad";
         device = SDL_JoystickAttachVirtualEx(&desc);
-        if (device < 0) GTEST_SKIP() << "no virtual game controller: " << SDL_GetError();
+        // The SDL that scripts/setup.sh installs has virtual game controllers.
+        if (device < 0) FAIL() << "no virtual game controller: " << SDL_GetError();
     }
     void TearDown() override {
         if (device >= 0 && attached) SDL_JoystickDetachVirtual(device);

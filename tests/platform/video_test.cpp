@@ -269,20 +269,24 @@ TEST(Window, HeadlessOnRequestAndMessagesGoToStandardError) {
     unsetenv("GIFTFALL_HEADLESS");
 }
 
-// A real SDL window on SDL's dummy video driver (one 1024 x 768 display); null where SDL has no
-// video driver at all.
+// A real SDL window on SDL's dummy video driver (one 1024 x 768 display). The SDL that
+// scripts/setup.sh installs has that driver, so a build without it fails here (null) rather
+// than leave the SDL window untested.
 std::unique_ptr<platform::Window> dummySdlWindow(const platform::WindowPlacement& placement) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto w = platform::openWindow("Giftfall test", placement);
     unsetenv("SDL_VIDEODRIVER");
     if (!w) ADD_FAILURE() << "openWindow gives a window, a headless one at worst";
-    if (w && w->headless()) w.reset();
+    if (w && w->headless()) {
+        ADD_FAILURE() << "no SDL window on SDL's dummy video driver";
+        w.reset();
+    }
     return w;
 }
 
 TEST(Window, SdlBackendPresentsWhenAVideoDriverWorks) {
     auto w = dummySdlWindow({});
-    if (!w) GTEST_SKIP() << "no SDL video driver here";
+    if (!w) return;
     std::vector<uint16_t> frame(800 * 600, 0x07E0);
     EXPECT_TRUE(w->present(frame.data(), 800, 600, 1600));
     w->setSmoothScaling(true);
@@ -313,7 +317,7 @@ TEST(Window, SdlSurfaceShowsEveryFrameWholeWhenOnlyItsChangesArePainted) {
     setenv("GIFTFALL_PRESENT", "surface", 1);
     auto w = dummySdlWindow({});
     unsetenv("GIFTFALL_PRESENT");
-    if (!w) GTEST_SKIP() << "no SDL video driver here";
+    if (!w) return;
     std::vector<uint16_t> frame(800 * 600);
     for (size_t n = 0; n < frame.size(); ++n) frame[n] = static_cast<uint16_t>(n * 40503u);
     ASSERT_TRUE(w->present(frame.data(), 800, 600, 1600));
@@ -361,7 +365,7 @@ TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScr
     };
     for (const Case& c : cases) {
         auto w = dummySdlWindow(c.saved);
-        if (!w) GTEST_SKIP() << "no SDL video driver here";
+        if (!w) return;
         for (int round = 0; round < 2; ++round) {
             const platform::WindowPlacement p = w->placement();
             EXPECT_TRUE(p.placed) << c.what;
@@ -379,7 +383,7 @@ TEST(Window, SdlWindowOpensWhereThePlacementRuleSaysAndComesBackThereFromFullScr
 
 TEST(Window, SdlWindowLeavesTheScreenSaverToTheDesktopUntilPlayHoldsItOff) {
     auto w = dummySdlWindow({});
-    if (!w) GTEST_SKIP() << "no SDL video driver here";
+    if (!w) return;
     EXPECT_TRUE(w->screenSaverAllowed()) << "SDL holds it off by default; the menus give it back";
     w->allowScreenSaver(false);
     EXPECT_FALSE(w->screenSaverAllowed());
