@@ -227,21 +227,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fill, SearchedMovesReallyMatch) {
-    // Every move the search reports, played on a copy, makes a match (rows and squares).
+    // Every move the search reports, played on a copy, makes a match (rows and squares). Boards
+    // that already hold a match are passed over (most quest boards of four kinds do); of the
+    // rest, most have a move found: 9 in 10 of the quest's, 3 in 4 of the cube's.
     for (int mode : {MODE_QUEST, MODE_CUBE}) {
-        for (int seed = 1; seed <= 200; ++seed) {
+        int matchFree = 0, checked = 0;
+        for (int seed = 1; seed <= 1000; ++seed) {
             gameRandom().state = seed;
             buildBoard(b, std::vector<std::string>(6, std::string(6, '_')), mode);
             for (int& e : b.giftEnabled) e = 0;
             for (int k = 0; k < 4; ++k) b.giftEnabled[k] = 1;
             b.fillEmpty();
             if (b.matchPresent()) continue;
+            ++matchFree;
             const Move m = b.findMove();
             if (!m.found()) continue;
+            ++checked;
             ASSERT_TRUE(b.areAdjacent(m.first, m.second));
             std::swap(b.cells[m.first].gift, b.cells[m.second].gift);
             EXPECT_TRUE(b.matchPresent()) << "seed " << seed << " mode " << mode;
         }
+        EXPECT_GE(checked, 50) << "mode " << mode << ": moves checked on " << checked << " boards";
+        EXPECT_GE(checked, matchFree * 2 / 3) << "mode " << mode << ": moves found on " << checked << " of "
+                                              << matchFree << " boards without a match";
     }
 }
 

@@ -8,8 +8,7 @@ namespace {
 class GameKeys : public ScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         open();
         // Level 2: a swap back shows no tutorial note there.
         ASSERT_TRUE(game->startQuest(2));

@@ -13,11 +13,6 @@ namespace {
 
 class GameScreenTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
-                                   << ": build the content target";
-    }
     void startQuestAt(int level) {
         open();
         ASSERT_TRUE(game->startQuest(level));

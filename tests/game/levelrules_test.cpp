@@ -133,10 +133,23 @@ TEST(LevelRules, QuestAndPuzzleLevelsKeepTheirFilesGifts) {
 }
 
 TEST(LevelRules, LevelsBelowOneUseTheFirstRow) {
-    int32_t enabled[10] = {};
-    int32_t chance[5] = {};
-    applyLevelGifts(MODE_ACTION, 0, enabled, chance);
-    applyLevelGifts(MODE_CUBE, -4, enabled, chance);
+    // The first level's gifts: action 2, 4, 3, 0 and 1; cube 2 and 4 without bonus chances.
+    const struct {
+        int mode;
+        int level;
+        std::vector<int32_t> enabled;
+    } cases[] = {{MODE_ACTION, 0, {1, 1, 1, 1, 1, 0, 0, 0, 7, 9}},
+                 {MODE_CUBE, -4, {0, 0, 1, 0, 1, 0, 0, 0, 7, 9}}};
+    for (const auto& c : cases) {
+        int32_t enabled[10] = {1, 1, 1, 1, 1, 1, 1, 1, 7, 9};
+        int32_t chance[5] = {11, 12, 13, 14, 15};
+        applyLevelGifts(c.mode, c.level, enabled, chance);
+        EXPECT_EQ(std::vector<int32_t>(enabled, enabled + 10), c.enabled) << c.mode << " level " << c.level;
+        const bool cube = c.mode == MODE_CUBE;
+        EXPECT_EQ(std::vector<int32_t>(chance, chance + 5),
+                  (std::vector<int32_t>{cube ? 0 : 11, cube ? 0 : 12, 13, 14, 15}))
+            << c.mode << " level " << c.level;
+    }
     EXPECT_EQ(giftKindOrder(-4), giftKindOrder(1));
     EXPECT_EQ(giftKindCount(MODE_CUBE, -4), 2);
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,9 @@ protected:
         registerGameScreen();
         game = gameScreen();
         ASSERT_TRUE(game);
+        // A missing content tree is a broken build, never a reason to skip.
+        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
+                                   << ": build the content target";
     }
     void TearDown() override {
         manager.reset();
@@ -121,6 +126,67 @@ protected:
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) n += pixel(a, x, y) != pixel(b, x, y);
         return n;
+    }
+    using OwnedPicture = std::unique_ptr<Sprite, void (*)(Sprite*)>;
+    // A copy of the frame as drawn now (the back buffer is drawn over by the next frame).
+    static OwnedPicture copyOf(Sprite* s) {
+        OwnedPicture copy(createSprite(s->width, s->height, ""), releaseSprite);
+        copy->blit(0, 0, s, 0, 0);
+        return copy;
+    }
+    // A screen-sized picture of one colour no widget uses.
+    static OwnedPicture plainPicture() {
+        OwnedPicture plain(createSprite(800, 600, ""), releaseSprite);
+        plain->fillRect(0, 0, 800, 600, 0xFFFF00FF);
+        return plain;
+    }
+    static int differingInBox(Sprite* a, Sprite* b, const GuiElement* w) {
+        return differing(a, b, std::max(0, w->x), std::max(0, w->y), std::min(800, w->x + w->xs),
+                         std::min(600, w->y + w->ys));
+    }
+    // Pixels of a widget's box that the widget changes in the frame: the frame against one
+    // drawn with the widget hidden, nothing stepped in between (so particles and clocks match).
+    int inkInFrame(GuiElement* w) {
+        auto with = copyOf(frame());
+        const int16_t shown = w->visible;
+        w->visible = 0;
+        redrawStaticLayer();
+        const int ink = differingInBox(with.get(), frame(), w);
+        w->visible = shown;
+        redrawStaticLayer();
+        frame(); // the back buffer holds the whole frame again
+        return ink;
+    }
+    // Pixels of a box that a drawing changes on a plain picture: the share of its glyphs (and
+    // pictures) in the box.
+    static int inkAlone(const std::function<void(Sprite*)>& draw, int left, int top, int right, int bottom) {
+        auto plain = plainPicture();
+        auto blank = plainPicture();
+        draw(plain.get());
+        return differing(plain.get(), blank.get(), std::max(0, left), std::max(0, top), std::min(800, right),
+                         std::min(600, bottom));
+    }
+    // The widget is drawn whole in the frame: nearly every pixel it draws on a plain picture
+    // shows, but where the widgets drawn after it cover it (a plate over the labels a mode does
+    // not use).
+    void expectDrawnWhole(GuiElement* w) {
+        const auto later = [w](Sprite* s) {
+            for (GuiElement* c = w->prev; c; c = c->prev)
+                if (c->visible) c->draw(0, 0, s);
+        };
+        auto withIt = plainPicture();
+        w->draw(0, 0, withIt.get());
+        auto alone = copyOf(withIt.get());
+        later(withIt.get());
+        auto without = plainPicture();
+        EXPECT_GT(differingInBox(alone.get(), without.get(), w), 0) << w->name << " draws nothing";
+        later(without.get());
+        const int uncovered = differingInBox(withIt.get(), without.get(), w);
+        EXPECT_GE(inkInFrame(w), uncovered * 9 / 10) << w->name << " is drawn in its box";
+    }
+    // A screen that keeps its static widgets in a layer draws them there again.
+    void redrawStaticLayer() {
+        if (Dialog* screen = manager->current(); screen && screen->cache) screen->renderStatic(1);
     }
     static void writePng(Sprite* s, const std::string& name) {
         s->lock();

@@ -17,11 +17,6 @@ struct Box {
 
 class Screenshots : public ScreenTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
-                                   << ": build the content target";
-    }
     // The mode at its first level (quest at a given level), played until the board rests, with
     // every tutorial note already seen.
     void startResting(int mode, int questLevel = 1) {
@@ -51,9 +46,7 @@ protected:
             const Box box{w->x, w->y, w->x + w->xs, w->y + w->ys};
             if (std::string(w->name) == "back" || !w->visible || w->xs == 0) continue;
             EXPECT_FALSE(box.overlaps(board)) << w->name << " lies over the board";
-            if (*w->text || w->image) {
-                EXPECT_GT(changedIn(shot, box), 0) << w->name << " is drawn in its box";
-            }
+            if (*w->text || w->image) expectDrawnWhole(w);
         }
         EXPECT_EQ(changedIn(shot, {0, 300, std::min(board.left, 200), 520}), 0)
             << "nothing left of the board";

@@ -1,6 +1,10 @@
-// The high-score table: ten rows that follow the panel as it slides, "Empty" for unfilled ones.
+// The high-score table: ten rows that follow the panel as it slides, each reading its entry's
+// place, name ("Empty" for unfilled ones) and score in the table's order.
 #include <cstring>
+#include <memory>
 
+#include "gui/widgets.h"
+#include "render/font.h"
 #include "screens/highscores.h"
 #include "screens_fixture.h"
 
@@ -55,6 +59,56 @@ TEST_F(HighScores, TheTableFollowsThePanel) {
 
     clickOn("ok");
     EXPECT_EQ(screen->direction, 1);
+}
+
+TEST_F(HighScores, TheRowsShowTheTablesNamesAndScoresInOrder) {
+    const struct {
+        const char* name;
+        int32_t score;
+    } table[kHighscoreCount] = {{"Holly", 98765}, {"Bert", 51200}, {"Cleo", 40000}, {"Dmitri", 12345},
+                                {"Eve", 9000},    {"Finn", 808},   {"Gus", -77},    {"", 0},
+                                {"", 0},          {"", 0}};
+    // What each row must read: place, name (or "Empty"), score without separators.
+    const char* const shown[kHighscoreCount][3] = {
+        {"1.", "Holly", "98765"}, {"2.", "Bert", "51200"}, {"3.", "Cleo", "40000"}, {"4.", "Dmitri", "12345"},
+        {"5.", "Eve", "9000"},    {"6.", "Finn", "808"},   {"7.", "Gus", "-77"},    {"8.", "Empty", "0"},
+        {"9.", "Empty", "0"},     {"10.", "Empty", "0"}};
+    for (int i = 0; i < kHighscoreCount; ++i) {
+        std::strcpy(highScores()[i].name, table[i].name);
+        highScores()[i].score = table[i].score;
+    }
+    manager->open("mainmenu", 1);
+    auto* screen = dynamic_cast<HighScoresScreen*>(manager->openModal("highscores"));
+    ASSERT_NE(screen, nullptr);
+    steps(21);
+    ASSERT_EQ(screen->offset, 0.0f);
+
+    // The screen against the panel with the expected rows written on it in the static-text
+    // font: place left at 90, name left at 120, score right at 360, centred on the row.
+    std::unique_ptr<Sprite, void (*)(Sprite*)> drawn(createSprite(800, 600, ""), releaseSprite);
+    std::unique_ptr<Sprite, void (*)(Sprite*)> expected(createSprite(800, 600, ""), releaseSprite);
+    screen->draw(0, 0, drawn.get());
+    screen->SlidingPanel::draw(0, 0, expected.get());
+    Font* font = loadFont(STATIC_FONT);
+    const int x = screen->x, y = screen->y;
+    for (int row = 0; row < kHighscoreCount; ++row) {
+        const int rowY = y + 90 + 34 * row;
+        drawText(expected.get(), font, x + 90, rowY, shown[row][0], 0, -1, 0);
+        drawText(expected.get(), font, x + 120, rowY, shown[row][1], 0, -1, 0);
+        drawText(expected.get(), font, x + 360, rowY, shown[row][2], 0, 1, 0);
+    }
+    drawn->lock();
+    expected->lock();
+    for (int row = 0; row < kHighscoreCount; ++row) {
+        const int rowY = y + 90 + 34 * row;
+        int wrong = 0;
+        for (int py = rowY - 17; py < rowY + 17; ++py)
+            for (int px = 0; px < 800; ++px)
+                wrong += drawn->pixels[py * drawn->pitch / 2 + px] !=
+                         expected->pixels[py * expected->pitch / 2 + px];
+        EXPECT_EQ(wrong, 0) << "row " << row + 1 << " reads other than " << shown[row][0] << " "
+                            << shown[row][1] << " " << shown[row][2];
+    }
 }
 
 } // namespace

@@ -10,9 +10,7 @@ namespace {
 class LevelIntroTest : public ScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(haveContent()) << "no generated content under " << GIFTFALL_CONTENT_ROOT
-                                   << ": build the content target";
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         registerLevelIntro();
     }
     void TearDown() override {

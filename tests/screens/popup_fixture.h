@@ -22,8 +22,7 @@
 class PopupTest : public ScreenTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        if (!haveContent()) GTEST_SKIP() << "no generated content under " << GIFTFALL_CONTENT_ROOT;
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         ASSERT_TRUE(audioInitWithDevice(std::make_unique<CaptureDevice>(), false));
         loadSoundLibrary(SOUND_INI);
         registerResultPopups();
@@ -40,6 +39,13 @@ protected:
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) manager->update(20);
+    }
+    // Steps until `done` holds; a failure naming what was awaited after `limit` steps.
+    template <class Done>
+    ::testing::AssertionResult stepUntil(const char* awaited, Done done, int limit = 1000) {
+        for (int n = 0; n < limit && !done(); ++n) step();
+        if (done()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "still waiting after " << limit << " steps for " << awaited;
     }
     // Steps (closing the plain intro) until the screen is current; false after the limit.
     bool until(const char* screen, int limit = 400) {

@@ -64,9 +64,6 @@ protected:
         }
         return b;
     }
-    void untilPanelRests(LevelComplete* lc) {
-        for (int n = 0; n < 1000 && (!lc->panelActive || lc->panelY != 0); ++n) step();
-    }
 };
 
 TEST_F(PopupFrames, LevelCompleteTitleCountingFlyingNumberAndPanel) {
@@ -84,8 +81,8 @@ TEST_F(PopupFrames, LevelCompleteTitleCountingFlyingNumberAndPanel) {
     EXPECT_GT(changed(f, title), area(title) / 4) << "the title is drawn";
     EXPECT_EQ(changed(f, above), 0);
 
-    while (!lc->counting) step();
-    while (lc->counted < 1250) step();
+    ASSERT_TRUE(stepUntil("the bonus to count", [&] { return lc->counting; }));
+    ASSERT_TRUE(stepUntil("1250 of the bonus counted", [&] { return lc->counted >= 1250; }));
     f = shot("levelcomplete_counting");
     const Box word = centred(lc->bonusWord.get(), LevelComplete::kWordX, LevelComplete::kWordY);
     expectOnScreen(word, "the bonus word");
@@ -99,13 +96,13 @@ TEST_F(PopupFrames, LevelCompleteTitleCountingFlyingNumberAndPanel) {
     const Box barBox{bar->x, bar->y, bar->x + bar->xs, bar->y + bar->ys};
     EXPECT_GT(changed(f, barBox), 0) << "the time bar drains";
 
-    while (!lc->numberFlying) step();
+    ASSERT_TRUE(stepUntil("the number to fly", [&] { return lc->numberFlying; }));
     step(10);
     f = shot("levelcomplete_flying");
     const int numberTop = static_cast<int>(lc->numberY) - 40;
     EXPECT_GT(changed(f, {0, numberTop, 800, numberTop + 80}), 0) << "the number falls";
 
-    untilPanelRests(lc);
+    ASSERT_TRUE(stepUntil("the panel at rest", [&] { return lc->panelActive && lc->panelY == 0; }));
     step(5);
     f = shot("levelcomplete_panel");
     const Box panel = widgetsBox(lc);
@@ -125,7 +122,7 @@ TEST_F(PopupFrames, TimeUpAndGameOverWordThenPanel) {
         ASSERT_TRUE(until(screen.c_str()));
         auto* tu = dynamic_cast<TimeUpPopup*>(manager->current());
         ASSERT_TRUE(tu);
-        while (tu->wordWidth < tu->word->width) step();
+        ASSERT_TRUE(stepUntil("the word at full width", [&] { return tu->wordWidth >= tu->word->width; }));
         Sprite* f = shot(screen + "_word");
         const Box word = centred(tu->word.get(), TimeUpPopup::kWordX, TimeUpPopup::kWordY);
         expectOnScreen(word, "the word");
@@ -133,7 +130,7 @@ TEST_F(PopupFrames, TimeUpAndGameOverWordThenPanel) {
         EXPECT_EQ(changed(f, {0, 0, 800, word.top}), 0);
         EXPECT_EQ(changed(f, {0, word.bottom, 800, 600}), 0);
 
-        while (!tu->asking || tu->panelY < 0) step();
+        ASSERT_TRUE(stepUntil("the panel down", [&] { return tu->asking && tu->panelY >= 0; }));
         f = shot(screen + "_panel");
         const Box panel = widgetsBox(tu);
         expectOnScreen(panel, "the panel");
@@ -156,9 +153,21 @@ TEST_F(PopupFrames, PuzzleSolvedTitleAndPrompt) {
     const Box prompt{PuzzleSolved::kPromptX - width / 2, PuzzleSolved::kPromptY - 12,
                      PuzzleSolved::kPromptX + width / 2, PuzzleSolved::kPromptY + 12};
     expectOnScreen(prompt, "press any key");
-    EXPECT_GT(changed(f, prompt), area(prompt) / 20) << "press any key is written";
     EXPECT_EQ(changed(f, {0, 0, 800, title.top}), 0);
     EXPECT_EQ(changed(f, {0, title.bottom, 800, prompt.top}), 0);
+    // "Press any key" whole: against the frame without it, nearly every pixel its glyphs draw alone.
+    const int glyphs = inkAlone(
+        [&](Sprite* s) {
+            drawText(s, dark, PuzzleSolved::kPromptX, PuzzleSolved::kPromptY, ps->prompt, 0, 0, 0);
+        },
+        prompt.left, prompt.top, prompt.right, prompt.bottom);
+    EXPECT_GT(glyphs, area(prompt) / 20) << "press any key is written";
+    auto withPrompt = copyOf(f);
+    ps->pressAnyKey = false;
+    const int shown =
+        differing(withPrompt.get(), frame(), prompt.left, prompt.top, prompt.right, prompt.bottom);
+    ps->pressAnyKey = true;
+    EXPECT_GE(shown, glyphs * 9 / 10) << "press any key is written";
 }
 
 TEST_F(PopupFrames, NoMovesStandsOnItsPlateOverTheBoard) {
@@ -197,13 +206,15 @@ TEST_F(PopupFrames, TheWonGameScreens) {
         Sprite* f = shot(screen);
         GuiElement* back = d->find("back");
         ASSERT_TRUE(back && back->image);
+        // Confetti over the picture beside the texts.
+        EXPECT_GT(differing(f, back->image, 0, 0, 100, 600) + differing(f, back->image, 700, 0, 800, 600), 0);
+        // The title and every text whole, against the frame without it, the confetti gone.
+        currentParticleSystem()->clear();
         for (const char* name : {"title", "line0", "line1", "line2", "anykey"}) {
             GuiElement* w = d->find(name);
             ASSERT_TRUE(w) << name;
-            EXPECT_GT(differing(f, back->image, w->x, w->y, w->x + w->xs, w->y + w->ys), 0) << name;
+            expectDrawnWhole(w);
         }
-        // Confetti over the picture beside the texts.
-        EXPECT_GT(differing(f, back->image, 0, 0, 100, 600) + differing(f, back->image, 700, 0, 800, 600), 0);
     }
 }
 

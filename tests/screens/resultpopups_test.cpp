@@ -93,9 +93,8 @@ TEST_F(PopupTest, AQuestLevelWithThirtySecondsLeftCountsItsBonus) {
     EXPECT_EQ(lc->timeBar, game->timeBarWidget());
 
     // The title pops in and shrinks away; the "bonus" word grows with the clock standing still.
-    int steps = 0;
-    while (!lc->counting && steps++ < 500) step();
-    ASSERT_TRUE(lc->counting);
+    ASSERT_TRUE(stepUntil(
+        "the bonus to count", [&] { return lc->counting; }, 500));
     const int32_t titleTime = lc->time;
     EXPECT_NEAR(titleTime, 3000, 60) << "hold 1500 ms, then 1500 ms more until the letters are gone";
     const int growSteps = static_cast<int>(std::ceil(lc->bonusWord->width / 32.0f));
@@ -146,7 +145,7 @@ TEST_F(PopupTest, ThePanelTakesNoPointerBeforeItRestsAndNextGoesOnAfterTheFade) 
     ASSERT_TRUE(until("levelcomplete"));
     auto* lc = dynamic_cast<LevelComplete*>(manager->current());
     ASSERT_TRUE(lc);
-    while (!lc->panelActive) step();
+    ASSERT_TRUE(stepUntil("the panel to slide", [&] { return lc->panelActive; }));
     clickWidget("next");
     EXPECT_FALSE(lc->nextChosen) << "the panel is still sliding";
     step(46);
