@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Fill, SearchedMovesReallyMatch) {
     // Every move the search reports, played on a copy, makes a match (rows and squares). Boards
     // that already hold a match are passed over (most quest boards of four kinds do); of the
-    // rest, most have a move found: 9 in 10 of the quest's, 3 in 4 of the cube's.
+    // rest, most have a move found (here every quest board and 3 in 4 cube boards).
     for (int mode : {MODE_QUEST, MODE_CUBE}) {
         int matchFree = 0, checked = 0;
         for (int seed = 1; seed <= 1000; ++seed) {
