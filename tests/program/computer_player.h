@@ -1,6 +1,6 @@
 // What the long whole-program runs share: a first player whose tips are off (so that no tip stops
-// the computer player), the way out of a game through the in-game menu, and the figures a long
-// run takes from the environment.
+// the computer player), the way out of a game through the in-game menu, a second player made and
+// deleted, and the figures a long run takes from the environment.
 #pragma once
 #include <cstdlib>
 #include <string>
@@ -20,9 +20,48 @@ waitscreen mainmenu 3000
 wait 600
 )";
 
-// The script with every {leave} made kLeaveGame.
-inline std::string withLeave(std::string script) {
-    for (size_t at; (at = script.find("{leave}")) != std::string::npos;) script.replace(at, 7, kLeaveGame);
+// From the main menu, a second player made in the player list ("+ New player", the name, then a
+// second click on the highlighted entry) and made the player, back at the main menu at rest.
+// After a kill the player may be listed already: the same clicks then select it.
+constexpr const char* kSecondPlayerMade = R"(click 500 120
+waitscreen profilemenu 2000
+wait 700
+click 509 202
+waitscreen editname 2000
+type Ivy
+press ok
+waitscreen profilemenu 2000
+click 509 252
+waitscreen mainmenu 2000
+wait 600
+)";
+
+// From the main menu, the second player deleted and the first one made the player again, back
+// at the main menu at rest.
+constexpr const char* kSecondPlayerDeleted = R"(click 500 120
+waitscreen profilemenu 2000
+wait 700
+press delete
+waitscreen deletedialog 2000
+press yes
+waitscreen profilemenu 2000
+click 509 227
+click 509 227
+waitscreen mainmenu 2000
+wait 600
+)";
+
+// The script with its shared parts filled in: {leave} made kLeaveGame, {newplayer}
+// kSecondPlayerMade and {dropplayer} kSecondPlayerDeleted.
+inline std::string withParts(std::string script) {
+    const struct {
+        std::string token;
+        const char* text;
+    } parts[] = {
+        {"{leave}", kLeaveGame}, {"{newplayer}", kSecondPlayerMade}, {"{dropplayer}", kSecondPlayerDeleted}};
+    for (const auto& part : parts)
+        for (size_t at; (at = script.find(part.token)) != std::string::npos;)
+            script.replace(at, part.token.size(), part.text);
     return script;
 }
 

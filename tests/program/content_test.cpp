@@ -113,29 +113,7 @@ wait 600
 press cube
 waitscreen readyintro 3000
 autoplay 2 60000
-{leave}click 500 120
-waitscreen profilemenu 2000
-wait 700
-click 509 202
-waitscreen editname 2000
-type Ivy
-press ok
-waitscreen profilemenu 2000
-click 509 252
-waitscreen mainmenu 2000
-wait 600
-click 500 120
-waitscreen profilemenu 2000
-wait 700
-press delete
-waitscreen deletedialog 2000
-press yes
-waitscreen profilemenu 2000
-click 509 227
-click 509 227
-waitscreen mainmenu 2000
-wait 600
-press exit
+{leave}{newplayer}{dropplayer}press exit
 )";
 
 enum class Damage { Remove, Truncate, Corrupt };
@@ -175,7 +153,7 @@ protected:
         std::sort(files.begin(), files.end());
         environment["GIFTFALL_DATA"] = tree.string();
         errorLog = home.parent_path() / (home.filename().string() + ".stderr");
-        drive = withLeave(kDrive);
+        drive = withParts(kDrive);
     }
     void TearDown() override {
         fs::remove_all(tree);

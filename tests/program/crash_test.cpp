@@ -1,17 +1,19 @@
-// The real executable killed (SIGKILL) at random moments while it plays and saves in every mode
-// and in the menus (a player made and deleted, the options changed), its writer slowed between
-// steps so that kills land inside saves; after each kill it is started again. Every player file
+// The real executable killed (SIGKILL) while it plays and saves in every mode and in the menus (a
+// player made and deleted, the options changed), at points the game reports: a few milliseconds
+// after it began a save (its writer slowed between steps so that the kill lands inside the save,
+// or just after it), in a block of play chosen in turn so that the series reaches every kind of
+// block however fast the machine is; after each kill it is started again. Every player file
 // must load, the game must reach its main menu, and every file must hold what the last finished
 // save wrote or what the save the kill cut short was writing: never an older save, never a
 // damaged file, never one save's files half old and half new. Stray temporary files are gone
 // after the next start.
 //
-// GIFTFALL_CRASH_KILLS (default 10), GIFTFALL_CRASH_SEED (default 1) and GIFTFALL_CRASH_MAX_MS
-// (the latest kill, default 4500) set a run; scripts/crashtest.sh runs a long one. Each kill
-// prints one "[ kill ]" line.
+// GIFTFALL_CRASH_KILLS (default 10) and GIFTFALL_CRASH_SEED (default 1) set a run;
+// scripts/crashtest.sh runs a long one. Each kill prints one "[ kill ]" line.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <set>
@@ -26,7 +28,7 @@ namespace {
 // Blocks of play, each from the main menu at rest back to it, whatever was saved before.
 struct Block {
     const char* name;
-    const char* script; // {leave}: out of a game through the in-game menu, which saves
+    const char* script; // with the shared parts of computer_player.h
 };
 const Block kQuestWon = {"quest level won", R"(start quest
 autoplay 2 60000
@@ -73,32 +75,10 @@ waitscreen mainmenu 2000
 wait 600
 )"};
 // A second player made in the list (or found there, after a kill), playing, then deleted.
-const Block kSecondPlayer = {"player made and deleted", R"(click 500 120
-waitscreen profilemenu 2000
-wait 700
-click 509 202
-waitscreen editname 2000
-type Ivy
-press ok
-waitscreen profilemenu 2000
-click 509 252
-waitscreen mainmenu 2000
-wait 600
-press action
+const Block kSecondPlayer = {"player made and deleted", R"({newplayer}press action
 waitscreen readyintro 5000
 autoplay 2 60000
-{leave}click 500 120
-waitscreen profilemenu 2000
-wait 700
-press delete
-waitscreen deletedialog 2000
-press yes
-waitscreen profilemenu 2000
-click 509 227
-click 509 227
-waitscreen mainmenu 2000
-wait 600
-)"};
+{leave}{dropplayer})"};
 
 uint64_t fnv1a(const std::string& bytes) {
     uint64_t hash = 14695981039346656037ull;
@@ -164,6 +144,33 @@ private:
     size_t consumed_ = 0;
 };
 
+// The lines that begin with `prefix` a file running program appends to, counted as they come.
+class LineCounter {
+public:
+    LineCounter(fs::path path, std::string prefix) : path_(std::move(path)), prefix_(std::move(prefix)) {}
+    // From now on only the lines appended later count.
+    void skipToEnd() {
+        count();
+        count_ = 0;
+    }
+    size_t count() {
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(consumed_));
+        // Only whole lines: the rest is read again once its end has come.
+        for (std::string line; std::getline(in, line) && !in.eof();) {
+            consumed_ += line.size() + 1;
+            count_ += line.rfind(prefix_, 0) == 0;
+        }
+        return count_;
+    }
+
+private:
+    fs::path path_;
+    std::string prefix_;
+    size_t consumed_ = 0;
+    size_t count_ = 0;
+};
+
 class KilledGame : public Program {
 protected:
     void SetUp() override {
@@ -206,20 +213,38 @@ protected:
         return found == files.end() ? kAbsent : found->second;
     }
 
-    // A run's script: blocks drawn at random (kept in `drawn`), more than any run lives to play.
-    // Each block begins with a "memory" line, whose output tells how far the run got.
-    std::string playScript(std::mt19937& random) {
-        std::vector<const Block*> blocks = {&kQuestLost, &kAction, &kCube, &kOptions, &kSecondPlayer};
-        // A quest won to its end or the last puzzle solved would leave the blocks nothing to play.
+    // The kinds of block, one per mode and menu, as the record allows: a quest won to its end or
+    // the last puzzle solved would leave the blocks nothing to play.
+    std::vector<const Block*> kinds() const {
         SavedGame record;
         loadRecord(record);
-        blocks.push_back(record.quest.level < 35 ? &kQuestWon : &kQuestLost);
-        blocks.push_back(record.puzzle.level < 25 ? &kPuzzleSolved : &kPuzzleLeft);
+        return {record.quest.level < 35 ? &kQuestWon : &kQuestLost,
+                &kQuestLost,
+                record.puzzle.level < 25 ? &kPuzzleSolved : &kPuzzleLeft,
+                &kAction,
+                &kCube,
+                &kOptions,
+                &kSecondPlayer};
+    }
+
+    // Where a run is killed: once the block at `block` of its script has begun, `afterMs` after
+    // the `save`-th save begun since.
+    struct KillPoint {
+        size_t block = 0;
+        int save = 1;
+        int afterMs = 0;
+    };
+
+    // A run's script: a block of the kind `target` at the kill point's block, the others drawn at
+    // random (all kept in `drawn`), more than any run lives to play. Each block begins with a
+    // "memory" line, whose output tells how far the run got.
+    std::string playScript(std::mt19937& random, const Block* target, const KillPoint& point) {
+        const std::vector<const Block*> blocks = kinds();
         std::string script = kToMainMenu;
         drawn.clear();
-        for (int i = 0; i < 40; ++i) {
-            drawn.push_back(blocks[random() % blocks.size()]);
-            script += "memory\n" + withLeave(drawn.back()->script);
+        for (size_t i = 0; i < 40; ++i) {
+            drawn.push_back(i == point.block ? target : blocks[random() % blocks.size()]);
+            script += "memory\n" + withParts(drawn.back()->script);
         }
         return script + "quit\n";
     }
@@ -228,15 +253,31 @@ protected:
         readSavedGame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), record);
     }
 
-    // Starts the game on a script and kills it after `killMs`; false when it ended by itself.
+    // Starts the game on a script and kills it at `point`, watching what it prints (a line per
+    // block begun) and what it journals (a line per save begun); false when it ended by itself.
     // The blocks it began join `begun`.
-    bool runAndKill(const std::string& script, int killMs) {
+    bool runAndKill(const std::string& script, const KillPoint& point) {
         const fs::path path = scriptFile();
         const fs::path output = home.parent_path() / (home.filename().string() + ".out");
         std::ofstream(path) << script;
+        LineCounter blocksBegun(output, "memory:");
+        LineCounter savesBegun(journalPath, "begin ");
+        savesBegun.skipToEnd();
+        bool inBlock = false;
+        std::optional<std::chrono::steady_clock::time_point> killAt;
+        killWhen = [&] {
+            if (!inBlock && blocksBegun.count() > point.block) {
+                inBlock = true;
+                savesBegun.skipToEnd();
+            }
+            if (inBlock && !killAt && savesBegun.count() >= static_cast<size_t>(point.save))
+                killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(point.afterMs);
+            return killAt && std::chrono::steady_clock::now() >= *killAt;
+        };
         const bool killed =
-            start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", path.string()}, killMs,
-                  output) == kTimedOut;
+            start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", path.string()}, 0, output) ==
+            kKilled;
+        killWhen = nullptr;
         std::istringstream lines(readFile(output));
         size_t blocks = 0;
         for (std::string line; std::getline(lines, line);) blocks += line.rfind("memory:", 0) == 0;
@@ -287,7 +328,6 @@ enum class Kept { LastSave, OneBefore, Older, Damaged };
 TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     const int kills = fromEnvironment("GIFTFALL_CRASH_KILLS", 10);
     const unsigned seed = static_cast<unsigned>(fromEnvironment("GIFTFALL_CRASH_SEED", 1));
-    const int maxMs = fromEnvironment("GIFTFALL_CRASH_MAX_MS", 4500);
     std::mt19937 random(seed);
     SaveJournal journal(journalPath);
     int inside = 0, pastNoReturn = 0, endedEarly = 0, loadedAll = 0;
@@ -295,8 +335,14 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
 
     for (int k = 1; k <= kills && !HasFailure(); ++k) {
         SCOPED_TRACE("kill " + std::to_string(k) + " of seed " + std::to_string(seed));
-        const int killMs = 300 + static_cast<int>(random() % static_cast<unsigned>(maxMs - 300));
-        const bool killed = runAndKill(playScript(random), killMs);
+        // The block to kill in: each kind in turn; the kill point within it drawn at random.
+        const std::vector<const Block*> blocks = kinds();
+        const Block* target = blocks[static_cast<size_t>(k - 1) % blocks.size()];
+        KillPoint point;
+        point.block = random() % 3;
+        point.save = 1 + static_cast<int>(random() % 3);
+        point.afterMs = static_cast<int>(random() % 250);
+        const bool killed = runAndKill(playScript(random, target, point), point);
         endedEarly += !killed;
 
         // Straight after the kill: each file holds the last finished save or the one cut short.
@@ -374,7 +420,8 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
                                      : Kept::LastSave;
         ++keptCount[static_cast<int>(kept)];
         loadedAll += loads;
-        std::printf("[ kill ] %3d at %5d ms: %-18s%s, %zu stray files after the kill\n", k, killMs, outcome,
+        std::printf("[ kill ] %3d in %-24s save %d +%3d ms: %-18s%s, %zu stray files after the kill\n", k,
+                    target->name, point.save, point.afterMs, killed ? outcome : "ended by itself",
                     committing ? " (past no return)" : "", stray.size());
         std::fflush(stdout);
     }
@@ -386,11 +433,12 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
     std::string names;
     for (const std::string& name : begun) names += " [" + name + "]";
     std::printf("[ blocks ] begun:%s\n", names.c_str());
-    // Every mode, the options and the player list, whichever way the quest and the puzzle went.
+    // Every mode, the options and the player list, whichever way the quest and the puzzle went:
+    // a series that gives each kind its turn reaches them all, unless the game stops short of one.
     const auto has = [&](const Block& block) { return begun.count(block.name) > 0; };
     const bool everywhere = (has(kQuestWon) || has(kQuestLost)) && (has(kPuzzleSolved) || has(kPuzzleLeft)) &&
                             has(kAction) && has(kCube) && has(kOptions) && has(kSecondPlayer);
-    if (kills >= 10) {
+    if (kills >= static_cast<int>(kinds().size())) {
         EXPECT_TRUE(everywhere) << "the kills landed in every mode and in the menus:" << names;
     }
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "computer_player.h"
 #include "loudness.h"
-#include "program_fixture.h"
 
 namespace {
 
@@ -57,29 +57,8 @@ expect questmap
 click 260 545
 waitscreen mainmenu 1000
 # a second player: "+ New player", a name, then a second click on the highlighted entry
-click 500 120
-waitscreen profilemenu 1000
-wait 600
-click 509 202
-waitscreen editname 1000
-type Ivy
-press ok
-waitscreen profilemenu 1000
-click 509 252
-waitscreen mainmenu 1000
-# ... deleted again, and the first player selected
-click 500 120
-waitscreen profilemenu 1000
-wait 600
-click 510 432
-waitscreen deletedialog 1000
-click 310 372
-waitscreen profilemenu 1000
-click 509 227
-click 509 227
-waitscreen mainmenu 1000
-wait 300
-expect mainmenu
+{newplayer}# ... deleted again, and the first player selected
+{dropplayer}expect mainmenu
 click 550 445
 )";
 
@@ -135,7 +114,7 @@ TEST_F(Walk, ANewPlayerWalksThroughTheMenus) {
     giveFiles("Ivy", record);
     const fs::path recording = home / "walk.wav";
 
-    ASSERT_EQ(runScript(kWalk, {"--record", recording.string()}), 0);
+    ASSERT_EQ(runScript(withParts(kWalk), {"--record", recording.string()}), 0);
 
     EXPECT_EQ(filesOf("Ivy"), 0) << "the deleted player's files are gone";
     EXPECT_EQ(filesOf("Holly"), 4) << "the first player's are left alone";

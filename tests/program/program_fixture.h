@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,9 +40,10 @@ protected:
 
     // Runs the game with these arguments; the exit code, or -1 when it did not exit normally
     // (`endSignal` then names the signal that ended it), or kTimedOut when it still ran after
-    // `timeoutMs` (0: no limit) and was killed. Its standard output and error go to the files
-    // given, when they are.
+    // `timeoutMs` (0: no limit) and was killed, or kKilled when `killWhen` said so. Its standard
+    // output and error go to the files given, when they are.
     static constexpr int kTimedOut = -2;
+    static constexpr int kKilled = -3;
     int start(const std::vector<std::string>& arguments, int timeoutMs = 0, const fs::path& outPath = {},
               const fs::path& errPath = {}) {
         const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
@@ -74,15 +76,17 @@ protected:
         int status = 0;
         endSignal = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (timeoutMs > 0 && waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+        const bool watched = timeoutMs > 0 || killWhen;
+        while (watched && waitpid(child, &status, WNOHANG) == 0) {
+            const bool late = timeoutMs > 0 && std::chrono::steady_clock::now() >= deadline;
+            if (late || (killWhen && killWhen())) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
-                return kTimedOut;
+                return late ? kTimedOut : kKilled;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (timeoutMs <= 0 && waitpid(child, &status, 0) != child) return -1;
+        if (!watched && waitpid(child, &status, 0) != child) return -1;
         if (WIFSIGNALED(status)) endSignal = WTERMSIG(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -119,5 +123,7 @@ protected:
     std::map<std::string, std::string> environment;
     fs::path errorLog;
     bool unprivileged = false;
+    // Asked every millisecond while the game runs: true kills it there (SIGKILL).
+    std::function<bool()> killWhen;
     int endSignal = 0; // the signal that ended the last run, if one did
 };

@@ -150,7 +150,7 @@ TEST_F(Soak, EveryModeEndsCleanlyAndItsMemorySettles) {
         SCOPED_TRACE(mode.name);
         ++played;
         const auto turns = [&](const char* turn, long untilMs) {
-            return "loop\n" + withLeave(turn) + kMenus + "memory\nuntil " + std::to_string(untilMs) + "\n";
+            return "loop\n" + withParts(turn) + kMenus + "memory\nuntil " + std::to_string(untilMs) + "\n";
         };
         std::string script = std::string(kToMainMenu) + "memory\n";
         if (mode.firstTurn) script += turns(mode.firstTurn, std::min(kFirstTurnsMs, endMs));

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "program_fixture.h"
+#include "computer_player.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -120,26 +119,11 @@ std::string newEpisode(int episode) {
            "-start.png\nwait 2700\ndump {home}/episode" + e + "-end.png\npress continue 20000\n";
 }
 
-// Out of a game through the in-game menu and its question, back to the main menu at rest.
-constexpr const char* kLeaveGame = R"(key ESCAPE
-waitscreen resumemenu 1000
-wait 700
-press mainmenu
-waitscreen confirm_dlg 1000
-press ok
-waitscreen mainmenu 2000
-wait 600)";
-
-// The script with {home} made the test's folder and {leave} the way out of a game.
-std::string withHome(std::string script, const fs::path& home) {
-    const struct {
-        const char* token;
-        std::string text;
-    } fills[] = {{"{home}", home.string()}, {"{leave}", kLeaveGame}};
-    for (const auto& f : fills)
-        for (size_t at; (at = script.find(f.token)) != std::string::npos;)
-            script.replace(at, std::strlen(f.token), f.text);
-    return script;
+// The script with its shared parts filled in and {home} made the test's folder.
+std::string withHome(const std::string& script, const fs::path& home) {
+    std::string filled = withParts(script);
+    for (size_t at; (at = filled.find("{home}")) != std::string::npos;) filled.replace(at, 6, home.string());
+    return filled;
 }
 
 TEST_F(WholeGame, TheQuestFromItsFirstLevelToTheHighScores) {
@@ -435,34 +419,11 @@ waitscreen readyintro 5000
 autoplay 1 30000
 {leave}
 # a second player: created, plays, selected back and deleted
-click 500 120
-waitscreen profilemenu 1000
-wait 700
-click 509 202
-waitscreen editname 1000
-type Ivy
-press ok
-waitscreen profilemenu 1000
-click 509 252
-waitscreen mainmenu 1000
-wait 600
-dump {home}/15-ivy.png
+{newplayer}dump {home}/15-ivy.png
 press action
 waitscreen readyintro 3000
 autoplay 2 60000
-{leave}
-click 500 120
-waitscreen profilemenu 1000
-wait 700
-press delete
-waitscreen deletedialog 1000
-press yes
-waitscreen profilemenu 1000
-click 509 227
-click 509 227
-waitscreen mainmenu 1000
-wait 600
-dump {home}/16-robin.png
+{leave}{dropplayer}dump {home}/16-robin.png
 press exit
 )";
 
