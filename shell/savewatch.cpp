@@ -148,6 +148,8 @@ void SaveWatch::saveBegins(const FileChange* changes, size_t count) {
 }
 
 int SaveWatch::beforeStep(FileSaveStep step, const char*) {
+    // Told before the pause: a checker that kills on this line lands between two steps.
+    if (journalFd_ >= 0) journal("step " + std::to_string(saves_) + " " + fileSaveStepName(step) + "\n");
     if (pauseMs_ > 0) ::usleep(static_cast<useconds_t>(pauseMs_) * 1000);
     return saves_ >= failFirst_ && saves_ <= failLast_ && step == failStep_ ? failError_ : 0;
 }

@@ -22,7 +22,8 @@ public:
     //   "3-" every one from the third) fail at STEP (create, write, sync, commit, rename, remove;
     //   default write) with ERROR (ENOSPC, EACCES, EROFS, EIO or a number).
     // GIFTFALL_TEST_SAVE_JOURNAL=FILE: appends "begin N", one "change N W|R HASH PATH" per file
-    //   (HASH the FNV-1a 64 of the new bytes, "-" for a removal) and "done N" or "failed N".
+    //   (HASH the FNV-1a 64 of the new bytes, "-" for a removal), "step N STEP" before each step
+    //   the writer takes, and "done N" or "failed N".
     // False with a message in `error` for a value it cannot read.
     bool useTestSeams(std::string& error);
 

@@ -1,12 +1,11 @@
 // The real executable killed (SIGKILL) while it plays and saves in every mode and in the menus (a
-// player made and deleted, the options changed), at points the game reports: a few milliseconds
-// after it began a save (its writer slowed between steps so that the kill lands inside the save,
-// or just after it), in a block of play chosen in turn so that the series reaches every kind of
-// block however fast the machine is; after each kill it is started again. Every player file
-// must load, the game must reach its main menu, and every file must hold what the last finished
-// save wrote or what the save the kill cut short was writing: never an older save, never a
-// damaged file, never one save's files half old and half new. Stray temporary files are gone
-// after the next start.
+// player made and deleted, the options changed), at points the game reports: before a step of a
+// save (a file created, written, synced, the commit, a file renamed or removed; the writer pauses
+// before each step, so the kill lands there), in a block of play chosen in turn so that the series
+// reaches every kind of block however fast the machine is; after each kill it is started again. Every player
+// file must load, the game must reach its main menu, and every file must hold what the last finished save
+// wrote or what the save the kill cut short was writing: never an older save, never a damaged file, never one
+// save's files half old and half new. Stray temporary files are gone after the next start.
 //
 // GIFTFALL_CRASH_KILLS (default 10) and GIFTFALL_CRASH_SEED (default 1) set a run;
 // scripts/crashtest.sh runs a long one. Each kill prints one "[ kill ]" line.
@@ -17,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "board/board.h"
 #include "computer_player.h"
@@ -144,31 +144,65 @@ private:
     size_t consumed_ = 0;
 };
 
-// The lines that begin with `prefix` a file running program appends to, counted as they come.
-class LineCounter {
+// The whole lines a running program appends to a file, read as they come.
+class LineTail {
 public:
-    LineCounter(fs::path path, std::string prefix) : path_(std::move(path)), prefix_(std::move(prefix)) {}
-    // From now on only the lines appended later count.
-    void skipToEnd() {
-        count();
-        count_ = 0;
-    }
-    size_t count() {
+    explicit LineTail(fs::path path) : path_(std::move(path)) {}
+    // The lines appended since the last call (a line still being written waits for its end).
+    std::vector<std::string> newLines() {
+        std::vector<std::string> lines;
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(consumed_));
-        // Only whole lines: the rest is read again once its end has come.
         for (std::string line; std::getline(in, line) && !in.eof();) {
             consumed_ += line.size() + 1;
-            count_ += line.rfind(prefix_, 0) == 0;
+            lines.push_back(std::move(line));
         }
-        return count_;
+        return lines;
     }
 
 private:
     fs::path path_;
-    std::string prefix_;
     size_t consumed_ = 0;
-    size_t count_ = 0;
+};
+
+// A moment of a save a kill lands on, as the game's save journal tells it: a "step N NAME" line
+// is written before the writer pauses and takes that step, "done N" once the save is whole.
+struct KillMoment {
+    const char* name;
+    const char* word;   // the journal line's first word
+    const char* step;   // of a "step" line: the step's name
+    bool afterSameStep; // only when the save's step before it was the same step
+};
+constexpr KillMoment kMoments[] = {
+    {"before a file is written", "step", "write", false},
+    {"before the commit", "step", "commit", false},
+    {"between two renames", "step", "rename", true},
+    {"before a file is removed", "step", "remove", false},
+    {"after a save", "done", "", false},
+    {"before a file is made", "step", "create", false},
+};
+
+// Counts the journal lines of one kill moment.
+class MomentCounter {
+public:
+    explicit MomentCounter(const KillMoment& moment) : moment_(moment) {}
+    void see(const std::string& line) {
+        std::istringstream words(line);
+        std::string word, save, step;
+        words >> word >> save >> step;
+        if (word != moment_.word) return;
+        if (word == "step") {
+            const std::string previous = std::exchange(lastStep_, save + " " + step);
+            if (step != moment_.step || (moment_.afterSameStep && previous != lastStep_)) return;
+        }
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    const KillMoment& moment_;
+    std::string lastStep_; // "N NAME" of the last step line
+    int count_ = 0;
 };
 
 class KilledGame : public Program {
@@ -227,12 +261,12 @@ protected:
                 &kSecondPlayer};
     }
 
-    // Where a run is killed: once the block at `block` of its script has begun, `afterMs` after
-    // the `save`-th save begun since.
+    // Where a run is killed: once the block at `block` of its script has begun, at the `nth`
+    // `moment` since (in a later block when this one has fewer).
     struct KillPoint {
         size_t block = 0;
-        int save = 1;
-        int afterMs = 0;
+        const KillMoment* moment = &kMoments[0];
+        int nth = 1;
     };
 
     // A run's script: a block of the kind `target` at the kill point's block, the others drawn at
@@ -254,25 +288,23 @@ protected:
     }
 
     // Starts the game on a script and kills it at `point`, watching what it prints (a line per
-    // block begun) and what it journals (a line per save begun); false when it ended by itself.
-    // The blocks it began join `begun`.
+    // block begun) and what it journals (a line per save begun, one per step); false when it
+    // ended by itself. The blocks it began join `begun`.
     bool runAndKill(const std::string& script, const KillPoint& point) {
         const fs::path path = scriptFile();
         const fs::path output = home.parent_path() / (home.filename().string() + ".out");
         std::ofstream(path) << script;
-        LineCounter blocksBegun(output, "memory:");
-        LineCounter savesBegun(journalPath, "begin ");
-        savesBegun.skipToEnd();
-        bool inBlock = false;
-        std::optional<std::chrono::steady_clock::time_point> killAt;
+        LineTail printed(output), journalled(journalPath);
+        journalled.newLines();
+        size_t blocksBegun = 0;
+        MomentCounter moments(*point.moment);
         killWhen = [&] {
-            if (!inBlock && blocksBegun.count() > point.block) {
-                inBlock = true;
-                savesBegun.skipToEnd();
-            }
-            if (inBlock && !killAt && savesBegun.count() >= static_cast<size_t>(point.save))
-                killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(point.afterMs);
-            return killAt && std::chrono::steady_clock::now() >= *killAt;
+            for (const std::string& line : printed.newLines()) blocksBegun += line.rfind("memory:", 0) == 0;
+            // Only the saves from the block on count.
+            const std::vector<std::string> saves = journalled.newLines();
+            if (blocksBegun <= point.block) return false;
+            for (const std::string& line : saves) moments.see(line);
+            return moments.count() >= point.nth;
         };
         const bool killed =
             start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", path.string()}, 0, output) ==
@@ -335,13 +367,13 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
 
     for (int k = 1; k <= kills && !HasFailure(); ++k) {
         SCOPED_TRACE("kill " + std::to_string(k) + " of seed " + std::to_string(seed));
-        // The block to kill in: each kind in turn; the kill point within it drawn at random.
+        // The block to kill in: each kind in turn, as is the moment of a save; where, at random.
         const std::vector<const Block*> blocks = kinds();
         const Block* target = blocks[static_cast<size_t>(k - 1) % blocks.size()];
         KillPoint point;
         point.block = random() % 3;
-        point.save = 1 + static_cast<int>(random() % 3);
-        point.afterMs = static_cast<int>(random() % 250);
+        point.moment = &kMoments[static_cast<size_t>(k - 1) % std::size(kMoments)];
+        point.nth = 1 + static_cast<int>(random() % 2);
         const bool killed = runAndKill(playScript(random, target, point), point);
         endedEarly += !killed;
 
@@ -420,8 +452,8 @@ TEST_F(KilledGame, EveryKillLeavesTheLastSaveOrTheOneItCutShort) {
                                      : Kept::LastSave;
         ++keptCount[static_cast<int>(kept)];
         loadedAll += loads;
-        std::printf("[ kill ] %3d in %-24s save %d +%3d ms: %-18s%s, %zu stray files after the kill\n", k,
-                    target->name, point.save, point.afterMs, killed ? outcome : "ended by itself",
+        std::printf("[ kill ] %3d in %-24s %-25s %d: %-18s%s, %zu stray files after the kill\n", k,
+                    target->name, point.moment->name, point.nth, killed ? outcome : "ended by itself",
                     committing ? " (past no return)" : "", stray.size());
         std::fflush(stdout);
     }
