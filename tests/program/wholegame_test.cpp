@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "computer_player.h"
+#include "frame_check.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -48,10 +50,69 @@ struct Picture {
     }
 };
 
+// Of the picture's opaque pixels, the share the frame shows as they are (within the 16-bit
+// screen's rounding) where the layout file puts the widget that draws it.
+double pictureShown(const Picture& frame, const char* layoutFile, const char* widget, const char* picture) {
+    const frame_check::Area area = frame_check::widgetArea(layoutFile, widget);
+    const Picture shown(std::string(GIFTFALL_CONTENT_ROOT "/data/menu/gfx/") + picture);
+    if (!shown.loaded() || area.w <= 0) return 0.0;
+    int opaque = 0, matching = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int fx = area.x + x, fy = area.y + y;
+            if (shown.at(x, y)[3] != 255 || fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height)
+                continue;
+            ++opaque;
+            bool close = true;
+            for (int c = 0; c < 3; ++c)
+                close = close && std::abs(shown.at(x, y)[c] - frame.at(fx, fy)[c]) <= 8;
+            matching += close;
+        }
+    return opaque > 0 ? static_cast<double>(matching) / opaque : 0.0;
+}
+
+// A caption letter's or digit's picture, as the game draws it.
+Picture letterPicture(char letter) {
+    return Picture(std::string(GIFTFALL_CONTENT_ROOT "/data/letters/") + letter + ".tga");
+}
+
+struct Digits {
+    Picture pictures[10] = {letterPicture('0'), letterPicture('1'), letterPicture('2'), letterPicture('3'),
+                            letterPicture('4'), letterPicture('5'), letterPicture('6'), letterPicture('7'),
+                            letterPicture('8'), letterPicture('9')};
+};
+
+// Whether the caption letter's picture stands anywhere with its top in rows `top` to `bottom`:
+// 97 % of its opaque pixels as they are, within the 16-bit screen's rounding.
+bool letterShown(const Picture& frame, char letter, int top, int bottom) {
+    const Picture picture = letterPicture(letter);
+    std::vector<std::pair<int, int>> opaque;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y)[3] == 255) opaque.push_back({x, y});
+    if (opaque.empty() || !frame.loaded()) return false;
+    const size_t allowed = opaque.size() * 3 / 100;
+    for (int y = top; y <= bottom && y + picture.height <= frame.height; ++y)
+        for (int x = 0; x + picture.width <= frame.width; ++x) {
+            size_t missed = 0;
+            for (size_t i = 0; i < opaque.size() && missed <= allowed; ++i) {
+                const uint8_t* want = picture.at(opaque[i].first, opaque[i].second);
+                const uint8_t* got = frame.at(x + opaque[i].first, y + opaque[i].second);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(want[c] - got[c]) > 8) {
+                        ++missed;
+                        break;
+                    }
+            }
+            if (missed <= allowed) return true;
+        }
+    return false;
+}
+
 // The figure the level-complete pop-up shows in digit pictures (the last digit ending at x 540,
 // one every 40 pixels, top y 310), read by matching the opaque pixels of each digit picture;
 // -1 when no digit stands there.
-int shownBonus(const Picture& frame, const Picture (&digits)[10]) {
+int shownBonus(const Picture& frame, const Digits& digits) {
     constexpr int kRight = 540, kAdvance = 40, kTop = 310;
     // Within the 16-bit screen's rounding.
     auto close = [](const uint8_t* a, const uint8_t* b) {
@@ -64,7 +125,7 @@ int shownBonus(const Picture& frame, const Picture (&digits)[10]) {
         const int left = kRight - kAdvance * slot;
         int found = -1;
         for (int d = 0; d < 10 && found < 0; ++d) {
-            const Picture& digit = digits[d];
+            const Picture& digit = digits.pictures[d];
             int opaque = 0, matching = 0;
             for (int y = 0; y < digit.height; ++y)
                 for (int x = 0; x < digit.width; ++x) {
@@ -247,17 +308,8 @@ wait 3000
     script += "quit\n";
     ASSERT_EQ(runTimed(withHome(script, home)), 0);
 
-    Picture digits[10] = {Picture(GIFTFALL_CONTENT_ROOT "/data/letters/0.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/1.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/2.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/3.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/4.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/5.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/6.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/7.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/8.tga"),
-                          Picture(GIFTFALL_CONTENT_ROOT "/data/letters/9.tga")};
-    for (const Picture& d : digits) ASSERT_TRUE(d.loaded());
+    const Digits digits;
+    for (const Picture& d : digits.pictures) ASSERT_TRUE(d.loaded());
 
     const std::string saved = record();
     ASSERT_EQ(saved.size(), 46u);
@@ -470,6 +522,48 @@ TEST_F(WholeGame, ANewPlayerWalksThroughEveryScreen) {
         }
         before = std::move(shot);
     }
+    // Each frame is the screen the script waited for: its pictures where its layout puts them,
+    // or (over the board) the caption the game shows there.
+    const struct {
+        const char* frame;
+        const char* layout; // under data/menu
+        const char* widget;
+        const char* picture; // under data/menu/gfx
+    } pictures[] = {
+        {"01-editname", "editname.ini", "panel", "panel_small.tga"},
+        {"03-options", "options.ini", "title", "title_options.tga"},
+        {"04-highscores", "highscores.ini", "title", "title_scores.tga"},
+        {"05-rules", "helpmenu.ini", "title", "title_rules.tga"},
+        {"05-rules", "helpmenu.ini", "panel", "panel_large.tga"},
+        {"06-questmap", "questmap.ini", "episode1", "ep1.tga"},
+        {"06-questmap", "questmap.ini", "continue", "btn_wide.tga"},
+        {"07-intro", "game.ini", "menu", "btn_small.tga"},
+        {"08-tip", "tiptile_dlg.ini", "picture", "pic_layers.tga"},
+        {"09-counting", "game.ini", "menu", "btn_small.tga"},
+        {"10-timeup", "game.ini", "menu", "btn_small.tga"},
+        {"11-episode2", "questmap.ini", "continue", "btn_wide.tga"},
+        {"12-winquest", "winquest.ini", "title", "title_hooray.tga"},
+        {"12-winquest", "winquest.ini", "back", "winback.jpg"},
+        {"13-scores", "highscores.ini", "title", "title_scores.tga"},
+        {"14-puzzlesolved", "game.ini", "puzzle_plat", "puzzleplate.tga"},
+    };
+    for (const auto& p : pictures) {
+        const std::string layout = std::string("data\\menu\\") + p.layout;
+        EXPECT_GT(pictureShown(Picture(dumpPath(p.frame)), layout.c_str(), p.widget, p.picture), 0.6)
+            << p.frame << ": " << p.picture << " of " << p.layout;
+    }
+    // The captions over the board, in letter pictures across its middle.
+    const struct {
+        const char* frame;
+        char letter;
+    } captions[] = {{"09-counting", 'b'}, {"10-timeup", 'p'}, {"14-puzzlesolved", 'z'}};
+    for (const auto& c : captions)
+        EXPECT_TRUE(letterShown(Picture(dumpPath(c.frame)), c.letter, 240, 340))
+            << c.frame << ": '" << c.letter << "'";
+    EXPECT_GE(shownBonus(Picture(dumpPath("09-counting")), Digits()), 500) << "the time bonus counting";
+    for (const char* menu : {"02-mainmenu", "15-ivy", "16-robin"})
+        frame_check::expectMainMenu(dumpPath(menu));
+
     // The player's name on the menu changed to the second player and back (give or take a
     // falling piece of confetti).
     const Picture first(dumpPath("02-mainmenu")), second(dumpPath("15-ivy")), back(dumpPath("16-robin"));
