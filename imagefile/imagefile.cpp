@@ -47,6 +47,11 @@ ImageFile* makeReader(ImageKind kind) {
 
 } // namespace
 
+ImageResult pictureSizeResult(int64_t width, int64_t height, int64_t frames) {
+    if (width < 1 || height < 1 || frames < 1) return kImageDamaged;
+    return pictureSizeAllowed(width, height, frames) ? kImageOk : kImageUnsupported;
+}
+
 bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames) {
     if (width < 1 || height < 1 || frames < 1) return false;
     if (width > kMaxPictureSide || height > kMaxPictureSide) return false;

@@ -17,6 +17,15 @@ inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 22;
 // True when frames of width x height pixels are within the limits above (sides and frames >= 1).
 bool pictureSizeAllowed(int64_t width, int64_t height, int64_t frames);
 
+// What a reader's load answers. Damaged: the file ends early or its bytes contradict its header
+// (no sides, no depth, a length its header does not give). Unsupported: a whole picture the game
+// does not read (larger than the limits above, a colour model without a conversion, a kind
+// without a reader). Anything else nonzero counts as unsupported.
+enum ImageResult : int { kImageOk = 0, kImageDamaged = 1, kImageUnsupported = 2 };
+// The judgement of frames of width x height pixels by the limits above: damaged without a side
+// or a frame, unsupported when too large.
+ImageResult pictureSizeResult(int64_t width, int64_t height, int64_t frames);
+
 enum class ImageKind { Tga, Avi, Bmp, Jpeg, Rdr, Tva };
 
 // The first bytes of a file and its length: what a reader needs to judge its header.
@@ -37,10 +46,11 @@ public:
     ImageFile& operator=(const ImageFile&) = delete;
 
     // 0 on success. Reads the whole game-path file, 1 when it cannot be read, otherwise the
-    // result of loadFromMemory on its bytes.
+    // result of loadFromMemory on its bytes (an ImageResult).
     virtual int loadFromFile(const char* path);
-    // Parses a whole file image and takes the bytes over (move them in); 0 on success. A refused file leaves
-    // width 0 (the sprite loader's sign of a missing picture).
+    // Parses a whole file image and takes the bytes over (move them in); an ImageResult (-1 for
+    // the kinds that read nothing). A refused file leaves width 0 (the sprite loader's sign of a
+    // picture that failed to load).
     virtual int loadFromMemory(std::vector<uint8_t> bytes);
     // Size, depth, frames and period as loadFromFile would give them, from the file's start
     // and length (`path` names the same file, for a reader that must look further), without

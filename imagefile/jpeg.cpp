@@ -66,23 +66,22 @@ JpegImage::~JpegImage() = default;
 int JpegImage::loadFromMemory(std::vector<uint8_t> bytes) {
     releasePixels();
     width_ = height_ = bits_ = 0;
-    if (bytes.empty() || decode(bytes.data(), bytes.size(), true) != 0) {
+    const int result = bytes.empty() ? int(kImageDamaged) : decode(bytes.data(), bytes.size(), true);
+    if (result != kImageOk) {
         releasePixels();
         width_ = height_ = bits_ = 0;
-        return 1;
     }
-    return 0;
+    return result;
 }
 
 int JpegImage::loadHeader(const char* path, const FileStart&) {
     releasePixels();
     width_ = height_ = bits_ = 0;
     std::vector<uint8_t> bytes;
-    if (!path || fileLoadWhole(path, bytes) != kFileOk || decode(bytes.data(), bytes.size(), false) != 0) {
-        width_ = height_ = bits_ = 0;
-        return 1;
-    }
-    return 0;
+    if (!path || fileLoadWhole(path, bytes) != kFileOk) return kImageDamaged;
+    const int result = decode(bytes.data(), bytes.size(), false);
+    if (result != kImageOk) width_ = height_ = bits_ = 0;
+    return result;
 }
 
 // Only plain C objects live in this frame: a fatal error longjmps back to the setjmp below.
@@ -94,7 +93,7 @@ int JpegImage::decode(const uint8_t* data, size_t size, bool pixels) {
     hook.manager.error_exit = returnToReader;
     if (setjmp(hook.resume)) {
         jpeg_destroy_decompress(&cinfo);
-        return 1;
+        return kImageDamaged;
     }
     jpeg_create_decompress(&cinfo);
     MemorySource source{
@@ -102,10 +101,12 @@ int JpegImage::decode(const uint8_t* data, size_t size, bool pixels) {
     cinfo.src = &source.manager;
     jpeg_read_header(&cinfo, TRUE);
     // Grey and RGB output only: a 4-component (CMYK) picture would pass for one with alpha.
-    if ((cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE) ||
-        !pictureSizeAllowed(cinfo.image_width, cinfo.image_height, 1)) {
+    const int judged = cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_GRAYSCALE
+                           ? int(kImageUnsupported)
+                           : pictureSizeResult(cinfo.image_width, cinfo.image_height, 1);
+    if (judged != kImageOk) {
         jpeg_destroy_decompress(&cinfo);
-        return 1;
+        return judged;
     }
     if (!pixels) {
         // The size and depth the whole decoding gives at full scale.
@@ -113,14 +114,14 @@ int JpegImage::decode(const uint8_t* data, size_t size, bool pixels) {
         height_ = int(cinfo.image_height);
         bits_ = cinfo.out_color_space == JCS_RGB ? 24 : 8;
         jpeg_destroy_decompress(&cinfo);
-        return 0;
+        return kImageOk;
     }
     jpeg_start_decompress(&cinfo);
     const size_t rowBytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);
     pixels_.reset(new (std::nothrow) uint8_t[rowBytes * cinfo.output_height]);
     if (!pixels_) {
         jpeg_destroy_decompress(&cinfo);
-        return 1;
+        return kImageUnsupported; // no memory for it
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels_.get() + size_t(cinfo.output_scanline) * rowBytes;
@@ -132,7 +133,7 @@ int JpegImage::decode(const uint8_t* data, size_t size, bool pixels) {
     bits_ = 8 * cinfo.output_components;
     const bool truncated = source.exhausted && hook.manager.num_warnings > 0;
     jpeg_destroy_decompress(&cinfo);
-    return truncated ? 1 : 0;
+    return truncated ? kImageDamaged : kImageOk;
 }
 
 int JpegImage::releasePixels() {

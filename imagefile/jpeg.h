@@ -7,8 +7,8 @@ class JpegImage final : public ImageFile {
 public:
     JpegImage();
     ~JpegImage() override;
-    // 1 for any decoding error, a truncated picture, a colour space other than grey or RGB, or
-    // too large a picture; nothing is kept then.
+    // Damaged for any decoding error or a truncated picture, unsupported for a colour space
+    // other than grey or RGB or too large a picture; nothing is kept then.
     int loadFromMemory(std::vector<uint8_t> bytes) override;
     // Reads the whole file but only its header: errors in the compressed data show only when
     // it is loaded.

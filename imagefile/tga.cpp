@@ -27,7 +27,9 @@ struct Header {
     int signedHeight() const { return topRowFirst ? rows : -rows; }
     int64_t frameBytes() const { return int64_t(width) * rows * ((bits + 7) / 8); }
     // Depth 0 would be a picture of any size without a byte of pixels.
-    bool acceptable(int64_t frames) const { return bits != 0 && pictureSizeAllowed(width, rows, frames); }
+    int judge(int64_t frames) const {
+        return bits == 0 ? kImageDamaged : pictureSizeResult(width, rows, frames);
+    }
 };
 
 Header readHeader(const uint8_t* file) {
@@ -124,10 +126,11 @@ TgaImage::TgaImage() : TgaFamilyImage(ImageKind::Tga, 0) { frames_ = 1; }
 int TgaImage::takeHeader(const uint8_t* file, int64_t size) {
     releasePixels();
     width_ = height_ = bits_ = 0;
-    if (size < int64_t(kHeaderSize)) return 1;
+    if (size < int64_t(kHeaderSize)) return kImageDamaged;
     const Header header = readHeader(file);
     const size_t offset = (file[1] & 1) ? kHeaderSize + kColourMapSize : kHeaderSize;
-    if (!header.acceptable(1) || size < int64_t(offset) + header.frameBytes()) return 1;
+    if (const int judged = header.judge(1); judged != kImageOk) return judged;
+    if (size < int64_t(offset) + header.frameBytes()) return kImageDamaged;
     width_ = header.width;
     height_ = header.signedHeight();
     bits_ = header.bits;
@@ -135,7 +138,7 @@ int TgaImage::takeHeader(const uint8_t* file, int64_t size) {
 }
 
 int TgaImage::loadFromMemory(std::vector<uint8_t> bytes) {
-    if (takeHeader(bytes.data(), int64_t(bytes.size())) != 0) return 1;
+    if (const int result = takeHeader(bytes.data(), int64_t(bytes.size())); result != kImageOk) return result;
     file_ = std::move(bytes);
     const bool colourMap = file_[1] & 1;
     const uint8_t* palette = colourMap ? file_.data() + kHeaderSize : kGreyPalette.data();
@@ -149,11 +152,11 @@ TvaImage::TvaImage() : TgaFamilyImage(ImageKind::Tva, -1) {}
 int TvaImage::takeHeader(const uint8_t* file, int64_t size) {
     releasePixels();
     width_ = height_ = bits_ = frames_ = period_ = 0;
-    if (size < int64_t(kHeaderSize)) return 1;
+    if (size < int64_t(kHeaderSize)) return kImageDamaged;
     const Header header = readHeader(file);
     const int32_t period = readInt32(file + 4);
     const int32_t frames = readInt32(file + 8);
-    if (!header.acceptable(frames)) return 1;
+    if (const int judged = header.judge(frames); judged != kImageOk) return judged;
 
     width_ = header.width;
     height_ = header.signedHeight();
@@ -163,7 +166,7 @@ int TvaImage::takeHeader(const uint8_t* file, int64_t size) {
     // Exact size only: partial bits of the last byte are dropped, as the writer of these files does.
     const int64_t expected =
         int64_t(kHeaderSize) + int64_t(header.rows) * header.width * frames * header.bits / 8;
-    return expected == size ? 0 : 1;
+    return expected == size ? kImageOk : kImageDamaged;
 }
 
 int TvaImage::loadFromMemory(std::vector<uint8_t> bytes) {

@@ -248,6 +248,11 @@ void makePixels(Sprite& s, bool surface, int rows) {
     s.pixels = new (std::nothrow) uint16_t[static_cast<size_t>(s.width) * rows]();
 }
 
+// The caption of the box that names a picture that failed to load: why it did.
+const char* pictureFault(int readerResult) {
+    return readerResult == kImageDamaged ? kDamagedPicture : kUnsupportedPicture;
+}
+
 bool sizeFits(int width, int height, int frames) {
     return width <= kMaxSpriteSide && height <= kMaxSpriteSide && frames >= 1 && frames <= 32767 &&
            int64_t{height} * frames <= 32767 && pictureSizeAllowed(width, height, frames);
@@ -266,17 +271,22 @@ void Sprite::loadPicture() {
         return;
     }
 
-    // Only the header is read now: most pictures wait for their screen, many for ever.
+    // Only the header is read now: most pictures wait for their screen, many for ever. A file
+    // that is there but cannot be shown is named with the reason, never as a missing file.
+    const char* fault = kMissingPicture;
     FileStart start;
-    if (readFileStart(name, start) != kFileOk) {
+    const int opened = readFileStart(name, start);
+    if (opened != kFileOk) {
         if (width > 0 && height > 0) makePixels(*this, true, frames * height);
+        if (opened == kFileEmpty) fault = kDamagedPicture;
     } else if (std::unique_ptr<ImageFile> reader = createImageFile(name); !reader) {
         platform::messageBox(name, "unknown file format");
+        fault = nullptr; // said once is enough
     } else {
-        reader->loadHeader(name, start);
+        const int result = reader->loadHeader(name, start);
         const int w = std::abs(reader->width()), h = std::abs(reader->height());
         const int n = reader->frames();
-        if (w > 0 && h > 0 && sizeFits(w, h, n)) {
+        if (result == kImageOk && w > 0 && h > 0 && sizeFits(w, h, n)) {
             period = reader->period() ? reader->period() : 1;
             width = static_cast<int16_t>(w);
             height = static_cast<int16_t>(h);
@@ -286,10 +296,11 @@ void Sprite::loadPicture() {
             // Refused, or too large to hold: the sprite stays empty.
             width = height = 0;
             frames = 1;
+            fault = pictureFault(result == kImageOk ? kImageUnsupported : result);
         }
     }
     if (alphaName[0]) loadCompanionAlpha();
-    if (width == 0) platform::messageBox(name, "file not found");
+    if (width == 0 && fault) platform::messageBox(name, fault);
     setClipToSize();
     markChanged();
 }
@@ -299,14 +310,16 @@ void Sprite::decode() {
     const FileLayout file = undecoded_;
     undecoded_.pending = false;
     std::unique_ptr<ImageFile> reader = createImageFile(name);
-    if (reader) reader->loadFromFile(name);
+    const int result = reader ? reader->loadFromFile(name) : int(kImageUnsupported);
     // The whole file must still be the picture its header announced.
     if (!reader || std::abs(reader->width()) != file.width || std::abs(reader->height()) != file.height ||
         reader->frames() != file.frames || reader->bits() != file.bits) {
         freeContents();
         width = height = 0;
         frames = 1;
-        platform::messageBox(name, "file not found");
+        platform::messageBox(name, !fileExists(name)    ? kMissingPicture
+                                   : result == kImageOk ? kDamagedPicture
+                                                        : pictureFault(result));
         setClipToSize();
         return;
     }

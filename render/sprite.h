@@ -128,8 +128,16 @@ Sprite* spriteRegistrySlot(int index);
 Sprite* findSprite(const char* path);
 // Gives a new sprite its name (cut to 63 characters) and its companion alpha picture's name.
 void nameSprite(Sprite* sprite, const char* path);
+// The captions of the box that names a picture that failed to load (the path is its text):
+// no such file, a file whose bytes are broken, a picture the game does not read (too large, a
+// kind without a reader).
+inline constexpr const char* kMissingPicture = "file not found";
+inline constexpr const char* kDamagedPicture = "damaged file";
+inline constexpr const char* kUnsupportedPicture = "unsupported picture";
+
 // The registry's sprite loaded from `path` (compared without regard to letter case),
-// loading it on first use; null for an empty path.
+// loading it on first use; null for an empty path. A picture that fails to load stays in the
+// registry empty (width 0), named once in a box captioned with the reason.
 Sprite* loadSprite(const char* path);
 // Decodes each picture that still waits for its first use (null entries skipped).
 void decodeSprites(std::span<Sprite* const> sprites);

@@ -103,21 +103,23 @@ TEST(JpegReader, DamagedFilesAreRefusedAndLeaveNothing) {
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
+        int result; // damaged, or a whole picture the game does not read
     };
+    // libjpeg stops on a frame type it lacks as on any broken data: that reads as damaged.
     const std::vector<Case> cases = {
-        {"cut 40 bytes before the end", nearEnd},
-        {"cut three quarters in", midData},
-        {"cut inside the tables", inTables},
-        {"only the start of the headers", headerOnly},
-        {"no start marker", noStart},
-        {"unsupported frame type", badFrame},
-        {"not a JPEG at all", std::vector<uint8_t>(100, 0x55)},
-        {"four-component CMYK", jpegFile(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100))},
+        {"cut 40 bytes before the end", nearEnd, kImageDamaged},
+        {"cut three quarters in", midData, kImageDamaged},
+        {"cut inside the tables", inTables, kImageDamaged},
+        {"only the start of the headers", headerOnly, kImageDamaged},
+        {"no start marker", noStart, kImageDamaged},
+        {"unsupported frame type", badFrame, kImageDamaged},
+        {"not a JPEG at all", std::vector<uint8_t>(100, 0x55), kImageDamaged},
+        {"four-component CMYK", jpegFile(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100)), kImageUnsupported},
     };
     for (const Case& c : cases) {
         auto reader = jpegReader();
         ASSERT_EQ(reader->loadFromMemory(jpegFile(16, 8, 3, redBlueSamples())), 0);
-        EXPECT_EQ(reader->loadFromMemory(c.file), 1) << c.what;
+        EXPECT_EQ(reader->loadFromMemory(c.file), c.result) << c.what;
         EXPECT_EQ(reader->width(), 0) << c.what;
         EXPECT_EQ(reader->height(), 0) << c.what;
         EXPECT_EQ(reader->bits(), 0) << c.what;
@@ -151,7 +153,7 @@ TEST(JpegReader, RefusesPicturesLargerThanASpriteCanHold) {
             break;
         }
     auto reader = jpegReader();
-    EXPECT_EQ(reader->loadFromMemory(file), 1);
+    EXPECT_EQ(reader->loadFromMemory(file), kImageUnsupported);
     EXPECT_EQ(reader->width(), 0);
 }
 

@@ -176,21 +176,24 @@ TEST(TgaReader, RefusesFilesItCannotReadSafely) {
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
+        int result; // damaged, or a picture larger than the game reads
     };
     const std::vector<Case> cases = {
-        {"shorter than the header", headerOnly},
-        {"one pixel byte short", tgaFile(24, 2, 2, 0x20, std::vector<uint8_t>(11, 0))},
+        {"shorter than the header", headerOnly, kImageDamaged},
+        {"one pixel byte short", tgaFile(24, 2, 2, 0x20, std::vector<uint8_t>(11, 0)), kImageDamaged},
         {"colour map flagged but missing",
-         tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(10, 0))},
-        {"65535 x 65535 in a few bytes", tgaFile(32, 65535, 65535, 0x20, std::vector<uint8_t>(64, 0))},
-        {"wider than a sprite can be", tgaFile(8, 40000, 1, 0x20, std::vector<uint8_t>(40000, 0))},
-        {"zero width", tgaFile(24, 0, 5, 0x20, {})},
-        {"pixel depth 0", tgaFile(0, 2048, 2048, 0x20, {})},
+         tgaFile(8, 2, 1, 0x20, std::vector<uint8_t>(2, 0), std::vector<uint8_t>(10, 0)), kImageDamaged},
+        {"65535 x 65535 in a few bytes", tgaFile(32, 65535, 65535, 0x20, std::vector<uint8_t>(64, 0)),
+         kImageUnsupported},
+        {"wider than a sprite can be", tgaFile(8, 40000, 1, 0x20, std::vector<uint8_t>(40000, 0)),
+         kImageUnsupported},
+        {"zero width", tgaFile(24, 0, 5, 0x20, {}), kImageDamaged},
+        {"pixel depth 0", tgaFile(0, 2048, 2048, 0x20, {}), kImageDamaged},
     };
     for (const Case& c : cases) {
         // A reader that held a good picture forgets it on a refused load.
         auto reader = loaded("r.tga", tgaFile(24, 2, 2, 0x20, kRows24));
-        EXPECT_EQ(reader->loadFromMemory(c.file), 1) << c.what;
+        EXPECT_EQ(reader->loadFromMemory(c.file), c.result) << c.what;
         EXPECT_EQ(reader->width(), 0) << c.what;
         EXPECT_EQ(reader->height(), 0) << c.what;
         uint16_t pixel = 0x1234;
@@ -233,18 +236,20 @@ TEST(TvaReader, RefusesHeadersThatCannotDescribeAPicture) {
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
+        int result; // damaged, or a picture larger than the game reads
     };
     const std::vector<Case> cases = {
-        {"shorter than the header", std::vector<uint8_t>(17, 0)},
-        {"no frames", tvaFile(100, 0, 1, 1, 24, 0x20, {})},
-        {"negative frame count", tvaFile(100, -3, 1, 1, 24, 0x20, {})},
+        {"shorter than the header", std::vector<uint8_t>(17, 0), kImageDamaged},
+        {"no frames", tvaFile(100, 0, 1, 1, 24, 0x20, {}), kImageDamaged},
+        {"negative frame count", tvaFile(100, -3, 1, 1, 24, 0x20, {}), kImageDamaged},
         // 2^31 - 1 frames of one pixel would wrap a 32-bit size sum.
-        {"absurd frame count", tvaFile(100, 0x7FFFFFFF, 1, 1, 24, 0x20, std::vector<uint8_t>(5, 0))},
-        {"too many pixels", tvaFile(100, 64, 1024, 1024, 8, 0x20, {})},
-        {"pixel depth 0", tvaFile(100, 4, 1024, 1024, 0, 0x20, {})},
+        {"absurd frame count", tvaFile(100, 0x7FFFFFFF, 1, 1, 24, 0x20, std::vector<uint8_t>(5, 0)),
+         kImageUnsupported},
+        {"too many pixels", tvaFile(100, 64, 1024, 1024, 8, 0x20, {}), kImageUnsupported},
+        {"pixel depth 0", tvaFile(100, 4, 1024, 1024, 0, 0x20, {}), kImageDamaged},
     };
     for (const Case& c : cases) {
-        auto reader = loaded("x.tva", c.file, 1);
+        auto reader = loaded("x.tva", c.file, c.result);
         EXPECT_EQ(reader->width(), 0) << c.what;
         EXPECT_EQ(reader->frames(), 0) << c.what;
     }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "frame_check.h"
+#include "render/font.h"
 #include "render_fixture.h"
 
 namespace {
@@ -96,18 +97,49 @@ TEST_F(Sprites, OverlongPathIsCutAndFoundAgain) {
     EXPECT_EQ(err.find("file not found"), err.rfind("file not found")); // one box only
 }
 
-TEST_F(Sprites, UnknownFormatReportsBothBoxes) {
+// A file in the player's folder with these bytes.
+void writeBytes(const char* gamePath, const std::string& bytes) {
     std::string real;
-    ASSERT_TRUE(gamepath::resolveWrite("data\\thing.xyz", real));
-    FILE* f = std::fopen(real.c_str(), "wb");
-    std::fputs("hello", f);
-    std::fclose(f);
+    ASSERT_TRUE(gamepath::resolveWrite(gamePath, real));
+    std::ofstream(real, std::ios::binary | std::ios::trunc) << bytes;
     gamepath::forgetCache();
+}
+
+// A picture that is there but cannot be shown is named with the reason, in one box: never as a
+// missing file.
+TEST_F(Sprites, APictureThatFailsIsNamedWithItsReason) {
+    std::string huge(18 + 64, '\0'); // a 65535 x 65535 32-bit header over a few bytes
+    huge[2] = 2;
+    huge[12] = huge[13] = huge[14] = huge[15] = '\xFF';
+    huge[16] = 32;
+    std::string noise(300, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 37 + 11) % 251);
+    noise[12] = 40, noise[13] = 0, noise[14] = 40, noise[15] = 0, noise[16] = 24; // 40 x 40, 4800 bytes short
+    const struct {
+        const char* path;
+        const char* bytes; // null: no file
+        size_t size;
+        const char* box;
+    } cases[] = {
+        {"pics\\none.tga", nullptr, 0, "file not found: pics\\none.tga\n"},
+        {"pics\\empty.tga", "", 0, "damaged file: pics\\empty.tga\n"},
+        {"pics\\noise.tga", noise.data(), noise.size(), "damaged file: pics\\noise.tga\n"},
+        {"pics\\huge.tga", huge.data(), huge.size(), "unsupported picture: pics\\huge.tga\n"},
+        {"pics\\clip.avi", "RIFF", 4, "unsupported picture: pics\\clip.avi\n"},
+        {"pics\\thing.xyz", "hello", 5, "unknown file format: pics\\thing.xyz\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.bytes) writeBytes(c.path, std::string(c.bytes, c.size));
+        testing::internal::CaptureStderr();
+        Sprite* s = loadSprite(c.path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.box) << c.path;
+        EXPECT_EQ(s->width, 0) << c.path;
+    }
+    // A font picture is a picture like any other.
+    writeBytes("pics\\font.tga", noise);
     testing::internal::CaptureStderr();
-    Sprite* s = loadSprite("data\\thing.xyz");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "unknown file format: data\\thing.xyz\nfile not found: data\\thing.xyz\n");
-    EXPECT_EQ(s->width, 0);
+    loadFont("pics\\font.tga");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "damaged file: pics\\font.tga\n");
 }
 
 TEST_F(Sprites, ColourKeyAlphaPlaneAndSurfaceByPictureKind) {
@@ -175,7 +207,7 @@ TEST_F(Sprites, JpegPictureNeverGetsTheColourKey) {
 }
 
 // A JPEG whose header is whole but whose data is cut short is found out only when decoded: it
-// then becomes a picture that failed to load, named in the same box, and draws nothing.
+// then becomes a picture that failed to load, named as damaged, and draws nothing.
 TEST_F(Sprites, PictureFoundBrokenWhenDecodedIsAMissingPicture) {
     writeJpeg("back\\cut.jpg");
     std::string real;
@@ -202,7 +234,7 @@ TEST_F(Sprites, PictureFoundBrokenWhenDecodedIsAMissingPicture) {
     d->blit(0, 0, s, 0, 0);
     // (after the decoder's own warning)
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(err.ends_with("file not found: back\\cut.jpg\n")) << err;
+    EXPECT_TRUE(err.ends_with("damaged file: back\\cut.jpg\n")) << err;
     EXPECT_EQ(s->width, 0);
     EXPECT_EQ(s->height, 0);
     EXPECT_EQ(s->pixels, nullptr);
