@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "audio/soundlibrary.h"
@@ -23,6 +24,13 @@ Sprite* spriteOf(const char* file, const char* section, const char* key) {
     char path[kGuiTextSize];
     copyGuiText(path, kGuiTextSize, iniGetString(file, section, key));
     return loadSprite(path);
+}
+
+// The first of the pictures that loaded (a picture that failed has no size), or null.
+const Sprite* firstLoaded(std::initializer_list<const Sprite*> pictures) {
+    for (const Sprite* picture : pictures)
+        if (picture && picture->width > 0 && picture->height > 0) return picture;
+    return nullptr;
 }
 
 // Sounds of the widgets play centred at full volume.
@@ -112,8 +120,9 @@ void GuiButton::loadButton(const char* file, const char* section, bool withPromp
     if (!images[2]) images[2] = images[1];
     images[3] = spriteOf(file, section, "path_d");
 
-    const Sprite* sizer = images[0] ? images[0] : images[1];
-    if (sizer) {
+    // A picture that failed to load leaves the button its place: sized by another of its
+    // pictures or by its caption, it still takes the pointer where the layout puts it.
+    if (const Sprite* sizer = firstLoaded({images[0], images[1], images[2]})) {
         if (xs == 0) xs = sizer->width;
         if (ys == 0) ys = sizer->height;
     } else if (*text) {
@@ -224,15 +233,15 @@ void GuiProgress::load(const char* file, const char* section) {
     trackX = x;
     leftImage = spriteOf(file, section, "leftpath");
     rightImage = spriteOf(file, section, "rightpath");
-    if (const Sprite* track = leftImage ? leftImage : rightImage) {
+    if (const Sprite* track = firstLoaded({leftImage, rightImage})) {
         trackWidth = track->width;
         xs = track->width;
         ys = track->height;
     }
     // The hit area covers the knob at both ends of the track.
-    if (images[0]) {
-        x -= images[0]->width / 2;
-        xs += images[0]->width;
+    if (const Sprite* knob = firstLoaded({images[0], images[1], images[2]})) {
+        x -= knob->width / 2;
+        xs += knob->width;
     }
 }
 

@@ -237,6 +237,42 @@ TEST_F(WidgetTest, ButtonWithoutPicturesTakesItsCaptionSize) {
     EXPECT_EQ(d->find("fixed")->ys, 23);
 }
 
+// A picture that fails to load (here: a header over too few bytes) leaves the widget its place:
+// sized by another of its pictures or by its caption, a click there still reaches the dialog.
+TEST_F(WidgetTest, WidgetWhosePictureFailedStillTakesClicks) {
+    codeFont(MENU_FONT, 9, 23);
+    writePicture("data\\pics\\good.tga", 120, 40, 0x30A050);
+    writePicture("data\\pics\\track.tga", 200, 10, 0x30A050);
+    writeFile("data\\pics\\broken.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x78\0\x28\0\x18\x20", 18));
+    const struct {
+        const char* what;
+        const char* section; // a widget "w" at (100, 200)
+        int xs, ys;
+    } cases[] = {
+        {"normal picture broken, the others good",
+         "type=button\npath=data\\pics\\broken.tga\npath_a=data\\pics\\good.tga\n", 120, 40},
+        {"every picture broken, a caption",
+         "type=button\nname=Play\npath=data\\pics\\broken.tga\npath_a=data\\pics\\broken.tga\n", 36, 23},
+        {"check box, normal picture broken",
+         "type=checkbox\npath=data\\pics\\broken.tga\npath_p=data\\pics\\good.tga\n", 120, 40},
+        {"slider, left track broken",
+         "type=progress\nleftpath=data\\pics\\broken.tga\nrightpath=data\\pics\\track.tga\n", 200, 10},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr(); // the broken picture's box
+        std::unique_ptr<RecordingDialog> d(loadDialog(
+            "data\\menu\\broken.ini", std::string("[main]\n0=w\n[w]\nx=100\ny=200\n") + c.section));
+        testing::internal::GetCapturedStderr();
+        GuiElement* w = d->find("w");
+        ASSERT_NE(w, nullptr) << c.what;
+        EXPECT_EQ(w->xs, c.xs) << c.what;
+        EXPECT_EQ(w->ys, c.ys) << c.what;
+        press(d.get(), 100 + c.xs / 2, 200 + c.ys / 2);
+        release(d.get(), 100 + c.xs / 2, 200 + c.ys / 2);
+        EXPECT_FALSE(d->commands.empty()) << c.what;
+    }
+}
+
 // A 200-pixel track at x 300 with a 20-pixel knob.
 class SliderTest : public GuiTest {
 protected:
