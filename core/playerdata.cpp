@@ -1,5 +1,6 @@
 #include "core/playerdata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,14 @@ void loadHighScores() {
         std::snprintf(key, sizeof key, "score%d", i);
         theTable[i].score = iniGetInt(SETTINGS_FILE, "highscores", key);
     }
+    keepHighScoreOrder(theTable);
+}
+
+void keepHighScoreOrder(HighScore* table) {
+    // No game scores below 0; entries of equal score keep the order they came in.
+    for (int i = 0; i < kHighscoreCount; ++i) table[i].score = std::max(table[i].score, 0);
+    std::stable_sort(table, table + kHighscoreCount,
+                     [](const HighScore& a, const HighScore& b) { return a.score > b.score; });
 }
 
 int saveHighScores() {

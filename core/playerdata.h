@@ -25,8 +25,12 @@ HighScore* highScores();
 
 // "profiles.ini" [main] "current", and that user's name from [users]; longer names are cut.
 void loadCurrentPlayer();
-// "game.ini" [highscores] "name0".."name9" and "score0".."score9".
+// "game.ini" [highscores] "name0".."name9" and "score0".."score9", in table order whatever
+// order the file had them in.
 void loadHighScores();
+// A table as the game keeps it: scores of at least 0, best first (a stable sort: of equal
+// scores the earlier entry stays first).
+void keepHighScoreOrder(HighScore* table);
 // The whole table in one rewrite of the file (at exit, and whenever an entry is added so that a
 // crash loses no new entry): 0 when written, -1 when not.
 int saveHighScores();

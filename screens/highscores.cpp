@@ -27,9 +27,17 @@ void HighScoresScreen::draw(int ox, int oy, Sprite* target) {
         std::snprintf(place, sizeof place, "%d.", i + 1);
         std::snprintf(score, sizeof score, "%d", table[i].score);
         drawText(target, font, left + kPlaceX, rowY, place, 0, -1, 0);
-        drawText(target, font, left + kNameX, rowY, *table[i].name ? table[i].name : "Empty", 0, -1, 0);
+        const int nameWidth = kScoreRightX - kNameScoreGap - (font ? font->textWidth(score) : 0) - kNameX;
+        const std::string name = fittedName(font, *table[i].name ? table[i].name : "Empty", nameWidth);
+        drawText(target, font, left + kNameX, rowY, name.c_str(), 0, -1, 0);
         drawText(target, font, left + kScoreRightX, rowY, score, 0, 1, 0);
     }
+}
+
+std::string HighScoresScreen::fittedName(const Font* font, const char* name, int width) {
+    std::string fitted(name ? name : "");
+    while (font && !fitted.empty() && font->textWidth(fitted.c_str()) > width) fitted.pop_back();
+    return fitted;
 }
 
 void registerHighScoresScreen() {

@@ -38,6 +38,7 @@
 #include "shell/mainloop.h"
 #include "shell/savewatch.h"
 #include "shell/script.h"
+#include "shell/settingsfile.h"
 #include "shell/windowicon.h"
 
 // The window ends the process itself when the display goes while it closes.
@@ -426,6 +427,12 @@ int Shell::run(std::vector<ScriptCommand> script) {
     if (!instance_.acquire(gamepath::homeRoot())) return 0; // the running copy has been woken instead
     // What a killed run left half saved is finished or dropped before anything is read.
     if (instance_.holdsLock()) fileRecoverSaves();
+    // Settings left unreadable or out of range are mended before anything uses them.
+    if (instance_.holdsLock() && mendSettingsFile()) {
+        settings_ = readWindowSettings(options_.windowMode);
+        notCustomSetting = settings_.notCustom;
+        setLanguage(startLanguage());
+    }
     setFileSaveObserver(&saveWatch_);
     const struct ObserverGone {
         ~ObserverGone() { setFileSaveObserver(nullptr); }
@@ -614,6 +621,12 @@ int runGame(const ShellOptions& options) {
             return kExitBadArguments;
         }
     }
-    Shell shell(options);
-    return shell.run(std::move(script));
+    int code = 0;
+    {
+        Shell shell(options);
+        code = shell.run(std::move(script));
+    }
+    // The run's log ends with it: a next run in this process starts its own, in its own folder.
+    logClose();
+    return code;
 }

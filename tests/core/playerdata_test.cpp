@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,24 +66,53 @@ TEST_F(PlayerData, CurrentPlayerComesFromTheProfileList) {
 
 TEST_F(PlayerData, HighScoresRoundTripThroughTheSettingsFile) {
     write("game.ini", "[main]\nname=Giftfall\n[highscores]\nname0=Ann\nscore0=900\n"
-                      "name9=AVeryLongPlayerNameIndeed\nscore9=-5\n");
+                      "name1=AVeryLongPlayerNameIndeed\nscore1=800\n");
     loadHighScores();
     EXPECT_STREQ(highScores()[0].name, "Ann");
     EXPECT_EQ(highScores()[0].score, 900);
-    EXPECT_STREQ(highScores()[1].name, "");
-    EXPECT_EQ(highScores()[1].score, 0);
-    EXPECT_STREQ(highScores()[9].name, "AVeryLongPlayer") << "cut to the 16-byte field";
-    EXPECT_EQ(highScores()[9].score, -5);
+    EXPECT_STREQ(highScores()[1].name, "AVeryLongPlayer") << "cut to the 16-byte field";
+    EXPECT_STREQ(highScores()[2].name, "");
+    EXPECT_EQ(highScores()[2].score, 0);
 
-    highScores()[4] = HighScore{"Cy", 123};
+    highScores()[2] = HighScore{"Cy", 123};
     saveHighScores();
     iniRelease();
     for (int i = 0; i < kHighscoreCount; ++i) highScores()[i] = HighScore{};
     loadHighScores();
-    EXPECT_STREQ(highScores()[4].name, "Cy");
-    EXPECT_EQ(highScores()[4].score, 123);
+    EXPECT_STREQ(highScores()[2].name, "Cy");
+    EXPECT_EQ(highScores()[2].score, 123);
     EXPECT_STREQ(highScores()[0].name, "Ann");
     EXPECT_STREQ(iniGetString("game.ini", "main", "name"), "Giftfall") << "other sections stay";
+}
+
+// Whatever order and signs the file holds, the table shows the best first and no score below 0;
+// of equal scores the earlier entry stays first.
+TEST_F(PlayerData, HighScoresLoadBestFirstAndNeverNegative) {
+    const struct {
+        const char* what;
+        std::string scores;                           // the [highscores] lines
+        std::vector<std::pair<std::string, int>> top; // the first entries after loading
+    } cases[] = {
+        {"ascending",
+         "name0=A\nscore0=10\nname1=B\nscore1=20\nname2=C\nscore2=30\n",
+         {{"C", 30}, {"B", 20}, {"A", 10}}},
+        {"negative", "name0=A\nscore0=-5\nname1=B\nscore1=7\n", {{"B", 7}, {"A", 0}, {"", 0}}},
+        {"equal scores keep their order",
+         "name0=A\nscore0=5\nname1=B\nscore1=9\nname2=C\nscore2=5\n",
+         {{"B", 9}, {"A", 5}, {"C", 5}}},
+        {"a gap", "name0=A\nscore0=5\nname5=F\nscore5=50\n", {{"F", 50}, {"A", 5}, {"", 0}}},
+    };
+    for (const auto& c : cases) {
+        iniRelease();
+        write("game.ini", "[highscores]\n" + c.scores);
+        loadHighScores();
+        for (size_t i = 0; i < c.top.size(); ++i) {
+            EXPECT_EQ(highScores()[i].name, c.top[i].first) << c.what << " " << i;
+            EXPECT_EQ(highScores()[i].score, c.top[i].second) << c.what << " " << i;
+        }
+        for (int i = 1; i < kHighscoreCount; ++i) EXPECT_LE(highScores()[i].score, highScores()[i - 1].score);
+        EXPECT_GE(highScores()[kHighscoreCount - 1].score, 0) << c.what;
+    }
 }
 
 } // namespace

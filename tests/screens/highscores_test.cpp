@@ -1,5 +1,7 @@
 // The high-score table: ten rows that follow the panel as it slides, each reading its entry's
-// place, name ("Empty" for unfilled ones) and score in the table's order.
+// place, name ("Empty" for unfilled ones, cut before its score when too wide) and score in the
+// table's order.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -109,6 +111,42 @@ TEST_F(HighScores, TheRowsShowTheTablesNamesAndScoresInOrder) {
         EXPECT_EQ(wrong, 0) << "row " << row + 1 << " reads other than " << shown[row][0] << " "
                             << shown[row][1] << " " << shown[row][2];
     }
+}
+
+// However wide a name's letters, it ends left of its score; a name that fits is shown whole.
+TEST_F(HighScores, ALongNameIsCutBeforeItsScore) {
+    manager->open("mainmenu", 1);
+    auto* screen = dynamic_cast<HighScoresScreen*>(manager->openModal("highscores"));
+    ASSERT_NE(screen, nullptr);
+    steps(21);
+    ASSERT_EQ(screen->offset, 0.0f);
+    Font* font = loadFont(STATIC_FONT);
+    ASSERT_GT(font->textWidth("W"), 0);
+    highScores()[0].score = 2000000000;
+    const int scoreLeft = screen->x + HighScoresScreen::kScoreRightX - font->textWidth("2000000000");
+    const int rowY = screen->y + HighScoresScreen::kFirstRowY;
+    for (const char* name : {"WWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMM", "Ivy"}) {
+        SCOPED_TRACE(name);
+        std::strcpy(highScores()[0].name, name);
+        // The name's ink alone: the row drawn with it, against the row drawn with a blank.
+        Sprite* withName = createSprite(800, 600, "");
+        screen->draw(0, 0, withName);
+        std::strcpy(highScores()[0].name, " ");
+        Sprite* blank = createSprite(800, 600, "");
+        screen->draw(0, 0, blank);
+        withName->lock();
+        blank->lock();
+        int rightmost = 0;
+        for (int y = rowY - 12; y < rowY + 12; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (withName->pixels[y * withName->pitch / 2 + x] != blank->pixels[y * blank->pitch / 2 + x])
+                    rightmost = std::max(rightmost, x);
+        releaseSprite(withName);
+        releaseSprite(blank);
+        EXPECT_GT(rightmost, screen->x + HighScoresScreen::kNameX) << "the name shows";
+        EXPECT_LT(rightmost, scoreLeft) << "and stops before the score";
+    }
+    EXPECT_EQ(HighScoresScreen::fittedName(font, "Ivy", 1000), "Ivy");
 }
 
 } // namespace

@@ -111,12 +111,13 @@ TEST_F(GameRun, SettingsAndHighScoresAreWrittenBackAtExit) {
         ASSERT_TRUE(scores.count("name" + n)) << i;
         ASSERT_TRUE(scores.count("score" + n)) << i;
     }
+    // The table as the game keeps it: best first.
     EXPECT_EQ(scores["name0"], "Ann");
     EXPECT_EQ(scores["score0"], "900");
-    EXPECT_EQ(scores["name3"], "Bo");
-    EXPECT_EQ(scores["score3"], "12");
-    EXPECT_EQ(scores["name1"], "");
-    EXPECT_EQ(scores["score1"], "0");
+    EXPECT_EQ(scores["name1"], "Bo");
+    EXPECT_EQ(scores["score1"], "12");
+    EXPECT_EQ(scores["name3"], "");
+    EXPECT_EQ(scores["score3"], "0");
 }
 
 // The desktop's language on a first start, the stored one after it: run to the start screen
