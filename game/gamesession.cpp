@@ -15,6 +15,17 @@ namespace {
 
 bool progressMode(int mode) { return mode == MODE_ACTION || mode == MODE_CUBE; }
 
+// A puzzle level a game can have saved: one there is a file for, or the one just past the last
+// (every puzzle solved).
+bool puzzleLevelPossible(int puzzleLevel) {
+    return fileExists(levelFilePath(MODE_PUZZLE, puzzleLevel).c_str()) ||
+           (puzzleLevel > 1 && fileExists(levelFilePath(MODE_PUZZLE, puzzleLevel - 1).c_str()));
+}
+
+// Whole seconds of the time left, as the record keeps them; 0 there means a whole clock, so a
+// last fraction of a second is kept as one.
+int32_t savedSecondsLeft(int32_t timeLeftMs) { return timeLeftMs > 0 ? std::max(1, timeLeftMs / 1000) : 0; }
+
 void logFailure(const std::string& expression) { GF_LOG_CHECK(true, 0, expression.c_str()); }
 
 // The end screens a level end opens, by how it ended.
@@ -118,7 +129,11 @@ bool GameSession::continueQuest() {
 
 bool GameSession::startPuzzle() {
     SavedGame record;
-    const bool continued = readPlayerRecord(record) && record.puzzle.stored;
+    bool continued = readPlayerRecord(record) && record.puzzle.stored;
+    if (continued && !puzzleLevelPossible(record.puzzle.level)) {
+        GF_LOG_CHECK(true, record.puzzle.level, "saved puzzle level <= puzzles + 1");
+        continued = false;
+    }
     beginMode(MODE_PUZZLE, record);
     level = continued ? record.puzzle.level : 1;
     const bool started = loadCurrentLevel();
@@ -456,6 +471,10 @@ bool GameSession::offerTutorial(int x, int y, int type) {
     return true;
 }
 
+void GameSession::setLevel(int32_t n) {
+    level = std::max(1, mode == MODE_QUEST ? std::min(n, kQuestLevelCount) : n);
+}
+
 void GameSession::setLives(int32_t n) {
     lives = n;
     updateHud();
@@ -489,7 +508,7 @@ void GameSession::saveGame(StoredBoard stored) {
     switch (mode) {
     case MODE_QUEST:
         m.wandCount = wandCount;
-        m.seconds = board.timeLeft / 1000;
+        m.seconds = savedSecondsLeft(board.timeLeft);
         m.lives = lives;
         m.highestLevel = std::max(m.highestLevel, maxQuestLevel);
         maxQuestLevel = m.highestLevel;
@@ -532,6 +551,8 @@ bool GameSession::restoreGame() {
 
 bool GameSession::restoreFrom(const SavedGame& record) {
     pendingEnd_ = LevelEnd::None;
+    // The bar of the game played before (another mode, or the level left) fills no more.
+    keeper.pendingProgress = 0;
     readTipsFlag(record);
     introShown = levelLoading = false;
     levelCompleteFlag = failed = false;

@@ -167,7 +167,9 @@ public:
 
     // --- CheatTarget.
     int32_t currentLevel() const override { return level; }
-    void setLevel(int32_t n) override { level = n; }
+    // A skip never passes the quest's last level: the level complete screen then makes it the
+    // won quest (41), with its high-score entry.
+    void setLevel(int32_t n) override;
     void setLives(int32_t n) override;
     void setTimeLeft(int32_t ms) override { board.timeLeft = ms; }
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/scoring.h"
 #include "config/fileio.h"
 #include "core/log.h"
+#include "game/levelrules.h"
 
 namespace {
 
@@ -95,6 +97,38 @@ size_t modeEnd(ModeProgress SavedGame::*mode) {
     return end;
 }
 
+// The values a game can leave in a field. A record holding any other (a damaged or hand-made
+// file) would send the player to a level that cannot be loaded, again at every continue.
+struct FieldRange {
+    ModeProgress SavedGame::*mode;
+    int32_t ModeProgress::*value;
+    int32_t least, most;
+    const char* check; // the logged line
+};
+// A quest game has its first five lives and one per 250000 points of the largest score the
+// record holds.
+constexpr int32_t kMostQuestLives = 5 + 16777215 / ScoreKeeper::kBonusLifePoints;
+constexpr FieldRange kRanges[] = {
+    {&SavedGame::puzzle, &ModeProgress::level, 1, 255, "saved puzzle level >= 1"},
+    {&SavedGame::action, &ModeProgress::level, 1, 255, "saved action level >= 1"},
+    {&SavedGame::cube, &ModeProgress::level, 1, 255, "saved cube level >= 1"},
+    // Level 41 is the won quest.
+    {&SavedGame::quest, &ModeProgress::level, 1, kQuestFinishedLevel, "saved quest level in 1 ... 41"},
+    {&SavedGame::quest, &ModeProgress::lives, 0, kMostQuestLives, "saved quest lives in 0 ... 72"},
+};
+static_assert(kMostQuestLives == 72, "the logged range names the largest number of lives");
+
+// A mode whose fields a game could not have written holds no game: it starts fresh, logged.
+void dropImpossibleModes(SavedGame& game) {
+    for (const FieldRange& range : kRanges) {
+        ModeProgress& mode = game.*range.mode;
+        const int32_t value = mode.*range.value;
+        if (!mode.stored || (value >= range.least && value <= range.most)) continue;
+        GF_LOG_CHECK(true, value, range.check);
+        mode = ModeProgress{};
+    }
+}
+
 } // namespace
 
 SavedGameRead readSavedGame(const uint8_t* bytes, size_t size, SavedGame& game) {
@@ -138,6 +172,7 @@ SavedGameRead loadSavedGame(const char* path, SavedGame& game) {
     const SavedGameRead read = readSavedGame(bytes.data(), bytes.size(), game);
     GF_LOG_CHECK(read == SavedGameRead::Short, static_cast<int32_t>(bytes.size()),
                  "record.size() >= kSavedGameSize");
+    dropImpossibleModes(game);
     return read;
 }
 

@@ -46,7 +46,9 @@ SavedGameRead readSavedGame(const uint8_t* bytes, size_t size, SavedGame& game);
 // (a score above 16777215 keeps 16777215 rather than its low 24 bits); negative ones as 0.
 std::vector<uint8_t> writeSavedGame(const SavedGame& game);
 
-// The record file at a game path ("data\profiles\anna.sav"); a short record is logged.
+// The record file at a game path ("data\profiles\anna.sav"); a short record is logged. A mode
+// holding a value no game writes (level 0, a quest level past the won quest, more lives than a
+// game can earn) is logged and read as no game of that mode (stored false, defaults).
 SavedGameRead loadSavedGame(const char* path, SavedGame& game);
 // Replaces the file at once (a crash never leaves half a record); false when it was not written.
 bool saveSavedGame(const char* path, const SavedGame& game);

@@ -194,4 +194,72 @@ TEST_F(SavedGameFile, AnEmptyRecordIsShortAndAFailedSaveWritesNothing) {
     EXPECT_FALSE(saveSavedGame("data\\profiles\\bob.sav", game)) << "a folder in the way";
 }
 
+// A record holding a value no game writes (damaged, or made by hand) would send the player to a
+// level that cannot be loaded, again at every continue: that mode reads as no game, logged, and
+// the other modes stay.
+TEST_F(SavedGameFile, AModeWithAnImpossibleValueReadsAsNoGameAndIsLogged) {
+    SavedGame valid;
+    valid.puzzle.level = 4;
+    valid.action.level = 6;
+    valid.action.score = 1200;
+    valid.quest.level = 9;
+    valid.quest.score = 5000;
+    valid.quest.lives = 2;
+    valid.quest.wandCount = 3;
+    valid.quest.highestLevel = 12;
+    valid.cube.level = 3;
+    const Bytes validBytes = writeSavedGame(valid);
+    const struct {
+        const char* name;
+        size_t offset;
+        uint8_t value;
+        ModeProgress SavedGame::*dropped; // null: every mode kept
+        const char* logged;
+    } cases[] = {
+        {"puzzle level 0", 0, 0, &SavedGame::puzzle, "saved puzzle level >= 1"},
+        {"action level 0", 1, 0, &SavedGame::action, "saved action level >= 1"},
+        {"quest level 0", 16, 0, &SavedGame::quest, "saved quest level in 1 ... 41 = 0"},
+        {"quest level 42", 16, 42, &SavedGame::quest, "saved quest level in 1 ... 41 = 42"},
+        {"quest level 255", 16, 255, &SavedGame::quest, "saved quest level in 1 ... 41 = 255"},
+        {"the won quest", 16, 41, nullptr, nullptr},
+        {"73 lives", 28, 73, &SavedGame::quest, "saved quest lives in 0 ... 72 = 73"},
+        {"72 lives", 28, 72, nullptr, nullptr},
+        {"no life left", 28, 0, nullptr, nullptr},
+        {"255 wands", 20, 255, nullptr, nullptr}, // wand cells can give that many
+        {"cube level 0", 31, 0, &SavedGame::cube, "saved cube level >= 1"},
+    };
+    constexpr ModeProgress SavedGame::*kAll[] = {&SavedGame::puzzle, &SavedGame::action, &SavedGame::quest,
+                                                 &SavedGame::cube};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = validBytes;
+        bytes[c.offset] = c.value;
+        writeBytes(profiles() / "anna.sav", std::string(bytes.begin(), bytes.end()));
+        fs::remove(home / "gerr.log");
+        logClose();
+        SavedGame game;
+        EXPECT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Whole);
+        SavedGame asWritten;
+        readSavedGame(bytes.data(), bytes.size(), asWritten);
+        for (ModeProgress SavedGame::*mode : kAll) {
+            const bool dropped = mode == c.dropped;
+            EXPECT_EQ((game.*mode).stored, !dropped);
+            EXPECT_EQ(fieldsOf(game.*mode), fieldsOf(dropped ? ModeProgress{} : asWritten.*mode));
+        }
+        const std::string log = readBytes(home / "gerr.log");
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
+    }
+
+    // Every byte 0xFF: no quest game (the endless modes go up to level 255; a puzzle level is held
+    // against the installed puzzles when the mode starts).
+    writeBytes(profiles() / "anna.sav", std::string(kSavedGameSize, '\xFF'));
+    SavedGame game;
+    loadSavedGame(kRecordPath, game);
+    EXPECT_FALSE(game.quest.stored);
+    EXPECT_EQ(game.quest.level, 1);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ini.h"
+#include "game/levelrules.h"
 #include "save_recorder.h"
 #include "session_fixture.h"
 
@@ -392,6 +393,129 @@ TEST_F(SessionTest, HeadlessPlayGoesFromLevelToLevel) {
     EXPECT_EQ(game.level, 4);
     EXPECT_EQ(game.screens.back(), "mainmenu") << "level 4 has no file";
     EXPECT_GT(game.score, 0) << "time bonuses";
+}
+
+// "Welcome back! Carry on?" and Yes on a damaged record: the mode starts as a new game instead of
+// failing at every try; the mode's puzzle level is held against the puzzles installed.
+TEST_F(SessionTest, AnImpossibleSavedGameStartsTheModeAfresh) {
+    writeQuestLevel(1);
+    writeBaseBoards();
+    for (int n : {1, 2})
+        writeLevel(("data\\LEVELS\\PUZZLE\\puzzle" + std::to_string(n) + ".map").c_str(), {"0120", "1201"});
+    const struct {
+        const char* name;
+        int mode;
+        size_t levelOffset;
+        uint8_t savedLevel;
+        int level;    // the level the mode starts at
+        bool started; // false: the level past the last puzzle (every puzzle solved)
+        const char* logged;
+    } cases[] = {
+        {"quest level 255", MODE_QUEST, 16, 255, 1, true, "saved quest level in 1 ... 41 = 255"},
+        {"quest level 0", MODE_QUEST, 16, 0, 1, true, "saved quest level in 1 ... 41 = 0"},
+        {"puzzle level 255", MODE_PUZZLE, 0, 255, 1, true, "saved puzzle level <= puzzles + 1 = 255"},
+        {"puzzle level 4", MODE_PUZZLE, 0, 4, 1, true, "saved puzzle level <= puzzles + 1 = 4"},
+        {"every puzzle solved", MODE_PUZZLE, 0, 3, 3, false, nullptr},
+        {"action level 0", MODE_ACTION, 1, 0, 1, true, "saved action level >= 1 = 0"},
+        {"cube level 0", MODE_CUBE, 31, 0, 1, true, "saved cube level >= 1 = 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes(kSavedGameSize, 0xFF);
+        bytes[c.levelOffset] = c.savedLevel;
+        writeBytes(profiles() / "anna.sav", std::string(bytes.begin(), bytes.end()));
+        std::filesystem::remove(home / "gerr.log");
+        logClose();
+        RecordingSession game;
+        bool started = false;
+        switch (c.mode) {
+        case MODE_QUEST: started = game.continueQuest(); break;
+        case MODE_PUZZLE: started = game.startPuzzle(); break;
+        case MODE_ACTION: started = game.startAction(); break;
+        default: started = game.startCube(); break;
+        }
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(game.level, c.level);
+        if (c.mode == MODE_QUEST) {
+            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.lives, GameSession::kNewLives);
+            EXPECT_EQ(game.wandCount, GameSession::kNewWands);
+        }
+        const std::string log = readBytes(home / "gerr.log");
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("puzzle level"), std::string::npos) << log;
+    }
+}
+
+// "wuk8" skips four levels and the level complete screen adds the fifth: never past the quest's
+// end, which is the won quest with its high-score entry.
+TEST_F(SessionTest, ALevelSkipEndsAtTheWonQuest) {
+    for (int n = 35; n <= 40; ++n) writeQuestLevel(n);
+    const struct { int from, after; } cases[] = {{35, 40}, {36, 41}, {37, 41}, {40, 41}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        for (HighScore& h : std::span(highScores(), kHighscoreCount)) h = HighScore{};
+        RecordingSession game;
+        ASSERT_TRUE(game.startQuest(c.from));
+        game.stepIntoPlay();
+        game.score = 4000;
+        applyCheat(kCheatCodes[1], game);
+        ASSERT_EQ(std::string(kCheatCodes[1].word), "wuk8");
+        ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
+        game.playOn();
+        EXPECT_EQ(game.level, c.after);
+        EXPECT_EQ(record()[16], c.after);
+        const bool won = c.after == kQuestFinishedLevel;
+        EXPECT_EQ(game.screens.back() == "winquest", won);
+        EXPECT_EQ(highScores()[0].score > 0, won) << "the won quest enters the table";
+    }
+}
+
+// Restoring a game must not carry the bar of the game played before: a cube game continued after
+// an action game left mid-fill keeps its own progress.
+TEST_F(SessionTest, ARestoredGameStartsWithNoProgressPending) {
+    writeBaseBoards();
+    {
+        RecordingSession cube;
+        ASSERT_TRUE(cube.startCube());
+        cube.stepIntoPlay();
+        cube.keeper.progress = 100;
+        cube.saveGame();
+    }
+    RecordingSession game;
+    ASSERT_TRUE(game.startAction());
+    game.stepIntoPlay();
+    game.keeper.pendingProgress = 500;
+    ASSERT_TRUE(game.startCube());
+    ASSERT_TRUE(game.resumed) << "the stored cube board goes on";
+    EXPECT_EQ(game.keeper.pendingProgress, 0.0f);
+    for (int n = 0; n < 50; ++n) game.step(20);
+    EXPECT_EQ(game.keeper.progress, 100.0f);
+}
+
+// The record keeps the quest's time left in whole seconds and 0 means a whole clock: the last
+// fraction of a second comes back as one second, never as the level's full time.
+TEST_F(SessionTest, AQuestLeftInItsLastSecondContinuesWithThatSecond) {
+    writeQuestLevel(3, 90);
+    const struct {
+        int32_t leftMs, continuedMs;
+    } cases[] = {{1, 1000}, {999, 1000}, {1000, 1000}, {41500, 41000}, {90000, 90000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftMs);
+        {
+            RecordingSession first;
+            ASSERT_TRUE(first.startQuest(3));
+            first.stepIntoPlay();
+            first.board.timeLeft = c.leftMs;
+            first.saveGame();
+        }
+        RecordingSession game;
+        ASSERT_TRUE(game.continueQuest());
+        ASSERT_TRUE(game.resumed);
+        EXPECT_EQ(game.board.timeLeft, c.continuedMs);
+    }
 }
 
 } // namespace

@@ -108,6 +108,7 @@ TEST_F(Walk, ANewPlayerWalksThroughTheMenus) {
     // The first player will have a quest in progress; the second player's files wait to be
     // deleted with it.
     std::string record(46, '\0');
+    record[0] = record[1] = record[31] = 1; // puzzle, action and cube at their first level
     record[16] = 3;
     record[30] = 3;
     giveFiles("Holly", record);
