@@ -115,12 +115,18 @@ EffectLife FlyingGem::update(int dt) {
         vy = vy * -0.4f;
     }
     if (bouncesLeft > 0) return EffectLife::Alive;
+    score();
     const int points = kindIndex * 750 + 250;
-    if (system->gameScreen) system->gameScreen->addScore(points);
     system->addScoreText(nearest(x), nearest(y), points);
     system->sparkRing(nearest(x), nearest(y));
     system->playSound(FXSND_COLLECTGEM);
     return end();
+}
+
+void FlyingGem::score() {
+    if (scored) return;
+    scored = true;
+    if (system->gameScreen) system->gameScreen->addScore(kindIndex * 750 + 250);
 }
 
 void FlyingGem::draw(Sprite* target) {
@@ -268,6 +274,11 @@ void ParticleSystem::flashTimeBar() {
     o->y = static_cast<float>(535 + h / 2);
     o->lifetime = 500;
     add(o);
+}
+
+void ParticleSystem::scoreGemsInFlight() {
+    for (EffectObject* o = head; o; o = o->next)
+        if (auto* gem = dynamic_cast<FlyingGem*>(o)) gem->score();
 }
 
 void ParticleSystem::collectGem(int x, int y, int kind) {

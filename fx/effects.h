@@ -46,8 +46,11 @@ public:
     using TrailedEffect::TrailedEffect;
     EffectLife update(int dt) override;
     void draw(Sprite* target) override;
+    // Its points go to the game now, once: when it lands, or when play is left before that.
+    void score();
 
     int32_t bouncesLeft = 3;
     int32_t kindIndex = 0; // gem kind - 1
     Sprite* glowSprite = nullptr;
+    bool scored = false;
 };

@@ -221,6 +221,7 @@ EffectLife ParticleSystem::update(int dt) {
 }
 
 void ParticleSystem::clear() {
+    scoreGemsInFlight();
     EffectList::clear();
     freeEmitters();
 }

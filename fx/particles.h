@@ -141,7 +141,7 @@ public:
     // The emitters, then every effect: Alive while any effect object remains (emitters do not
     // count), which is what the game screen waits on before it ends a level.
     EffectLife update(int dt);
-    // The list, then every emitter.
+    // The list, then every emitter. A gem still in flight scores first: it was won.
     void clear() override;
 
     // The first empty slot 0 ... 9, or -1 when all are taken. A sprite path that names no file
@@ -174,6 +174,9 @@ public:
     void flashTimeBar();
     // A gem of kind 1 (small) or 2 (big) that bounces three times and then scores.
     void collectGem(int x, int y, int kind);
+    // Every gem still in flight scores now (and not again when it lands): play is left, and its
+    // effects will not be stepped on.
+    void scoreGemsInFlight();
     // Ten emitters dropping confetti pieces from above the screen.
     void confetti();
 

@@ -375,6 +375,10 @@ void GameScreen::onActivate() {
 }
 
 void GameScreen::onDeactivate() {
+    // The in-game menu or help opens mid-cascade: the gems in flight score before the menu can
+    // save, and before the effects are cleared on the way back.
+    if (ParticleSystem* effects = currentParticleSystem())
+        if (effects->gameScreen == static_cast<EffectsOwner*>(this)) effects->scoreGemsInFlight();
     setCursor(0);
     if (ScreenManager* manager = screenManager()) manager->setPlayRunning(false);
 }

@@ -1,5 +1,6 @@
 // The effect recipes: what each spawns and how many draws of the shared generator it takes,
 // and the behaviour of score texts, flying cells and flying gems.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -313,6 +314,36 @@ TEST_F(Recipes, GemBouncesThreeTimesThenScoresWhereItSettles) {
         int ring = 0;
         for (Particle* p : objects<Particle>(s)) ring += p->dampX == 0.97f;
         EXPECT_EQ(ring, 10);
+    }
+}
+
+// Play left mid-cascade (the in-game menu, help) must not lose the points of a gem still in
+// flight: each gem scores exactly once, whether it lands, is scored early, or is cleared.
+TEST_F(Recipes, AGemCutShortScoresOnceAndNeverAgainWhenItLands) {
+    ParticleSystem& s = particles();
+    RecordingOwner owner;
+    s.gameScreen = &owner;
+    const struct {
+        const char* name;
+        bool scoreEarly, clear;
+    } cases[] = {{"cleared in flight", false, true},
+                 {"scored early, then cleared", true, true},
+                 {"scored early, then lands", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.clear();
+        owner.scores.clear();
+        s.collectGem(200, 300, 1);
+        s.collectGem(220, 300, 2);
+        s.update(20);
+        ASSERT_EQ(objects<FlyingGem>(s).size(), 2u);
+        if (c.scoreEarly) s.scoreGemsInFlight();
+        if (c.clear) s.clear();
+        for (int n = 0; n < 2000 && !objects<FlyingGem>(s).empty(); ++n) s.update(20);
+        ASSERT_TRUE(objects<FlyingGem>(s).empty());
+        std::vector<int> scores = owner.scores;
+        std::sort(scores.begin(), scores.end());
+        EXPECT_EQ(scores, (std::vector<int>{250, 1000}));
     }
 }
 

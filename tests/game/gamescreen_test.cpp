@@ -195,6 +195,30 @@ TEST_F(GameScreenTest, EachQuestLevelDrawsItsEpisodesDecorationAndKeepsThePrevio
     EXPECT_EQ(game->previousDecoration(), nullptr);
 }
 
+// The in-game menu or help opened mid-cascade: the gems still in flight score as the menu opens
+// (the menu may save and leave), and only once.
+TEST_F(GameScreenTest, GemsInFlightScoreOnceWhenTheMenuOrHelpOpens) {
+    for (const char* widget : {"menu", "help"}) {
+        SCOPED_TRACE(widget);
+        startQuestAt(1);
+        const int32_t before = game->score;
+        game->collectGem(400, 300, 1);
+        game->collectGem(420, 300, 2);
+        run(2);
+        ASSERT_EQ(game->score, before) << "still in flight";
+        game->onCommand(game->find(widget));
+        ASSERT_NE(current(), "game");
+        EXPECT_EQ(game->score, before + 1250);
+        game->saveGame();
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(fileLoadWhole("data\\profiles\\anna.sav", bytes), kFileOk);
+        EXPECT_EQ(bytes[17] << 16 | bytes[18] << 8 | bytes[19], before + 1250) << "in the menu's save";
+        manager->current()->closeModal();
+        run(300);
+        EXPECT_EQ(game->score, before + 1250);
+    }
+}
+
 TEST_F(GameScreenTest, AnUnsavedGameIsSavedWhenTheScreenGoesAway) {
     startQuestAt(2);
     run(5);
