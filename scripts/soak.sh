@@ -4,7 +4,7 @@
 # pop-ups, in the AddressSanitizer + LeakSanitizer tree `build-asan` (built or reused). A mode
 # passes when its run ends without a sanitizer error or leak and its resident size, sampled every
 # game hour (each sixth of a shorter run), ends within 10 % of the sample after the first
-# (tests/program/soak_test.cpp, whose short run is in CTest). Prints a table per mode.
+# (tests/program/soak_test.cpp, whose short run of each mode is in CTest). Prints a table per mode.
 # Usage: bash scripts/soak.sh [GAME_HOURS]   (GIFTFALL_SOAK_MODES=quest,cube plays only those)
 # Each mode's whole output goes to build-asan/soak-MODE.log; the script fails when a mode did.
 set -euo pipefail
@@ -19,8 +19,8 @@ echo "== $hours game hours each of $modes, side by side; logs in build-asan/soak
 # The modes play side by side, each in its own process (and player's folder).
 pids=()
 for mode in ${modes//,/ }; do
-  GIFTFALL_SOAK_MINUTES=$minutes GIFTFALL_SOAK_MODES=$mode \
-    build-asan/tests/test_program --gtest_filter='Soak.*' > "build-asan/soak-$mode.log" 2>&1 &
+  GIFTFALL_SOAK_MINUTES=$minutes build-asan/tests/test_program --gtest_filter="EveryMode/Soak.*/$mode" \
+    > "build-asan/soak-$mode.log" 2>&1 &
   pids+=($!)
 done
 status=0

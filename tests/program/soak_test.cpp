@@ -3,10 +3,10 @@
 // the virtual clock. It must end cleanly (under the sanitizers: no error, no leak) and its
 // resident size must settle: the last sample within 10 % of the one after the warm-up.
 //
-// GIFTFALL_SOAK_MINUTES (game minutes per mode, default 3) and GIFTFALL_SOAK_MODES (default
-// "action"; any of quest, puzzle, action and cube, comma-separated) set a run; scripts/soak.sh
-// runs a long one. Frames are 100 ms of virtual time, the longest the game's clock takes whole.
-// Each mode prints one "[ soak ]" line.
+// One test per mode (EveryMode/Soak.EndsCleanlyAndItsMemorySettles/quest, ...), each
+// GIFTFALL_SOAK_MINUTES game minutes long (default 3); scripts/soak.sh runs long ones. Frames are
+// 100 ms of virtual time, the longest the game's clock takes whole. Each mode prints one
+// "[ soak ]" line.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -102,7 +102,7 @@ struct Sample {
     long ms, kilobytes;
 };
 
-class Soak : public Program {
+class Soak : public Program, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
         Program::SetUp();
@@ -137,57 +137,53 @@ Sample sampleAt(const std::vector<Sample>& samples, long ms) {
     return samples.back();
 }
 
-TEST_F(Soak, EveryModeEndsCleanlyAndItsMemorySettles) {
+TEST_P(Soak, EndsCleanlyAndItsMemorySettles) {
     const long minutes = fromEnvironment("GIFTFALL_SOAK_MINUTES", 3);
-    const char* modeList = std::getenv("GIFTFALL_SOAK_MODES");
-    const std::string wanted = "," + std::string(modeList && *modeList ? modeList : "action") + ",";
     const long endMs = minutes * 60000;
     // Sampled every game hour, or six times in a shorter run; the first interval warms up.
     const long intervalMs = std::min(3600000L, endMs / 6);
-    int played = 0;
-    for (const Mode& mode : kModes) {
-        if (wanted.find("," + std::string(mode.name) + ",") == std::string::npos) continue;
-        SCOPED_TRACE(mode.name);
-        ++played;
-        const auto turns = [&](const char* turn, long untilMs) {
-            return "loop\n" + withParts(turn) + kMenus + "memory\nuntil " + std::to_string(untilMs) + "\n";
-        };
-        std::string script = std::string(kToMainMenu) + "memory\n";
-        if (mode.firstTurn) script += turns(mode.firstTurn, std::min(kFirstTurnsMs, endMs));
-        script += turns(mode.turn, endMs) + "quit\n";
-        std::ofstream(scriptFile()) << script;
-        const fs::path output = home.parent_path() / (home.filename().string() + "." + mode.name + ".out");
-        const fs::path errors = home.parent_path() / (home.filename().string() + "." + mode.name + ".err");
-        const auto begun = std::chrono::steady_clock::now();
-        const int code =
-            start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", scriptFile().string()}, 0,
-                  output, errors);
-        const long seconds = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begun)
-                .count());
-        const std::string errorText = readFile(errors);
-        const std::vector<Sample> taken = samples(output);
-        fs::remove(output);
-        fs::remove(errors);
-        EXPECT_EQ(code, 0) << errorText;
-        EXPECT_FALSE(fs::exists(home / "gerr.log")) << readFile(home / "gerr.log");
-        ASSERT_GE(taken.size(), 3u) << "memory samples\n" << errorText;
-        EXPECT_GE(taken.back().ms, endMs) << "the run reached its end";
+    const Mode& mode = GetParam();
+    const auto turns = [&](const char* turn, long untilMs) {
+        return "loop\n" + withParts(turn) + kMenus + "memory\nuntil " + std::to_string(untilMs) + "\n";
+    };
+    std::string script = std::string(kToMainMenu) + "memory\n";
+    if (mode.firstTurn) script += turns(mode.firstTurn, std::min(kFirstTurnsMs, endMs));
+    script += turns(mode.turn, endMs) + "quit\n";
+    std::ofstream(scriptFile()) << script;
+    const fs::path output = home.parent_path() / (home.filename().string() + "." + mode.name + ".out");
+    const fs::path errors = home.parent_path() / (home.filename().string() + "." + mode.name + ".err");
+    const auto begun = std::chrono::steady_clock::now();
+    const int code =
+        start({"--headless", "--seed", "1", "--frame-ms", "100", "--script", scriptFile().string()}, 0,
+              output, errors);
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begun).count());
+    const std::string errorText = readFile(errors);
+    const std::vector<Sample> taken = samples(output);
+    fs::remove(output);
+    fs::remove(errors);
+    EXPECT_EQ(code, 0) << errorText;
+    EXPECT_FALSE(fs::exists(home / "gerr.log")) << readFile(home / "gerr.log");
+    ASSERT_GE(taken.size(), 3u) << "memory samples\n" << errorText;
+    EXPECT_GE(taken.back().ms, endMs) << "the run reached its end";
 
-        std::printf("[ soak ] %-6s %6.2f game h in %5ld s, %4zu turns; resident MB by game %s:", mode.name,
-                    static_cast<double>(taken.back().ms) / 3600000.0, seconds, taken.size() - 1,
-                    intervalMs == 3600000L ? "hour" : "sixth");
-        for (long at = 0; at < endMs; at += intervalMs)
-            std::printf(" %.1f", static_cast<double>(sampleAt(taken, at).kilobytes) / 1024.0);
-        const Sample warm = sampleAt(taken, intervalMs), last = taken.back();
-        const double change = 100.0 * static_cast<double>(last.kilobytes - warm.kilobytes) /
-                              static_cast<double>(warm.kilobytes);
-        std::printf(" %.1f; after warm-up %+.1f %%\n", static_cast<double>(last.kilobytes) / 1024.0, change);
-        std::fflush(stdout);
-        EXPECT_LE(std::abs(change), 10.0) << "resident size from " << warm.kilobytes << " kB at " << warm.ms
-                                          << " ms to " << last.kilobytes << " kB at " << last.ms << " ms";
-    }
-    EXPECT_GT(played, 0) << "no known mode in GIFTFALL_SOAK_MODES";
+    std::printf("[ soak ] %-6s %6.2f game h in %5ld s, %4zu turns; resident MB by game %s:", mode.name,
+                static_cast<double>(taken.back().ms) / 3600000.0, seconds, taken.size() - 1,
+                intervalMs == 3600000L ? "hour" : "sixth");
+    for (long at = 0; at < endMs; at += intervalMs)
+        std::printf(" %.1f", static_cast<double>(sampleAt(taken, at).kilobytes) / 1024.0);
+    const Sample warm = sampleAt(taken, intervalMs), last = taken.back();
+    const double change =
+        100.0 * static_cast<double>(last.kilobytes - warm.kilobytes) / static_cast<double>(warm.kilobytes);
+    std::printf(" %.1f; after warm-up %+.1f %%\n", static_cast<double>(last.kilobytes) / 1024.0, change);
+    std::fflush(stdout);
+    EXPECT_LE(std::abs(change), 10.0) << "resident size from " << warm.kilobytes << " kB at " << warm.ms
+                                      << " ms to " << last.kilobytes << " kB at " << last.ms << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, Soak, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
