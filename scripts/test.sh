@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, checks the format, builds and runs every test: once optimised, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded audio tests under
-# ThreadSanitizer. The sanitizer trees build only the tests they run (and what those start).
+# Sets up, checks the format, builds and runs every test: once optimised (each benchmark run
+# once among them), once under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded
+# tests (audio, the log, a whole game with music and effects) under ThreadSanitizer. The
+# sanitizer trees build only the tests they run (and what those start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -13,8 +14,32 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DGIFTFALL_WERROR=ON -DGIFTFALL_TESTS=ON "$@" > "$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
 }
+# Every test of a tree runs, and ctest fails on a tree without any (--no-tests=error). The run
+# must also count at least the tests the tree defines (tests/defined_tests.txt: each test
+# binary's cases and every other test), or a tree that lost some would pass on the rest. The
+# caller's GIFTFALL_DATA and GIFTFALL_HOME are set to places no test may use: every test reads
+# this build's content and writes into a scratch folder of its own.
 run_tests() {
-  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+  local dir=$1 defined=0 ran log
+  log=$dir/ctest.log
+  rm -rf "$dir/not-a-test-folder"
+  GIFTFALL_DATA=$PWD/$dir/not-the-content GIFTFALL_HOME=$PWD/$dir/not-a-test-folder \
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 600 2>&1 | tee "$log"
+  while read -r kind what; do
+    case $kind in
+      gtest) defined=$((defined + $("$what" --gtest_list_tests | grep -c '^  '))) ;;
+      test) defined=$((defined + 1)) ;;
+    esac
+  done < "$dir/tests/defined_tests.txt"
+  ran=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
+  if [ -e "$dir/not-a-test-folder" ]; then
+    echo "FAIL: a test wrote into the caller's GIFTFALL_HOME"
+    exit 1
+  fi
+  if [ "$defined" -eq 0 ] || [ "${ran:-0}" -lt "$defined" ]; then
+    echo "FAIL: $dir ran ${ran:-no} tests of the $defined it defines"
+    exit 1
+  fi
 }
 
 echo "== format (clang-format, .clang-format at the root) =="
