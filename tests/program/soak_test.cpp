@@ -9,6 +9,7 @@
 // "[ soak ]" line.
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 
 #include "computer_player.h"
@@ -30,6 +31,8 @@ struct Mode {
     const char* firstTurn = nullptr; // played instead for the first kFirstTurnsMs
 };
 constexpr long kFirstTurnsMs = 240000;
+// A mode shows as its name in the test list (and so in ctest's test names).
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 constexpr Mode kModes[] = {
     {"quest", R"(start quest 3
 autoplay levelcomplete|timeup|gameover 1800000
