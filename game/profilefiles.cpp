@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "config/gamepath.h"
+#include "core/playerdata.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ bool plainByte(uint8_t c) {
 // Latin-1 letters: 0xC0 ... 0xFF but the multiplication and division signs.
 bool latin1Letter(uint8_t c) { return c >= 0xC0 && c != 0xD7 && c != 0xF7; }
 
-// Lower case for ASCII and Latin-1 letters (0xC0 ... 0xDE map 0x20 up; ß and ÿ have no capital
-// in Latin-1).
-uint8_t foldCase(uint8_t c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 0x20);
-    if (latin1Letter(c) && c <= 0xDE) return static_cast<uint8_t>(c + 0x20);
-    return c;
-}
-
 } // namespace
 
 std::string profileFileStem(const char* name) {
@@ -50,7 +43,7 @@ std::string profileFileStem(const char* name) {
         if (plainByte(c)) {
             stem += static_cast<char>(c);
         } else if (latin1Letter(c)) {
-            const uint8_t lower = foldCase(c);
+            const uint8_t lower = foldPlayerNameByte(c);
             stem += static_cast<char>(0xC0 | (lower >> 6));
             stem += static_cast<char>(0x80 | (lower & 0x3F));
         } else {
@@ -110,12 +103,4 @@ int deleteProfileFiles(const char* name) {
         removed += removeEverySpelling(path);
     }
     return removed;
-}
-
-bool samePlayerName(const char* a, const char* b) {
-    const char* p = a ? a : "";
-    const char* q = b ? b : "";
-    for (; *p && *q; ++p, ++q)
-        if (foldCase(static_cast<uint8_t>(*p)) != foldCase(static_cast<uint8_t>(*q))) return false;
-    return *p == *q;
 }

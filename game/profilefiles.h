@@ -11,9 +11,10 @@ enum class ProfileFile : uint8_t { Progress, QuestBoard, ActionBoard, CubeBoard 
 
 // The file-name part for a player name. ASCII letters, digits, space, '-' and '_' stay as they
 // are (the path resolver already matches ASCII letters without regard to case); Latin-1 letters
-// become lower-case UTF-8, so that names differing only in case share their files; every other
-// byte becomes '%' and two upper-case hex digits ("a/b" -> "a%2Fb", "%" -> "%25"), which keeps
-// the mapping one-to-one. Empty for an empty name.
+// become lower-case UTF-8, so that names differing only in case (samePlayerName, which is why
+// the player list keeps only the first of them) share their files; every other byte becomes
+// '%' and two upper-case hex digits ("a/b" -> "a%2Fb", "%" -> "%25"), which keeps the mapping
+// one-to-one. Empty for an empty name.
 std::string profileFileStem(const char* name);
 // "data\profiles\<stem>.sav", "...<stem>quest.map", "...<stem>action.map", "...<stem>cube.map".
 // Empty for an empty name, so that nothing is ever written for "no player".
@@ -28,5 +29,3 @@ bool deleteProfileBoard(const char* name, int mode);
 // Removes exactly this player's four files from the player's folder, in whatever letter case
 // they were written; missing ones are skipped. Returns how many files were removed.
 int deleteProfileFiles(const char* name);
-// Player names compare without regard to letter case, for ASCII and Latin-1 letters alike.
-bool samePlayerName(const char* a, const char* b);

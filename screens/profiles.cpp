@@ -17,12 +17,9 @@ using screens::widget;
 
 namespace {
 
-constexpr const char* PROFILES_FILE = "profiles.ini";
 constexpr const char* LANGUAGE_FILE = "data\\language.ini";
 // Said when a text file older than the message lacks it: a refusal must never be silent.
 constexpr const char* kListFullFallback = "The list is full.";
-
-std::string usersKey(int index) { return std::to_string(index); }
 
 // The INI engine's text lives only until its next call: copied at once.
 std::string iniText(const char* file, const char* section, const std::string& key) {
@@ -52,9 +49,8 @@ const char* ProfileMenu::entryText(int entry) const {
 void ProfileMenu::load(const char* file, const char* section) {
     SlidingPanel::load(file, section);
     appendEntry(iniText(LANGUAGE_FILE, "game", "createnewplayer").c_str());
-    for (int i = 0;; ++i) {
-        const std::string playerName = iniText(PROFILES_FILE, "users", usersKey(i));
-        if (playerName.empty()) break;
+    // The list as the current player was chosen from it (names it leaves out were logged then).
+    for (const std::string& playerName : readPlayerList().names) {
         if (count < kMaxEntries)
             appendEntry(playerName.c_str());
         else
@@ -137,6 +133,9 @@ int ProfileMenu::keyDown(int code, int32_t lParam) {
         }
         return Dialog::keyDown(code, lParam);
     case VK_RETURN:
+        // Enter held from the pop-up that just closed (a deletion, a new name) is still that
+        // press.
+        if (lParam & kKeyWasDown) return 0;
         // A button the keyboard focused (Tab, Left, Right) takes the press instead.
         if (keyboardFocus()) return Dialog::keyDown(code, lParam);
         if (selectedEntry == 0) {
@@ -197,8 +196,10 @@ int ProfileMenu::onCommand(GuiElement* source) {
 void ProfileMenu::selectPlayer(int entry) {
     CurrentPlayer& player = currentPlayer();
     player.index = entry - 1;
-    copyName(player.name, iniText(PROFILES_FILE, "users", usersKey(player.index)).c_str());
-    iniSetString(PROFILES_FILE, "main", "current", usersKey(player.index).c_str());
+    copyName(player.name, entry >= 1 ? entryText(entry) : "");
+    // The whole list with it: the file may still hold names the list left out, which would
+    // shift the place "current" counts.
+    saveProfiles();
 }
 
 bool ProfileMenu::addPlayer(const char* playerName) {
@@ -210,6 +211,7 @@ bool ProfileMenu::addPlayer(const char* playerName) {
             copyName(player.name, entryText(e));
             player.index = e - 1;
             selectedEntry = static_cast<int8_t>(e);
+            saveProfiles(); // the next start begins with this player
             return true;
         }
     // A full list refuses the name rather than losing a player.
@@ -217,9 +219,9 @@ bool ProfileMenu::addPlayer(const char* playerName) {
     copyName(player.name, playerName);
     player.tipsEnabled = 1;
     appendEntry(playerName);
-    saveProfiles();
     selectedEntry = static_cast<int8_t>(count - 1);
     player.index = count - 2;
+    saveProfiles(); // with the new player as the current one, for the next start
     return true;
 }
 
@@ -245,28 +247,22 @@ void ProfileMenu::deletePlayer(int entry) {
         player.name[0] = '\0';
     else if (deletedIndex < player.index)
         --player.index;
-    const int32_t stored = iniGetInt(PROFILES_FILE, "main", "current");
-    writeProfiles(deletedIndex < stored ? stored - 1 : stored, files);
+    writeProfiles(files);
     if (selectedEntry >= count) selectedEntry = static_cast<int8_t>(count - 1);
 }
 
-void ProfileMenu::saveProfiles() { writeProfiles(iniGetInt(PROFILES_FILE, "main", "current"), {}); }
+void ProfileMenu::saveProfiles() { writeProfiles({}); }
 
-void ProfileMenu::writeProfiles(int32_t current, const std::vector<std::string>& removedFiles) {
-    // Built as emptying the file and setting each key would build it, but written once: a crash
-    // half way must not leave an empty list.
-    IniDocument list;
-    list.set("main", "current", std::to_string(current).c_str());
-    int index = 0;
-    for (int e = 1; e < count; ++e) list.set("users", usersKey(index++).c_str(), entryText(e));
-    for (const std::string& playerName : overflow_)
-        list.set("users", usersKey(index++).c_str(), playerName.c_str());
+void ProfileMenu::writeProfiles(const std::vector<std::string>& removedFiles) {
+    std::vector<std::string> names;
+    for (int e = 1; e < count; ++e) names.emplace_back(entryText(e));
+    names.insert(names.end(), overflow_.begin(), overflow_.end());
     std::vector<FileChange> removals(removedFiles.size());
     for (size_t i = 0; i < removedFiles.size(); ++i) {
         removals[i].path = removedFiles[i].c_str();
         removals[i].remove = true;
     }
-    iniWriteFile(PROFILES_FILE, list, removals.data(), removals.size());
+    writePlayerList(names, currentPlayer().index, removals.data(), removals.size());
 }
 
 // ---------------------------------------------------------------- ProfileDialog
@@ -324,6 +320,7 @@ bool EditName::submit() {
 }
 
 int EditName::keyDown(int code, int32_t lParam) {
+    if (code == VK_RETURN && (lParam & kKeyWasDown)) return 0; // held: still the press before
     switch (code) {
     case VK_BACK:
     case VK_LEFT:
@@ -375,6 +372,8 @@ void DeleteDialog::confirm() {
 }
 
 int DeleteDialog::keyDown(int code, int32_t lParam) {
+    // A held Enter is the press that opened the question, never its answer.
+    if (code == VK_RETURN && (lParam & kKeyWasDown)) return 0;
     // A button the keyboard focused takes Enter: "no" focused and Enter must not delete.
     if (code == VK_RETURN && !keyboardFocus())
         confirm();

@@ -40,13 +40,12 @@ public:
     // Makes the player of the entry current and names it in "profiles.ini".
     void selectPlayer(int entry);
     // Adds a player and makes it current (new players start with tips on), or makes the listed
-    // player of that name (case aside) current; false, with nothing changed, when a new player
-    // finds the list full.
+    // player of that name (case aside) current; either is named current in "profiles.ini".
+    // False, with nothing changed, when a new player finds the list full.
     bool addPlayer(const char* playerName);
     // Removes the player, its files and its entry.
     void deletePlayer(int entry);
-    // Rewrites "profiles.ini" in one write: the stored current player, then the names in list
-    // order.
+    // Rewrites "profiles.ini" in one write: the current player, then the names in list order.
     void saveProfiles();
 
     // The text of an entry ("" outside the list).
@@ -64,9 +63,9 @@ public:
     std::array<std::unique_ptr<GuiStatic>, kMaxEntries> entries;
 
 private:
-    // "profiles.ini" with this current player and the list as it stands, written in one save
-    // with the removal of `removedFiles` (game paths).
-    void writeProfiles(int32_t current, const std::vector<std::string>& removedFiles);
+    // "profiles.ini" with the current player and the list as it stands, written in one save with
+    // the removal of `removedFiles` (game paths).
+    void writeProfiles(const std::vector<std::string>& removedFiles);
     void appendEntry(const char* text);
     // Places the shown rows where the list draws them (for the pointer test too).
     void placeRows();

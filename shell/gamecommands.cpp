@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "board/autoplay.h"
-#include "config/ini.h"
 #include "core/playerdata.h"
 #include "game/gamescreen.h"
-#include "game/profilefiles.h"
 #include "gui/element.h"
 #include "gui/messages.h"
 #include "gui/screenmanager.h"
 
 namespace {
-
-constexpr const char* kProfiles = "profiles.ini";
-
-std::vector<std::string> listedPlayers() {
-    std::vector<std::string> names;
-    for (int i = 0;; ++i) {
-        const std::string name = iniGetString(kProfiles, "users", std::to_string(i).c_str());
-        if (name.empty()) return names;
-        names.push_back(name);
-    }
-}
 
 std::string screenName() {
     ScreenManager* manager = screenManager();
@@ -85,19 +72,20 @@ void centreOf(const Board& board, int cell, int* xy) {
 } // namespace
 
 bool scriptSelectPlayer(const std::string& name) {
-    std::vector<std::string> names = listedPlayers();
+    std::vector<std::string> names = readPlayerList().names;
     size_t index = 0;
     while (index < names.size() && !samePlayerName(names[index].c_str(), name.c_str())) ++index;
     CurrentPlayer& player = currentPlayer();
     if (index == names.size()) {
-        // The new name goes to the end of the list in one write of the file.
+        // A name the name entry would refuse, the next start would leave out.
+        if (!validPlayerName(name.c_str())) return false;
         names.push_back(name);
-        if (iniSetString(kProfiles, "users", std::to_string(index).c_str(), name.c_str()) != 0) return false;
         player.tipsEnabled = 1;
     }
     player.index = static_cast<int32_t>(index);
     std::snprintf(player.name, sizeof player.name, "%s", names[index].c_str());
-    return iniSetInt(kProfiles, "main", "current", player.index) == 0;
+    // The list and its current player in one write of the file.
+    return writePlayerList(names, player.index) == 0;
 }
 
 bool scriptStartGame(int mode, int level) {

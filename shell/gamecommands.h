@@ -6,7 +6,8 @@
 #include <vector>
 
 // Makes the name the current player: an existing entry of "profiles.ini" [users] (letter case
-// ignored) is selected; a new name is added to the list first, with the tips on.
+// ignored) is selected; a new name is added to the list first, with the tips on. False for a
+// new name the name entry would refuse, and when the list cannot be written.
 bool scriptSelectPlayer(const std::string& name);
 // The game screen made current, then the mode's start (quest with a level: a new game there).
 bool scriptStartGame(int mode, int level);

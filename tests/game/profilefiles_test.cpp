@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "config/fileio.h"
+#include "core/playerdata.h"
 #include "game/profilefiles.h"
 #include "scratch.h"
 
@@ -115,24 +116,6 @@ TEST(ProfileFileNames, DifferentPlayersNeverShareAFile) {
     }
 }
 
-TEST(ProfileFileNames, NamesCompareWithoutRegardToCase) {
-    const struct {
-        const char* a;
-        const char* b;
-        bool same;
-    } cases[] = {
-        {"Anna", "anna", true},  {"Anna", "ANNA", true},       {"Anna", "Anna2", false},
-        {"Anna", "Ann", false},  {"\xC4nna", "\xE4NNA", true},                          // Änna, äNNA
-        {"\xDE", "\xFE", true},  {"\xC0", "\xE0", true},       {"\xD7", "\xF7", false}, // × and ÷
-        {"\xDF", "\xFF", false}, {"a/b", "a%2Fb", false},      {"", "", true},
-        {nullptr, "", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(samePlayerName(c.a, c.b), c.same) << (c.a ? c.a : "null") << " / " << c.b;
-        EXPECT_EQ(samePlayerName(c.b, c.a), c.same) << c.b;
-    }
-}
-
 class ProfileFilesOnDisk : public ScratchHome {
 protected:
     void saveAll(const std::string& name) {
@@ -163,25 +146,42 @@ TEST_F(ProfileFilesOnDisk, HostileNamesWriteOnlyIntoTheProfilesFolder) {
     }
 }
 
+// Deletions in turn, where each player below has four files: a name removes exactly its own, in
+// any letter case they were written, and never those of a name that looks like its escaped or
+// unescaped form.
 TEST_F(ProfileFilesOnDisk, DeletingAPlayerRemovesExactlyItsFiles) {
-    for (const char* name : {"Anna", "Anna2", "Annaquest", "Bob", "a/b", "a%2Fb", "\xC4nna"}) saveAll(name);
+    for (const char* name :
+         {"Anna", "Anna2", "Annaquest", "Bob", "a/b", "a%2Fb", "\xC4nna", "../x", "x", "%2F", "b", "..", "."})
+        saveAll(name);
     // "Anna" under another spelling of the same name.
     writeBytes(profiles() / "ANNA.sav", "old");
 
-    EXPECT_EQ(deleteProfileFiles("anna"), 5);
-    EXPECT_EQ(deleteProfileFiles("a/b"), 4);
-    EXPECT_EQ(deleteProfileFiles("\xE4NNA"), 4) << "Latin-1 letters compare without case too";
-    EXPECT_EQ(deleteProfileFiles("Anna"), 0) << "nothing left; missing files are skipped";
-    EXPECT_EQ(deleteProfileFiles(""), 0);
+    const struct {
+        const char* name;
+        int removed;
+        const char* why;
+    } deletions[] = {
+        {"anna", 5, "both spellings of Anna.sav"},
+        {"a/b", 4, ""},
+        {"\xE4NNA", 4, "Latin-1 letters compare without case too"},
+        {"../x", 4, "not x's"},
+        {"%2F", 4, "not a/b's escaped form"},
+        {"..", 4, "not the folder above"},
+        {".", 4, ""},
+        {"Anna", 0, "nothing left; missing files are skipped"},
+        {"", 0, "no player, no file"},
+    };
+    for (const auto& d : deletions)
+        EXPECT_EQ(deleteProfileFiles(d.name), d.removed) << d.name << ": " << d.why;
 
     std::set<std::string> expected;
-    for (const char* kept : {"Anna2", "Annaquest", "Bob", "a%2Fb"})
+    for (const char* kept : {"Anna2", "Annaquest", "Bob", "a%2Fb", "x", "b"})
         for (ProfileFile file : kAllFiles) {
             std::string path = profileFilePath(kept, file);
             std::replace(path.begin(), path.end(), '\\', '/');
             expected.insert(path);
         }
-    EXPECT_EQ(filesOnDisk(), expected) << "Anna2, Annaquest, Bob and a%2Fb keep their four files";
+    EXPECT_EQ(filesOnDisk(), expected) << "the players never deleted keep their four files";
 }
 
 } // namespace

@@ -166,7 +166,9 @@ TEST_F(Profiles, ANewPlayerIsAddedSavedAndCurrentWithTipsOn) {
     EXPECT_EQ(currentPlayer().index, 1);
     EXPECT_EQ(currentPlayer().tipsEnabled, 1);
     EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob"}));
-    EXPECT_EQ(profilesKey("main", "current"), "0") << "kept until a player is selected";
+    EXPECT_EQ(profilesKey("main", "current"), "1");
+    loadCurrentPlayer();
+    EXPECT_STREQ(currentPlayer().name, "Bob") << "the next start begins with the new player";
 }
 
 TEST_F(Profiles, ANameThatExistsSelectsThatPlayer) {
@@ -181,7 +183,7 @@ TEST_F(Profiles, ANameThatExistsSelectsThatPlayer) {
     EXPECT_EQ(currentPlayer().index, 0);
     EXPECT_EQ(currentPlayer().tipsEnabled, 0);
     EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob"}));
-    EXPECT_EQ(profilesKey("main", "current"), "1") << "the file changes only when a player is selected";
+    EXPECT_EQ(profilesKey("main", "current"), "0") << "the next start begins with Anna too";
     list->deletePlayer(2);
     EXPECT_STREQ(currentPlayer().name, "Anna");
 }
@@ -363,7 +365,7 @@ TEST_F(Profiles, TheListIsOneSaveTogetherWithTheDeletedPlayersFiles) {
                                         "-data\\profiles\\Annacube.map"}));
     EXPECT_EQ(filesOf("Anna"), 0);
     EXPECT_EQ(users(), (std::vector<std::string>{"Bob", "Carl"}));
-    EXPECT_EQ(profilesKey("main", "current"), "0");
+    EXPECT_EQ(profilesKey("main", "current"), "1") << "Carl, made current when added";
 
     // Refused by a full disk: the file keeps the list and the player's files stay with it.
     recorder.failError = ENOSPC;
@@ -403,19 +405,81 @@ TEST_F(Profiles, DeletingKeepsTheCurrentPlayerCurrent) {
     }
 }
 
-TEST_F(Profiles, HostileNamesDeleteOnlyTheirOwnFiles) {
-    // The last name is "\xE4RGER", whose files are the same as those of "\xC4rger".
-    const char* hostile[] = {"../x", "a/b", "%2F", "\xC4rger"};
-    for (const char* name : {"x", "a%2Fb", "b"}) giveFiles(name);
-    for (const char* name : hostile) giveFiles(name);
-    ProfileMenu* list = openList({"../x", "a/b", "%2F", "\xE4RGER", "x", "b"}, 4);
-    for (int i = 0; i < 4; ++i) list->deletePlayer(1);
-    for (const char* name : hostile) EXPECT_EQ(filesOf(name), 0) << name;
-    EXPECT_EQ(filesOf("x"), 4);
-    EXPECT_EQ(filesOf("b"), 4);
-    EXPECT_EQ(filesOf("a%2Fb"), 4) << "a name that looks like an escaped one is another player";
-    EXPECT_EQ(users(), (std::vector<std::string>{"x", "b"}));
-    EXPECT_STREQ(currentPlayer().name, "x");
+// "profiles.ini" edited by hand: a name listed twice in other letter case, and names the game
+// would not take, never share a listed player's files, nor lose them when either is deleted.
+TEST_F(Profiles, AHandEditedListKeepsEachPlayersFilesTheirOwn) {
+    const std::string longName(70, 'x');
+    const std::vector<std::string> inFile = {"Anna",     "ANNA",     longName + "1", "Bob",
+                                             "\xC4rger", "\xE4RGER", longName + "2", "Tab\tTab"};
+    for (const std::string& name : inFile) giveFiles(name.c_str());
+    ProfileMenu* list = openList(inFile, 3); // Bob
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 4);
+    EXPECT_STREQ(list->entryText(1), "Anna");
+    EXPECT_STREQ(list->entryText(2), "Bob");
+    EXPECT_STREQ(list->entryText(3), "\xC4rger");
+    EXPECT_STREQ(currentPlayer().name, "Bob");
+    EXPECT_EQ(list->selectedEntry, 2) << "Bob, counted in the list";
+    list->selectPlayer(3);
+    loadCurrentPlayer();
+    EXPECT_STREQ(currentPlayer().name, "\xC4rger") << "the next start finds the player selected";
+
+    list->deletePlayer(1);
+    EXPECT_EQ(filesOf("Anna"), 0);
+    EXPECT_EQ(users(), (std::vector<std::string>{"Bob", "\xC4rger"}))
+        << "ANNA is not left listed without files";
+    EXPECT_EQ(profilesKey("main", "current"), "1");
+    EXPECT_STREQ(currentPlayer().name, "\xC4rger");
+    EXPECT_EQ(filesOf("Bob"), 4);
+    EXPECT_EQ(filesOf("\xC4rger"), 4);
+    EXPECT_EQ(filesOf((longName + "1").c_str()), 4) << "the names left out keep their files";
+    EXPECT_EQ(filesOf((longName + "2").c_str()), 4);
+    EXPECT_EQ(filesOf("Tab\tTab"), 4);
+}
+
+// Enter held down: its repeats are the press that answered a pop-up, never a press of the list's
+// own (which would take the highlighted player and close the list) nor a "yes" to a deletion.
+TEST_F(Profiles, AHeldEnterIsStillTheOnePress) {
+    const auto heldEnter = [this](int repeats) {
+        for (int i = 0; i < repeats; ++i) manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1 | kKeyWasDown);
+    };
+    const auto releaseEnter = [this] {
+        manager->handleMessage(GM_KEYUP, VK_RETURN, 1 | kKeyWasDown | kKeyGoingUp);
+    };
+    ProfileMenu* list = openList({"Anna", "Bob", "Carl"}, 0);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    ASSERT_EQ(list->selectedEntry, 3);
+    clickOn("delete");
+    ASSERT_EQ(currentName(), "deletedialog");
+    heldEnter(3);
+    EXPECT_EQ(currentName(), "deletedialog") << "a repeat is no answer";
+    EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob", "Carl"}));
+    releaseEnter();
+    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(manager->current(), list);
+    EXPECT_EQ(users(), (std::vector<std::string>{"Anna", "Bob"}));
+    heldEnter(5);
+    releaseEnter();
+    EXPECT_NE(list->direction, 1) << "the list does not slide out";
+    EXPECT_STREQ(currentPlayer().name, "Anna");
+
+    // The same after a new name, and in the name entry itself.
+    list->selectedEntry = 0;
+    key(VK_RETURN);
+    ASSERT_EQ(currentName(), "editname");
+    type("Cy");
+    heldEnter(2);
+    EXPECT_EQ(currentName(), "editname");
+    releaseEnter();
+    manager->handleMessage(GM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(manager->current(), list);
+    heldEnter(5);
+    releaseEnter();
+    EXPECT_NE(list->direction, 1);
+    EXPECT_STREQ(currentPlayer().name, "Cy");
+    key(VK_RETURN);
+    EXPECT_EQ(list->direction, 1) << "a new press takes the highlighted player";
 }
 
 TEST_F(Profiles, NameEntryTakesNineCharactersAndNeedsOne) {
