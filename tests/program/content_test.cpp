@@ -119,8 +119,6 @@ autoplay 2 60000
 enum class Damage { Remove, Truncate, Corrupt };
 constexpr const char* kDamageNames[] = {"removed", "cut short", "corrupted"};
 
-// Longer than any good run: the script itself takes well under a minute.
-constexpr int kHangMs = 120000;
 // The game's exit code when its script could not go on.
 constexpr int kScriptStopped = 1;
 
@@ -196,7 +194,7 @@ protected:
     Outcome play() {
         for (const auto& entry : fs::directory_iterator(home)) fs::remove_all(entry.path());
         fs::remove(errorLog);
-        const int code = runScript(drive, {"--frame-ms", "100"}, kHangMs);
+        const int code = runStepping(drive, {"--frame-ms", "100"});
         return {code, endSignal, readFile(errorLog)};
     }
 
@@ -206,15 +204,15 @@ protected:
         breakFile(file, damage);
         const Outcome out = play();
         mendFile(file);
-        std::string result = out.exitCode == kTimedOut ? "HANG"
-                             : out.signal              ? "CRASH (signal " + std::to_string(out.signal) + ")"
-                             : out.exitCode == 0       ? "played through"
-                                                       : "exit " + std::to_string(out.exitCode);
+        std::string result = out.exitCode == kStalled ? "HANG"
+                             : out.signal             ? "CRASH (signal " + std::to_string(out.signal) + ")"
+                             : out.exitCode == 0      ? "played through"
+                                                      : "exit " + std::to_string(out.exitCode);
         const bool named = out.errors.find(nameOf(file)) != std::string::npos;
         std::printf("[ content ] %-44s %-10s %-16s%s\n", file.c_str(), kDamageNames[static_cast<int>(damage)],
                     result.c_str(), named ? " (named)" : "");
         std::fflush(stdout);
-        EXPECT_NE(out.exitCode, kTimedOut) << file << " " << kDamageNames[static_cast<int>(damage)];
+        EXPECT_NE(out.exitCode, kStalled) << file << " " << kDamageNames[static_cast<int>(damage)];
         EXPECT_EQ(out.signal, 0) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n"
                                  << out.errors;
         // The game may go on without what the drive needs (a menu whose layout lost its buttons,

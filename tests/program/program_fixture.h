@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,43 @@ protected:
         arguments.push_back("--script");
         arguments.push_back(path.string());
         return start(arguments, timeoutMs);
+    }
+    // Runs a script as runScript does, the game telling its virtual clock after every command;
+    // kStalled when it stopped stepping (its clock told nothing new for kStallMs) and was
+    // killed. A game that steps always ends by itself: every wait of a script has its bound
+    // in game time.
+    static constexpr int kStalled = -4;
+    static constexpr int kStallMs = 120000;
+    int runStepping(const std::string& script, const std::vector<std::string>& extra = {}) {
+        const fs::path output = home.parent_path() / (home.filename().string() + ".clock");
+        auto lastStep = std::chrono::steady_clock::now();
+        size_t told = 0;
+        killWhen = [&] {
+            const std::string printed = readFile(output);
+            const size_t lines = static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n'));
+            const auto now = std::chrono::steady_clock::now();
+            if (lines > told) {
+                told = lines;
+                lastStep = now;
+            }
+            return now - lastStep > std::chrono::milliseconds(kStallMs);
+        };
+        std::string telling = "memory\n";
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) {
+            telling += line + "\n";
+            const size_t first = line.find_first_not_of(" \t\r");
+            if (first != std::string::npos && line[first] != '#') telling += "memory\n";
+        }
+        std::ofstream(scriptFile()) << telling;
+        std::vector<std::string> arguments = {"--headless", "--seed", "1"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back("--script");
+        arguments.push_back(scriptFile().string());
+        const int code = start(arguments, 0, output);
+        killWhen = nullptr;
+        fs::remove(output);
+        return code == kKilled ? kStalled : code;
     }
     std::string readFile(const fs::path& path) const {
         std::ifstream in(path, std::ios::binary);
