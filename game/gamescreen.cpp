@@ -17,6 +17,7 @@
 #include "game/levelrules.h"
 #include "gui/helppages.h"
 #include "gui/messages.h"
+#include "gui/notice.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
 #include "platform/video.h"
@@ -445,8 +446,8 @@ bool GameScreen::showTutorial(int x, int y, int type) {
 void GameScreen::timeUp() { playSoundGroup(timeupSound_, 10, 10, 10, 10); }
 
 void GameScreen::contentBroken(const char* path) {
-    // Captioned as a picture that cannot be read is: the install is damaged.
-    platform::messageBox(path, fileExists(path) ? "unknown file format" : "file not found");
+    if (ScreenManager* manager = screenManager())
+        showNotice(*manager, NoticeKind::LevelUnreadable, path, fileExists(path) ? "damaged" : "missing");
 }
 
 void GameScreen::buildBackground() {

@@ -185,18 +185,15 @@ void GameSession::stopLevel() {
 }
 
 bool GameSession::loadBoardFile(const std::string& path, bool content) {
-    if (!fileExists(path.c_str())) {
+    const bool found = fileExists(path.c_str());
+    if (!found || !board.loadLevel(path.c_str())) {
+        // A missing or refused file leaves an empty board, which must never count as won: back
+        // to the menu, where the player is told.
+        logFailure(std::string(found ? "board.loadLevel(\"" : "fileExists(\"") + path + "\")" +
+                   (content ? " (base board)" : ""));
         stopLevel();
-        if (content) contentBroken(path.c_str());
         openScreen("mainmenu", false);
-        return false;
-    }
-    if (!board.loadLevel(path.c_str())) {
-        // A refused file leaves an empty board, which must never count as won.
-        logFailure("board.loadLevel(\"" + path + "\")");
-        stopLevel();
-        if (content) contentBroken(path.c_str());
-        openScreen("mainmenu", false);
+        contentBroken(path.c_str());
         return false;
     }
     board.mode = mode;
@@ -269,7 +266,7 @@ bool GameSession::nextLevel() {
     }
     levelLoading = true;
     if (progressMode(mode)) keeper.pendingProgress = 0;
-    if (!progressMode(mode) && !fileExists(levelFilePath(mode, level).c_str())) {
+    if (mode == MODE_PUZZLE && !fileExists(levelFilePath(mode, level).c_str())) {
         stopLevel();
         openScreen(mode == MODE_PUZZLE ? "winpuzzle" : "mainmenu", false);
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/messages.h"
+#include "gui/notice.h"
 #include "render/graph.h"
 #include "render/sprite.h"
 
@@ -90,8 +91,11 @@ Dialog* ScreenManager::open(const char* screenName, int activateIt) {
         const std::string path = std::string("data\\menu\\") + shortName + ".ini";
         screen->load(path.c_str(), "");
         addChild(screen);
+        const std::string problem = layoutProblem(*screen, shortName, path.c_str());
+        if (!problem.empty()) showNotice(*this, NoticeKind::BrokenInstall, path.c_str(), problem.c_str());
     }
-    if (activateIt) {
+    // Once the install is known broken, its notice stays current until the game closes.
+    if (activateIt && !installBroken(*this)) {
         if (Dialog* old = current()) old->onDeactivate();
         focus = screen;
         screen->onActivate();
@@ -102,6 +106,7 @@ Dialog* ScreenManager::open(const char* screenName, int activateIt) {
 Dialog* ScreenManager::openModal(const char* screenName) {
     Dialog* beneath = current();
     Dialog* screen = open(screenName, 1);
+    if (screen && screen != current()) return screen; // held back by the broken-install notice
     // Without a screen beneath, or over itself, there is nothing to freeze or return to.
     if (!screen || !beneath || beneath == screen) return screen;
     if (!screen->background) screen->background = createSprite(800, 600, "");
@@ -124,7 +129,7 @@ void ScreenManager::reloadTexts() {
 
 Dialog* ScreenManager::activate(GuiElement* screen) {
     auto* dialog = dynamic_cast<Dialog*>(screen);
-    if (!dialog || dialog->parent != this) return nullptr;
+    if (!dialog || dialog->parent != this || installBroken(*this)) return nullptr;
     if (Dialog* old = current()) old->onDeactivate();
     focus = dialog;
     dialog->onActivate();

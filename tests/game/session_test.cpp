@@ -203,16 +203,17 @@ TEST_F(SessionTest, TutorialFlagsFollowTheLevelAndAContinuedGame) {
 TEST_F(SessionTest, RefusedOrMissingLevelFilesAreNeverWon) {
     writeContent("data\\LEVELS\\QUEST\\level1.map", std::string(60, '\0')); // no gift kind enabled
     writeContent("data\\levels\\baseaction.map", "GEM");                    // shorter than a header
+    // Each goes back to the main menu, and the player is told which file could not be read.
     const struct {
         const char* name;
         int mode;
         const char* screen;
-        bool brokenContent;
+        const char* file;
     } cases[] = {
-        {"refused quest level", MODE_QUEST, "mainmenu", false},
-        {"missing puzzle level", MODE_PUZZLE, "mainmenu", false},
-        {"refused action base board", MODE_ACTION, "mainmenu", true},
-        {"missing cube base board", MODE_CUBE, "mainmenu", true},
+        {"refused quest level", MODE_QUEST, "mainmenu", "level1.map"},
+        {"missing puzzle level", MODE_PUZZLE, "mainmenu", "puzzle1.map"},
+        {"refused action base board", MODE_ACTION, "mainmenu", "baseaction.map"},
+        {"missing cube base board", MODE_CUBE, "mainmenu", "basecube.map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +228,8 @@ TEST_F(SessionTest, RefusedOrMissingLevelFilesAreNeverWon) {
         EXPECT_FALSE(started);
         ASSERT_FALSE(game.screens.empty());
         EXPECT_EQ(game.screens.back(), c.screen);
-        EXPECT_EQ(game.broken.size(), c.brokenContent ? 1u : 0u);
+        ASSERT_EQ(game.broken.size(), 1u);
+        EXPECT_TRUE(game.broken[0].ends_with(c.file)) << game.broken[0];
         for (int n = 0; n < 500; ++n) game.step(20);
         EXPECT_EQ(game.levelEnd(), LevelEnd::None);
         EXPECT_FALSE(game.levelCompleteFlag);

@@ -199,8 +199,9 @@ protected:
     }
 
     // One line for the table; and the case's checks: never a crash or a hang, the game still
-    // answering at the end.
-    void check(const std::string& file, Damage damage) {
+    // answering at the end, and a file the game cannot go on without named in its message (when
+    // every file is broken in turn: any removed file the drive could not go on without).
+    void check(const std::string& file, Damage damage, bool essential = false) {
         breakFile(file, damage);
         const Outcome out = play();
         mendFile(file);
@@ -221,12 +222,21 @@ protected:
         const bool droveOn = out.exitCode == 0 || (out.exitCode == kScriptStopped &&
                                                    out.errors.find("(current: '") != std::string::npos);
         EXPECT_TRUE(droveOn) << file << " " << kDamageNames[static_cast<int>(damage)] << "\n" << out.errors;
+        if (essential || (everyFile && damage == Damage::Remove && out.exitCode != 0)) {
+            EXPECT_TRUE(named) << file << " " << kDamageNames[static_cast<int>(damage)]
+                               << " stopped the game without naming it\n"
+                               << out.errors;
+        }
+        if (essential) {
+            EXPECT_NE(out.exitCode, 0) << file << " is not needed after all";
+        }
     }
     // The last part of the file's path, as the game's messages name it.
     static std::string nameOf(const std::string& file) { return fs::path(file).filename().string(); }
 
     fs::path tree;
     std::vector<std::string> files;
+    bool everyFile = false; // GIFTFALL_CONTENT_ALL
     std::string drive;
 };
 
@@ -237,35 +247,41 @@ TEST_F(BrokenContent, EveryKindOfFileBrokenInTurn) {
 
     const char* all = std::getenv("GIFTFALL_CONTENT_ALL");
     if (all && *all && std::string(all) != "0") {
+        everyFile = true;
         for (const std::string& file : files)
             for (Damage damage : {Damage::Remove, Damage::Truncate, Damage::Corrupt}) check(file, damage);
         return;
     }
     // One or two of each kind: picture (a menu's, a decoration), font picture and metrics,
     // sound, music, layout, level, the texts, the board speeds, the sound list.
+    // The essential ones (a menu's layout, the first quest level, a base board) stop the game
+    // with a message that names them.
     const struct {
         const char* file;
         Damage damage;
+        bool essential;
     } cases[] = {
-        {"data/back/back1.jpg", Damage::Corrupt},
-        {"data/menu/gfx/menuback.jpg", Damage::Remove},
-        {"data/menu/gfx/ep3.tga", Damage::Truncate},
-        {"data/fonts/fontmenu.tga", Damage::Truncate},
-        {"data/fonts/fontmenu.fh", Damage::Corrupt},
-        {"data/fonts/font_help.fh", Damage::Remove},
-        {"data/sound/combo1.wav", Damage::Corrupt},
-        {"data/sound/click_1.wav", Damage::Remove},
-        {"data/sound/music/menu.ogg", Damage::Truncate},
-        {"data/sound/music/game.ogg", Damage::Remove},
-        {"data/menu/options.ini", Damage::Corrupt},
-        {"data/menu/mainmenu.ini", Damage::Remove},
-        {"data/LEVELS/QUEST/level2.map", Damage::Truncate},
-        {"data/LEVELS/baseaction.map", Damage::Remove},
-        {"data/language.ini", Damage::Remove},
-        {"data/common.ini", Damage::Corrupt},
-        {"data/sound/sound.ini", Damage::Remove},
+        {"data/back/back1.jpg", Damage::Corrupt, false},
+        {"data/menu/gfx/menuback.jpg", Damage::Remove, false},
+        {"data/menu/gfx/ep3.tga", Damage::Truncate, false},
+        {"data/fonts/fontmenu.tga", Damage::Truncate, false},
+        {"data/fonts/fontmenu.fh", Damage::Corrupt, false},
+        {"data/fonts/font_help.fh", Damage::Remove, false},
+        {"data/sound/combo1.wav", Damage::Corrupt, false},
+        {"data/sound/click_1.wav", Damage::Remove, false},
+        {"data/sound/music/menu.ogg", Damage::Truncate, false},
+        {"data/sound/music/game.ogg", Damage::Remove, false},
+        {"data/menu/options.ini", Damage::Corrupt, false},
+        {"data/menu/mainmenu.ini", Damage::Remove, true},
+        {"data/menu/logo.ini", Damage::Remove, true},
+        {"data/LEVELS/QUEST/level1.map", Damage::Remove, true},
+        {"data/LEVELS/QUEST/level2.map", Damage::Truncate, false},
+        {"data/LEVELS/baseaction.map", Damage::Remove, true},
+        {"data/language.ini", Damage::Remove, false},
+        {"data/common.ini", Damage::Corrupt, false},
+        {"data/sound/sound.ini", Damage::Remove, false},
     };
-    for (const auto& c : cases) check(c.file, c.damage);
+    for (const auto& c : cases) check(c.file, c.damage, c.essential);
 }
 
 } // namespace
