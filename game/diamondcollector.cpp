@@ -15,6 +15,6 @@ void DiamondCollectorView::drawCollector(Sprite* target, bool shifted) const {
     for (int i = 0; i < keeper_.collectorCapacity; ++i) {
         const int x = slotLeft(i, shifted);
         target->blit(x, kTop, slot_, OP_ALPHA, 0);
-        if (i < keeper_.collectorFilled) target->blit(x + kDiamondX, kTop + kDiamondY, diamond_, OP_ALPHA, 0);
+        if (i < keeper_.collectorFilled) target->blit(x + kDiamondX, kDiamondTop, diamond_, OP_ALPHA, 0);
     }
 }

@@ -11,8 +11,8 @@ public:
     static constexpr int kTop = 10;
     // The quest HUD leaves the middle of the top edge to the episode name: the slots move right.
     static constexpr int kQuestShift = 32;
-    // Where a diamond sits in its slot.
-    static constexpr int kDiamondX = 18, kDiamondY = 23;
+    // Where a diamond sits: 18 pixels into its slot, its top 23 pixels below the screen's.
+    static constexpr int kDiamondX = 18, kDiamondTop = 23;
 
     // Loads the slot and diamond pictures.
     explicit DiamondCollectorView(const ScoreKeeper& keeper);

@@ -48,17 +48,17 @@ TEST_F(Collector, SlotsAndDiamondsOnTheFrame) {
         // Slots side by side from y 10 to 58, nothing either side, above or below.
         EXPECT_EQ(countPixels(BackBuffer, c.firstLeft, 10, right, 58, back), 0) << c.level;
         EXPECT_EQ(countPixels(BackBuffer, 0, 0, 800, 600, back), 800 * 600 - 48 * 48 * slots) << c.level;
-        // A diamond 18 pixels in and 23 down in each filled slot, none in the others.
+        // A diamond 18 pixels into each filled slot from y 23 to 35, none in the others.
         for (int i = 0; i < slots; ++i) {
             const int left = c.firstLeft + 48 * i;
             const int diamonds = countPixels(BackBuffer, left, 10, left + 48, 58, diamond);
             EXPECT_EQ(diamonds, i < c.filled ? 144 : 0) << c.level << " slot " << i;
-            EXPECT_EQ(at(BackBuffer, left + 18, 33), i < c.filled ? diamond : slot)
+            EXPECT_EQ(countPixels(BackBuffer, left + 18, 23, left + 30, 35, diamond), i < c.filled ? 144 : 0)
                 << c.level << " slot " << i;
-            EXPECT_EQ(at(BackBuffer, left + 17, 33), slot) << c.level << " slot " << i;
-            EXPECT_EQ(at(BackBuffer, left + 29, 34), i < c.filled ? diamond : slot)
-                << c.level << " slot " << i;
+            EXPECT_EQ(at(BackBuffer, left + 17, 23), slot) << c.level << " slot " << i;
+            EXPECT_EQ(at(BackBuffer, left + 18, 22), slot) << c.level << " slot " << i;
             EXPECT_EQ(at(BackBuffer, left + 30, 34), slot) << c.level << " slot " << i;
+            EXPECT_EQ(at(BackBuffer, left + 29, 35), slot) << c.level << " slot " << i;
         }
     }
 }

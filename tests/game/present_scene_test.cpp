@@ -86,7 +86,7 @@ TEST_F(Scene, ComboCaptionOverAFullCollector) {
     collector.drawCollector(empty, true);
     for (int i = 0; i < 5; ++i) {
         const int left = collector.slotLeft(i, true);
-        EXPECT_GT(changed(frame, empty, left + 18, 33, left + 30, 45), 12 * 12 / 2) << "diamond " << i;
+        EXPECT_GT(changed(frame, empty, left + 18, 23, left + 30, 35), 12 * 12 / 2) << "diamond " << i;
     }
     keeper.setCollectorFilled(5);
     // The caption covers its box around (416, 250); the bottom left of the screen is untouched.

@@ -112,7 +112,7 @@ TEST_F(Screenshots, ComboCaptionAndAFullCollectorOverPlay) {
     const Box board = boardBox();
     for (int i = 0; i < game->keeper.collectorCapacity; ++i) {
         const int left = game->collector.slotLeft(i, true);
-        const Box diamond{left + 18, 33, left + 30, 45};
+        const Box diamond{left + 18, 23, left + 30, 35};
         EXPECT_GT(differing(shot, before, diamond.left, diamond.top, diamond.right, diamond.bottom),
                   12 * 12 / 2)
             << "slot " << i;

@@ -459,13 +459,16 @@ void gemShape(cairo_t* cr, double cx, double cy, double r, Rgb col, double turn)
 void collector(const Output& out) {
     Canvas slot(48, 48);
     cairo_t* cr = slot.cr;
-    cairo_arc(cr, 24, 27, 19, 0, 2 * kPi);
-    fillLit(cr, kGoldC, 5, 8, 43, 46, 0.45, 0.45);
+    // The hole lies where the collector puts a diamond: 18 pixels in, 13 down (y 23 on screen
+    // for a slot at y 10); the plate around it keeps to the top of the picture.
+    const double holeY = 19.3, plateY = 20;
+    cairo_arc(cr, 24, plateY, 18.5, 0, 2 * kPi);
+    fillLit(cr, kGoldC, 5.5, plateY - 18.5, 42.5, plateY + 18.5, 0.45, 0.45);
     setRgb(cr, hex(0x6A4A10));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    cairo_arc(cr, 24, 29, 10.5, 0, 2 * kPi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(22, 26, 1, 24, 29, 11);
+    cairo_arc(cr, 24, holeY, 10.5, 0, 2 * kPi);
+    cairo_pattern_t* p = cairo_pattern_create_radial(22, holeY - 3, 1, 24, holeY, 11);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.14, 0.32);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.02, 0.03, 0.10);
     cairo_set_source(cr, p);
@@ -476,7 +479,7 @@ void collector(const Output& out) {
     cairo_stroke(cr);
     for (int i = 0; i < 8; ++i) {
         double a = i * kPi / 4 + kPi / 8;
-        cairo_arc(cr, 24 + 15.5 * std::cos(a), 27 + 15.5 * std::sin(a), 1.4, 0, 2 * kPi);
+        cairo_arc(cr, 24 + 15 * std::cos(a), plateY + 15 * std::sin(a), 1.4, 0, 2 * kPi);
         setRgb(cr, {1, 1, 0.85});
         cairo_fill(cr);
     }
