@@ -94,6 +94,7 @@ void QuestMap::unlockFor(int highestLevel) {
 }
 
 void QuestMap::onActivate() {
+    setFocus(nullptr);
     previousEpisode = newEpisode = noProgress = 0;
     for (int e = 1; e <= kEpisodeCount; ++e)
         for (bool finished : {false, true})
@@ -203,9 +204,18 @@ int QuestMap::mouseMove(uint32_t wParam, int32_t lParam) {
 }
 
 int QuestMap::keyDown(int code, int32_t lParam) {
-    // The mouse's buttons still reach the focused widget, as they always have.
-    if (newEpisode && code != VK_LBUTTON && code != VK_RBUTTON) return 0;
+    if (newEpisode) return 0;
     return Dialog::keyDown(code, lParam);
+}
+
+int QuestMap::keyUp(int code, int32_t lParam) {
+    if (newEpisode) return 0;
+    return Dialog::keyUp(code, lParam);
+}
+
+int QuestMap::onChar(int code, int32_t lParam) {
+    if (newEpisode) return 0;
+    return Dialog::onChar(code, lParam);
 }
 
 int QuestMap::onCommand(GuiElement* source) {

@@ -16,14 +16,17 @@ public:
 
     // The episode buttons' words ("start", "restart", "continue", "newgame").
     void readTexts() override;
-    // Reads the player's saved game: the level to continue from and the episodes to show.
+    // Reads the player's saved game: the level to continue from and the episodes to show. No
+    // widget keeps the focus from the last visit: a click must land where the pointer is.
     void onActivate() override;
     // The episode animation, the fade towards a chosen game, and the "continue" question.
     ScreenResult update(int dt) override;
     void draw(int ox, int oy, Sprite* target) override;
-    // The pointer is ignored while an episode opens, and so is the keyboard's focus.
+    // Pointer, buttons and keys wait while an episode opens.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
     int keyDown(int code, int32_t lParam) override;
+    int keyUp(int code, int32_t lParam) override;
+    int onChar(int code, int32_t lParam) override;
     // An episode (plain or finished look) or "continue" starts a 500 ms fade; "back" goes to
     // the main menu.
     int onCommand(GuiElement* source) override;

@@ -238,6 +238,39 @@ TEST_F(QuestMapTest, ANewEpisodeOpensInTwoPhasesWithThePointerIgnored) {
     releaseSprite(bare);
 }
 
+// The player started episode 1 from the map, so its button kept the map's focus; the next visit
+// celebrates episode 2. A click while it opens starts nothing, wherever it lands.
+TEST_F(QuestMapTest, AClickWhileAnEpisodeOpensStartsNothing) {
+    QuestMap* map = openMap();
+    steps(1);
+    clickOn("episode1");
+    steps(25);
+    ASSERT_EQ(game.calls, std::vector<std::string>{"startQuest 1"});
+    game.calls.clear();
+
+    saveQuest(6, 6);
+    map = openMap();
+    map->arrived = 1;
+    map->playEpisodeAnimation(2);
+    GuiElement* first = map->find("episode1");
+    const std::pair<int, int> points[] = {{5, 5}, {first->x + first->xs / 2, first->y + first->ys / 2}};
+    // 1800 ms of trail and 800 ms of reveal: 132 steps; a click every tenth, here or there.
+    for (int i = 0; i < 200 && map->newEpisode; ++i) {
+        const auto [x, y] = points[(i / 10) % 2];
+        if (i % 10 == 0) click(x, y);
+        steps(1);
+    }
+    EXPECT_EQ(map->newEpisode, 0) << "the animation has ended";
+    EXPECT_EQ(map->chosen, 0);
+    steps(30);
+    EXPECT_EQ(manager->current(), map);
+    EXPECT_TRUE(game.calls.empty());
+
+    // Once it has ended the map answers the pointer as usual.
+    clickOn("episode2");
+    EXPECT_EQ(map->chosen, 2);
+}
+
 TEST_F(QuestMapTest, TheFirstEpisodeOnlyBursts) {
     QuestMap* map = openMap();
     map->arrived = 1;
