@@ -67,7 +67,9 @@ public:
     // element's size; nothing without keyFocus.
     void drawKeyFocus(Sprite* target, int px, int py, int w, int h) const;
 
-    Font* font = nullptr; // a static child's text font; null: the static-text font
+    // A static's text font (its layout's "font"), else a dialog's font for its static children;
+    // null for both: the static-text font.
+    Font* font = nullptr;
     SoundGroup* toggleSound = nullptr;
     GuiElement* next = nullptr;
     GuiElement* prev = nullptr;
@@ -112,6 +114,9 @@ public:
 
     // Back to the screen beneath when opened as a pop-up; nothing otherwise.
     virtual void closeModal();
+    // The picture of the screen beneath has just been drawn into `background` (a pop-up opening,
+    // or the texts changing under it). Nothing by default.
+    virtual void onBackgroundFrozen() {}
     virtual void onActivate();
     virtual void onDeactivate();
     virtual void drawDynamic(int ox, int oy, Sprite* target);

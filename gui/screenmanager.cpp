@@ -25,6 +25,7 @@ void freezeBeneath(Dialog& popup, GuiElement& beneath) {
     // A re-used picture starts as blank as a new one.
     popup.background->fillRect(0, 0, 800, 600, 0xFF000000);
     beneath.draw(0, 0, popup.background);
+    popup.onBackgroundFrozen();
 }
 
 constexpr int kHistoryLength = 31;

@@ -17,6 +17,9 @@ void FadingQuestion::onActivate() {
     Dialog::onActivate();
     time = 0;
     closing = 0;
+}
+
+void FadingQuestion::onBackgroundFrozen() {
     if (background) background->fillRect(0, 0, 800, 600, kDimBeneath);
 }
 

@@ -8,8 +8,10 @@
 
 class FadingQuestion : public Dialog {
 public:
-    // The clock and the choice reset; the picture beneath is darkened once.
+    // The clock and the choice reset.
     void onActivate() override;
+    // The picture beneath is darkened once, so the question stands out.
+    void onBackgroundFrozen() override;
     // Ignored while fading: "ok" starts the fade and stops the music, "cancel" closes.
     int onCommand(GuiElement* source) override;
     // Counts the fade; at its end leaves (once).

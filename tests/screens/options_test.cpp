@@ -1,9 +1,12 @@
 // The sliding panel's exact way in and out, the options and in-game menu, and the question that
 // leaves a game for the main menu.
 #include <algorithm>
+#include <functional>
 
 #include "audio/sound.h"
 #include "config/language.h"
+#include "game/profilefiles.h"
+#include "game/savedgame.h"
 #include "gui/widgets.h"
 #include "screens/help.h"
 #include "screens/options.h"
@@ -275,6 +278,61 @@ TEST_F(Options, InGameMainMenuSavesAsksAndFadesIntoTheMainMenu) {
     EXPECT_EQ(currentName(), "mainmenu");
     EXPECT_EQ(manager->current()->time, -500) << "the main menu fades in";
     EXPECT_NE(manager->current(), gameScreen);
+}
+
+// Both questions show the screen beneath them frozen and dimmed: the picture as the screen
+// beneath draws itself, with black of opacity 100 over it.
+TEST_F(Options, BothQuestionsDimTheScreenBeneath) {
+    struct Case {
+        const char* question;
+        std::function<void()> open;
+    } cases[] = {
+        {"confirm_dlg",
+         [this] {
+             manager->open("game", 1);
+             manager->openModal("resumemenu");
+             steps(21);
+             clickOn("mainmenu");
+         }},
+        {"continue",
+         [this] {
+             currentPlayer() = CurrentPlayer{0, "Holly", 1};
+             SavedGame record;
+             record.quest.level = record.quest.highestLevel = 14;
+             ASSERT_TRUE(saveSavedGame(profileFilePath("Holly", ProfileFile::Progress).c_str(), record));
+             manager->open("questmap", 1);
+             steps(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        c.open();
+        Dialog* question = manager->current();
+        ASSERT_EQ(currentName(), c.question);
+        ASSERT_NE(question->previous, nullptr);
+        ASSERT_NE(question->background, nullptr);
+        Sprite* expected = createSprite(800, 600, "");
+        expected->fillRect(0, 0, 800, 600, 0xFF000000);
+        question->previous->draw(0, 0, expected);
+        Sprite* undimmed = createSprite(800, 600, "");
+        undimmed->blit(0, 0, expected, 0, 0);
+        expected->fillRect(0, 0, 800, 600, 0x64000000);
+        // Sampled every 10 pixels; an animated widget beneath may have moved on since the freeze.
+        int samples = 0, asDimmed = 0, asUndimmed = 0;
+        for (int y = 0; y < 600; y += 10)
+            for (int x = 0; x < 800; x += 10) {
+                const uint16_t frozen = pixelAt(question->background, x, y);
+                if (pixelAt(expected, x, y) == pixelAt(undimmed, x, y)) continue; // black stays black
+                ++samples;
+                asDimmed += frozen == pixelAt(expected, x, y);
+                asUndimmed += frozen == pixelAt(undimmed, x, y);
+            }
+        EXPECT_GT(samples, 80 * 60 / 2) << "most of the screen beneath is drawn";
+        EXPECT_GT(asDimmed, samples * 95 / 100);
+        EXPECT_LT(asUndimmed, samples * 5 / 100);
+        releaseSprite(expected);
+        releaseSprite(undimmed);
+    }
 }
 
 TEST_F(Options, TheQuestionDarkensOverHalfASecond) {
