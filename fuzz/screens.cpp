@@ -46,6 +46,8 @@ public:
     void startQuest(int) override {}
     void continueQuest() override {}
     void startPuzzle() override {}
+    void startPuzzleFromFirst() override {}
+    bool everyPuzzleSolved() const override { return false; }
     void startAction() override {}
     void startCube() override {}
     void saveGame() override {}

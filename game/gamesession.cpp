@@ -59,6 +59,22 @@ bool readPlayerRecord(SavedGame& record) {
     return !path.empty() && loadSavedGame(path.c_str(), record) != SavedGameRead::Missing;
 }
 
+int puzzleCount() {
+    // Far more than any set of puzzles, so a folder of strays never keeps the scan going.
+    constexpr int kMostPuzzles = 999;
+    int count = 0;
+    while (count < kMostPuzzles && fileExists(levelFilePath(MODE_PUZZLE, count + 1).c_str())) ++count;
+    return count;
+}
+
+bool everyPuzzleSolved() {
+    SavedGame record;
+    if (!readPlayerRecord(record) || !record.puzzle.stored) return false;
+    // Just past the last one: a level further on is no level a game can have saved.
+    const int count = puzzleCount();
+    return count > 0 && record.puzzle.level == count + 1;
+}
+
 const ModeProgress& modeProgress(const SavedGame& record, int mode) {
     switch (mode) {
     case MODE_PUZZLE: return record.puzzle;
@@ -134,10 +150,20 @@ bool GameSession::startPuzzle() {
         GF_LOG_CHECK(true, record.puzzle.level, "saved puzzle level <= puzzles + 1");
         continued = false;
     }
+    return beginPuzzles(record, continued ? record.puzzle.level : 1, continued);
+}
+
+bool GameSession::startPuzzleFromFirst() {
+    SavedGame record;
+    const bool played = readPlayerRecord(record) && record.puzzle.stored;
+    return beginPuzzles(record, 1, played);
+}
+
+bool GameSession::beginPuzzles(const SavedGame& record, int puzzleLevel, bool played) {
     beginMode(MODE_PUZZLE, record);
-    level = continued ? record.puzzle.level : 1;
+    level = puzzleLevel;
     const bool started = loadCurrentLevel();
-    resetTutorials(continued);
+    resetTutorials(played);
     updateHud();
     return started;
 }

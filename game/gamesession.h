@@ -40,6 +40,8 @@ public:
     bool continueQuest();
     // The saved puzzle level, or level 1.
     bool startPuzzle();
+    // Every puzzle again: level 1, whatever the saved puzzle level.
+    bool startPuzzleFromFirst();
     // The saved game of the mode, or a new one at level 1.
     bool startAction();
     bool startCube();
@@ -206,6 +208,8 @@ protected:
 private:
     // Every mode start: the mode, the fade-in, the highest quest level of the current player.
     void beginMode(int newMode, const SavedGame& record);
+    // Puzzle mode at a level; `played`: the player has puzzled before (no first-move tutorials).
+    bool beginPuzzles(const SavedGame& record, int puzzleLevel, bool played);
     // A new quest game's lives, wands and score, at a level.
     void beginNewQuest(int questLevel);
     // Action or cube: the saved game of the mode, or a new one at level 1.
@@ -230,6 +234,11 @@ private:
 // The record of the current player ("data\profiles\<name>.sav"); false (defaults) when the
 // player has none or there is no player.
 bool readPlayerRecord(SavedGame& record);
+// The number of puzzles: their files run from 1 without a gap.
+int puzzleCount();
+// The current player has solved the last puzzle: their saved puzzle level is the one just past
+// it. False without a saved puzzle level or without puzzles.
+bool everyPuzzleSolved();
 // The part of a record that belongs to a mode.
 const ModeProgress& modeProgress(const SavedGame& record, int mode);
 ModeProgress& modeProgress(SavedGame& record, int mode);

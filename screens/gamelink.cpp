@@ -16,6 +16,10 @@ public:
     void startPuzzle() override {
         if (GameScreen* game = screen()) game->startPuzzle();
     }
+    void startPuzzleFromFirst() override {
+        if (GameScreen* game = screen()) game->startPuzzleFromFirst();
+    }
+    bool everyPuzzleSolved() const override { return ::everyPuzzleSolved(); }
     void startAction() override {
         if (GameScreen* game = screen()) game->startAction();
     }

@@ -13,6 +13,10 @@ public:
     virtual void continueQuest() = 0;
     // Each resumes the player's saved game of its mode when there is one.
     virtual void startPuzzle() = 0;
+    // Puzzle mode from the first puzzle, whatever the saved puzzle level.
+    virtual void startPuzzleFromFirst() = 0;
+    // The current player has solved the last puzzle.
+    virtual bool everyPuzzleSolved() const = 0;
     virtual void startAction() = 0;
     virtual void startCube() = 0;
     virtual void saveGame() = 0;

@@ -33,9 +33,14 @@ void MainMenu::forceNameEntry() {
     iniSetInt("profiles.ini", "main", "current", 0);
 }
 
-void MainMenu::startChosenMode() {
+void MainMenu::leaveForGame() {
     time = -kFadeMs;
+    confetti = 1;
     screens::show("game");
+}
+
+void MainMenu::startChosenMode() {
+    leaveForGame();
     GameLink& game = gameLink();
     if (puzzleChosen)
         game.startPuzzle();
@@ -43,7 +48,11 @@ void MainMenu::startChosenMode() {
         game.startAction();
     else if (cubeChosen)
         game.startCube();
-    confetti = 1;
+}
+
+void MainMenu::startPuzzlesAgain() {
+    leaveForGame();
+    gameLink().startPuzzleFromFirst();
 }
 
 ScreenResult MainMenu::update(int dt) {
@@ -121,6 +130,12 @@ int MainMenu::onCommand(GuiElement* source) {
         confetti = 1;
         return 0;
     }
+    // Past the last puzzle the saved level has no board: say so, and offer them all again.
+    if (isNamed(source, "puzzle") && gameLink().everyPuzzleSolved()) {
+        screens::showModal(kPuzzlesSolved);
+        time = 0;
+        return 0;
+    }
     for (const Mode& mode : kModes)
         if (isNamed(source, mode.button)) {
             this->*mode.chosen = 1;
@@ -140,6 +155,12 @@ int MainMenu::onCommand(GuiElement* source) {
     return 0;
 }
 
+void PuzzlesSolvedQuestion::leave() {
+    if (auto* menu = screens::screenNamed<MainMenu>("mainmenu")) menu->startPuzzlesAgain();
+}
+
 void registerMainMenu() {
     registerScreen("mainmenu", [] { return static_cast<Dialog*>(new (std::nothrow) MainMenu()); });
+    registerScreen(MainMenu::kPuzzlesSolved,
+                   [] { return static_cast<Dialog*>(new (std::nothrow) PuzzlesSolvedQuestion()); });
 }

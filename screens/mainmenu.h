@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/element.h"
+#include "screens/fadingquestion.h"
 
 class MainMenu : public Dialog {
 public:
@@ -22,8 +22,10 @@ public:
     int keyDown(int code, int32_t lParam) override;
     // The name plate too: the keyboard's way to the player list.
     bool keyFocusable(const GuiElement& child) const override;
-    // The eight buttons.
+    // The eight buttons. "puzzle" asks first when every puzzle is solved.
     int onCommand(GuiElement* source) override;
+    // The answer "yes" to that question: the puzzles from the first, as a chosen mode starts.
+    void startPuzzlesAgain();
 
     bool modeChosen() const { return puzzleChosen || actionChosen || cubeChosen; }
     // The darkening at a clock value: |time| / 500 of full black while fading in, time / 500
@@ -32,6 +34,8 @@ public:
 
     static constexpr int32_t kFadeMs = 500;
     static constexpr const char* kNamePlate = "nameplate";
+    // The question shown for "puzzle" once every puzzle is solved.
+    static constexpr const char* kPuzzlesSolved = "puzzlesdone";
 
     int32_t showHighScores = 0; // a won quest: show the table once the menu has faded in
     int32_t confetti = 1;       // throw confetti at the next activation
@@ -42,6 +46,16 @@ private:
     // No player yet: the name entry, without its "cancel".
     void forceNameEntry();
     void startChosenMode();
+    // Leaving for the game: the menu fades in and throws confetti when it is next shown.
+    void leaveForGame();
+};
+
+// "Every puzzle is solved: play them again from the first?": "ok" fades out into the first
+// puzzle, "cancel" goes back to the menu.
+class PuzzlesSolvedQuestion : public FadingQuestion {
+protected:
+    void leave() override;
+    void cancelled() override {}
 };
 
 void registerMainMenu();

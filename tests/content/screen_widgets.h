@@ -76,6 +76,7 @@ inline const std::vector<ScreenNeeds>& screenNeeds() {
             {"highscores", {{"ok", Button}}},
             {"questmap", questMap},
             {"continue", okCancel},
+            {"puzzlesdone", okCancel},
             {"readyintro", {}},
             {"levelcomplete",
              join(all(Button, {"next", "mainmenu"}), all(Static, {"name", "levelscore", "time", "gifts"}))},

@@ -7,6 +7,7 @@
 
 #include "config/ini.h"
 #include "game/levelrules.h"
+#include "game/profilefiles.h"
 #include "save_recorder.h"
 #include "session_fixture.h"
 
@@ -247,6 +248,29 @@ TEST_F(SessionTest, PastTheLastPuzzleOpensThePuzzleWinScreen) {
     EXPECT_FALSE(game.nextLevel());
     EXPECT_EQ(game.screens.back(), "winpuzzle");
     EXPECT_EQ(record()[0], 2) << "the puzzle level was raised and saved";
+}
+
+// Every puzzle is solved once the saved puzzle level lies past the last puzzle file; playing
+// them again starts from the first, whatever the record says.
+TEST_F(SessionTest, PastTheLastPuzzleEveryPuzzleIsSolvedAndTheyStartAgainFromTheFirst) {
+    for (int n = 1; n <= 3; ++n)
+        writeLevel(("data\\LEVELS\\PUZZLE\\puzzle" + std::to_string(n) + ".map").c_str(), {"0120", "1201"});
+    EXPECT_EQ(puzzleCount(), 3);
+    EXPECT_FALSE(everyPuzzleSolved()) << "no saved game";
+    const struct {
+        int savedLevel;
+        bool solved;
+    } cases[] = {{1, false}, {3, false}, {4, true}, {9, false}}; // 9: no level a game saves
+    for (const auto& c : cases) {
+        SavedGame saved;
+        saved.puzzle.level = c.savedLevel;
+        ASSERT_TRUE(saveSavedGame(profileFilePath("anna", ProfileFile::Progress).c_str(), saved));
+        EXPECT_EQ(everyPuzzleSolved(), c.solved) << c.savedLevel;
+        RecordingSession game;
+        ASSERT_TRUE(game.startPuzzleFromFirst()) << c.savedLevel;
+        EXPECT_EQ(game.level, 1) << c.savedLevel;
+        EXPECT_TRUE(game.screens.empty()) << c.savedLevel;
+    }
 }
 
 TEST_F(SessionTest, ABoardThatCannotBePreparedCountsAsWon) {

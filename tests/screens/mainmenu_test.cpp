@@ -163,6 +163,38 @@ TEST_F(MainMenuTest, EachModeButtonStartsItsMode) {
     }
 }
 
+// Past the last puzzle, "puzzle" says that every puzzle is solved and asks before starting
+// them again from the first; "No" stays in the menu.
+TEST_F(MainMenuTest, AfterTheLastPuzzlePuzzleOffersThemAllAgain) {
+    game.puzzlesSolved = true;
+    steps(25);
+    clickOn("puzzle");
+    ASSERT_EQ(currentName(), MainMenu::kPuzzlesSolved);
+    Dialog* question = manager->current();
+    EXPECT_EQ(question->previous, menu);
+    EXPECT_EQ(menu->puzzleChosen, 0);
+    EXPECT_STREQ(question->find("line0")->text, "All puzzles solved!");
+
+    clickOn("cancel");
+    EXPECT_EQ(manager->current(), menu);
+    steps(30);
+    EXPECT_EQ(manager->current(), menu);
+    EXPECT_TRUE(game.calls.empty());
+
+    clickOn("puzzle");
+    ASSERT_EQ(manager->current(), question);
+    clickOn("ok");
+    for (int i = 1; i < 25; ++i) {
+        steps(1);
+        ASSERT_EQ(manager->current(), question) << i;
+    }
+    steps(1);
+    EXPECT_EQ(currentName(), "game");
+    EXPECT_EQ(game.calls, std::vector<std::string>{"startPuzzleFromFirst"});
+    EXPECT_EQ(menu->time, -500) << "the menu fades in when it is next shown";
+    EXPECT_EQ(menu->confetti, 1);
+}
+
 TEST_F(MainMenuTest, ButtonsOpenTheirScreens) {
     struct Case {
         const char* button;

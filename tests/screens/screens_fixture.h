@@ -34,6 +34,8 @@ public:
     void startQuest(int level) override { calls.push_back("startQuest " + std::to_string(level)); }
     void continueQuest() override { calls.push_back("continueQuest"); }
     void startPuzzle() override { calls.push_back("startPuzzle"); }
+    void startPuzzleFromFirst() override { calls.push_back("startPuzzleFromFirst"); }
+    bool everyPuzzleSolved() const override { return puzzlesSolved; }
     void startAction() override { calls.push_back("startAction"); }
     void startCube() override { calls.push_back("startCube"); }
     void saveGame() override { calls.push_back("saveGame"); }
@@ -42,6 +44,7 @@ public:
 
     std::vector<std::string> calls;
     int32_t level_ = 1;
+    bool puzzlesSolved = false;
 };
 
 class ScreensTest : public ::testing::Test {
