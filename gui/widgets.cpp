@@ -62,6 +62,9 @@ void GuiStatic::load(const char* file, const char* section) {
             image->period = period;
         }
     }
+    // A text of its own font (a screen's title): any font picture the game has.
+    copyGuiText(path, kGuiTextSize, iniGetString(file, section, "font"));
+    if (*path) font = loadFont(path);
     if (image) {
         if (xs == 0) xs = image->width;
         if (ys == 0) ys = image->height;
@@ -79,7 +82,7 @@ void GuiStatic::draw(int ox, int oy, Sprite* target) {
             target->blit(px, py, image, OP_MASK, time);
     }
     if (*text) {
-        Font* textFont = parent && parent->font ? parent->font : loadFont(STATIC_FONT);
+        Font* textFont = font ? font : parent && parent->font ? parent->font : loadFont(STATIC_FONT);
         drawText(target, textFont, px + xs / 2, py + ys / 2, text, 0, xalign, yalign);
     }
     drawKeyFocus(target, px, py, xs, ys);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "config/ini.h"
 #include "core/playerdata.h"
 #include "gui/screenmanager.h"
 #include "gui/widgets.h"
@@ -10,6 +11,11 @@
 #include "screens/screenhelpers.h"
 
 void HighScoresScreen::onActivate() { slideIn(false); }
+
+void HighScoresScreen::readTexts() {
+    SlidingPanel::readTexts();
+    std::snprintf(emptyText, sizeof emptyText, "%s", iniGetString("data\\language.ini", "game", "empty"));
+}
 
 int HighScoresScreen::onCommand(GuiElement* source) {
     if (screens::isNamed(source, "ok")) slideOut(true);
@@ -28,7 +34,7 @@ void HighScoresScreen::draw(int ox, int oy, Sprite* target) {
         std::snprintf(score, sizeof score, "%d", table[i].score);
         drawText(target, font, left + kPlaceX, rowY, place, 0, -1, 0);
         const int nameWidth = kScoreRightX - kNameScoreGap - (font ? font->textWidth(score) : 0) - kNameX;
-        const std::string name = fittedName(font, *table[i].name ? table[i].name : "Empty", nameWidth);
+        const std::string name = fittedName(font, *table[i].name ? table[i].name : emptyText, nameWidth);
         drawText(target, font, left + kNameX, rowY, name.c_str(), 0, -1, 0);
         drawText(target, font, left + kScoreRightX, rowY, score, 0, 1, 0);
     }

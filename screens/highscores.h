@@ -15,6 +15,8 @@ public:
     int onCommand(GuiElement* source) override;
     // The panel, then the table at the layout's origin shifted by the slide.
     void draw(int ox, int oy, Sprite* target) override;
+    // The word an unfilled row shows, in the game's language.
+    void readTexts() override;
 
     // The name cut to whole characters that fit in `width` pixels of the font (the table cuts a
     // name where it would run into its score).
@@ -27,6 +29,8 @@ public:
     static constexpr int kNameX = 120;
     static constexpr int kScoreRightX = 360;
     static constexpr int kNameScoreGap = 12; // the least room between a name and its score
+
+    char emptyText[32] = {};
 };
 
 void registerHighScoresScreen();

@@ -123,10 +123,11 @@ struct Widget {
     Box box;                           // hit area (and drawn area) in screen pixels
     Box drawn;                         // what it paints (a slider's knob reaches past its track)
     bool tabStop = false;
-    bool dynamic = false;   // "bnotstatic": redrawn every frame over the static layer
-    bool imageLess = false; // draws only its caption
-    int xalign = 0;         // static: text centred (0), ending (>0) or starting (<0) at the centre
-    std::string prompt;     // a button's caption section, drawn with it
+    bool dynamic = false;       // "bnotstatic": redrawn every frame over the static layer
+    bool imageLess = false;     // draws only its caption
+    int xalign = 0;             // static: text centred (0), ending (>0) or starting (<0) at the centre
+    const Font* font = nullptr; // a static's own font (a title); null: the screen's
+    std::string prompt;         // a button's caption section, drawn with it
     Box promptBox;
     std::string promptCaption;
 };
@@ -169,6 +170,7 @@ Widget describe(const GuiElement& e, const std::string& file) {
     w.tabStop = e.tabStop != 0;
     w.dynamic = e.bnotstatic != 0;
     w.xalign = e.xalign;
+    w.font = e.font;
     if (const auto* button = dynamic_cast<const GuiButton*>(&e)) {
         w.imageLess = !button->images[0] && !button->images[1];
         if (const GuiButton* prompt = button->prompt) {
@@ -512,6 +514,7 @@ const std::vector<TextKey> kTextKeys = {
     {"restart", 31, Shown::Plain},
     {"continue", 31, Shown::Plain},
     {"newgame", 31, Shown::Plain},
+    {"empty", 15, Shown::Plain},
     {"pressanykey", 255, Shown::Plain},
     {"dontshowtips", 63, Shown::Plain},
     {"combo", 31, Shown::Plain},
@@ -735,7 +738,8 @@ TEST_P(LayoutsInEveryLanguage, CaptionsFitTheirBoxesInTheGeneratedFonts) {
                 expectFits(menu, file + " " + w.name, t, w.imageLess ? room : room - 48, height);
             else
                 // Aligned text has only the half of its box on its side of the centre.
-                expectFits(statics, file + " " + w.name, t, w.xalign ? room / 2 : room, height);
+                expectFits(w.font ? *w.font : statics, file + " " + w.name, t, w.xalign ? room / 2 : room,
+                           height);
         }
     }
 

@@ -25,7 +25,7 @@ struct PictureSpec {
 // Every picture of the game except the layout pictures listed in content/gui_pictures.txt.
 const std::vector<PictureSpec>& pictureManifest();
 
-// The five fonts: picture path and the number of variant rows the text drawing expects.
+// The six fonts: picture path and the number of variant rows the text drawing expects.
 struct FontSpec {
     std::string path;
     int variants;

@@ -98,7 +98,7 @@ const std::vector<FontSpec>& fontManifest() {
     static const std::vector<FontSpec> f = {
         {"DATA\\fonts\\fontmenu.tga", 3},  {"DATA\\fonts\\fontStatic.tga", 1},
         {"DATA\\fonts\\font_dark.tga", 1}, {"DATA\\fonts\\font_help.tga", 1},
-        {"DATA\\fonts\\combo.jpg", 1},
+        {"DATA\\fonts\\combo.jpg", 1},     {"DATA\\fonts\\fonttitle.tga", 1},
     };
     return f;
 }

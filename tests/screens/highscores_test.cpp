@@ -3,7 +3,9 @@
 // table's order.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "gui/widgets.h"
 #include "render/font.h"
@@ -148,5 +150,47 @@ TEST_F(HighScores, ALongNameIsCutBeforeItsScore) {
     }
     EXPECT_EQ(HighScoresScreen::fittedName(font, "Ivy", 1000), "Ivy");
 }
+
+// An unfilled row says so in the game's language.
+class HighScoresEmptyRow : public ScreensTest, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(HighScoresEmptyRow, SaysEmptyInTheGamesLanguage) {
+    const std::map<Language, std::string> words = {{Language::English, "Empty"},
+                                                   {Language::German, "Leer"},
+                                                   {Language::French, "Vide"},
+                                                   {Language::Spanish, "Vac\xED"
+                                                                       "o"}};
+    setLanguage(GetParam());
+    manager->open("mainmenu", 1);
+    auto* screen = dynamic_cast<HighScoresScreen*>(manager->openModal("highscores"));
+    ASSERT_NE(screen, nullptr);
+    steps(21);
+    ASSERT_EQ(screen->offset, 0.0f);
+    const std::string& word = words.at(GetParam());
+    EXPECT_EQ(std::string(screen->emptyText), word);
+
+    // The name column holds exactly that word, drawn where the name goes.
+    Sprite* full = createSprite(800, 600, "");
+    Sprite* expected = createSprite(800, 600, "");
+    screen->draw(0, 0, full);
+    screen->SlidingPanel::draw(0, 0, expected);
+    const int rowY = screen->y + HighScoresScreen::kFirstRowY;
+    drawText(expected, loadFont(STATIC_FONT), screen->x + HighScoresScreen::kNameX, rowY, word.c_str(), 0, -1,
+             0);
+    int differing = 0;
+    for (int y = rowY - 12; y < rowY + 12; ++y)
+        for (int x = screen->x + HighScoresScreen::kNameX - 2; x < screen->x + 290; ++x)
+            differing += pixelAt(full, x, y) != pixelAt(expected, x, y);
+    EXPECT_EQ(differing, 0);
+    releaseSprite(full);
+    releaseSprite(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HighScoresEmptyRow,
+                         ::testing::Values(Language::English, Language::German, Language::French,
+                                           Language::Spanish),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(languageCode(info.param));
+                         });
 
 } // namespace

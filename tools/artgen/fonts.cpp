@@ -1,4 +1,4 @@
-// The five bitmap fonts and the word-picture letters. A font sheet holds every character of the
+// The six bitmap fonts and the word-picture letters. A font sheet holds every character of the
 // game's code page (bytes 33-255) in one row of glyph boxes per colour variant; the metrics
 // file beside it gives each byte's box (x, y, blank before, width, blank after).
 #include <algorithm>
@@ -200,6 +200,8 @@ std::vector<FontDesign> designs() {
     Style dark{hex(0x2A1A50), hex(0x120A28), hex(0xFFF0C8), 1.6, 0.95, {}, 0, 0.3, 0};
     Style help{hex(0xF6F8FF), hex(0xDCE4FF), kInk, 1.1, 0.8, {}, 0, 0.35, 0};
     Style combo{hex(0xFFF6B0), hex(0xFF8A10), hex(0x5A0A08), 3.0, 1, {}, 0, 0.0, 0.3};
+    // the screens' titles: cream to gold in a dark red rim with a warm glow
+    Style title{hex(0xFFF8D0), hex(0xF0A020), hex(0x6A0E0E), 2.0, 1, hex(0xFFA830), 0.6, 0.45, 0.2};
     return {
         // button captions are anchored 4 pixels below the button's middle
         {"DATA\\fonts\\fontmenu.tga",
@@ -215,6 +217,7 @@ std::vector<FontDesign> designs() {
         {"DATA\\fonts\\fontStatic.tga", Face::SansBold, 14, 2, 0.5, 0, -1, {stat}, Format::Tga32, {}},
         {"DATA\\fonts\\font_dark.tga", Face::SansBold, 14, 2, 0.5, 0, -1, {dark}, Format::Tga32, {}},
         {"DATA\\fonts\\font_help.tga", Face::Sans, 14, 2, 0.3, 0, -1, {help}, Format::Tga32, {}},
+        {"DATA\\fonts\\fonttitle.tga", Face::Display, 38, 4, 1, 0, -1, {title}, Format::Tga32, {}},
         {"DATA\\fonts\\combo.jpg",
          Face::SansBold,
          38,
