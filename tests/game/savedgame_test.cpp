@@ -26,20 +26,28 @@ std::vector<int32_t> fieldsOf(const ModeProgress& m) {
             m.levelPoints, m.progress, m.lives,     m.diamonds, m.highestLevel};
 }
 
+// A quest in play and its bytes at offsets 16 to 29: level 7, score 00 03 E7, 2 wands, 41 s, no
+// gems or points yet, 3 lives, no diamonds.
+ModeProgress questInPlay() {
+    ModeProgress quest;
+    quest.level = 7;
+    quest.score = 999;
+    quest.wandCount = 2;
+    quest.seconds = 41;
+    quest.gems = 0;
+    quest.levelPoints = 0;
+    quest.lives = 3;
+    quest.diamonds = 0;
+    return quest;
+}
+const Bytes kQuestInPlayBytes = {0x07, 0x00, 0x03, 0xE7, 0x02, 0x00, 0x29, 0, 0, 0, 0, 0, 0x03, 0};
+
 TEST(SavedGameBytes, QuestSaveWritesItsFieldsAtTheirOffsets) {
     SavedGame game;
-    game.quest.level = 7;
-    game.quest.score = 999;
-    game.quest.lives = 3;
-    game.quest.wandCount = 2;
-    game.quest.seconds = 41;
+    game.quest = questInPlay();
     const Bytes bytes = writeSavedGame(game);
     ASSERT_EQ(bytes.size(), kSavedGameSize);
-    EXPECT_EQ(bytes[16], 0x07);
-    EXPECT_EQ(Bytes(bytes.begin() + 17, bytes.begin() + 20), (Bytes{0x00, 0x03, 0xE7}));
-    EXPECT_EQ(bytes[20], 0x02);
-    EXPECT_EQ(Bytes(bytes.begin() + 21, bytes.begin() + 23), (Bytes{0x00, 0x29}));
-    EXPECT_EQ(bytes[28], 0x03);
+    EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 30), kQuestInPlayBytes);
 }
 
 TEST(SavedGameBytes, EveryFieldReadsWhereItWasWritten) {
@@ -121,21 +129,15 @@ TEST_F(SavedGameFile, SavingOneModeKeepsTheOthers) {
     writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.end()));
     SavedGame game;
     ASSERT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Whole);
-    game.quest.level = 7;
-    game.quest.score = 999;
-    game.quest.wandCount = 2;
-    game.quest.seconds = 41;
-    game.quest.gems = 0;
-    game.quest.levelPoints = 0;
-    game.quest.lives = 3;
-    game.quest.diamonds = 0;
+    const int32_t highest = game.quest.highestLevel;
+    game.quest = questInPlay();
+    game.quest.highestLevel = highest;
     ASSERT_TRUE(saveSavedGame(kRecordPath, game));
 
     const std::string saved = readBytes(profiles() / "anna.sav");
     ASSERT_EQ(saved.size(), kSavedGameSize);
     Bytes expected = old;
-    const Bytes quest = {0x07, 0x00, 0x03, 0xE7, 0x02, 0x00, 0x29, 0, 0, 0, 0, 0, 0x03, 0};
-    std::copy(quest.begin(), quest.end(), expected.begin() + 16);
+    std::copy(kQuestInPlayBytes.begin(), kQuestInPlayBytes.end(), expected.begin() + 16);
     EXPECT_EQ(Bytes(saved.begin(), saved.end()), expected)
         << "only offsets 16 to 29 change; the highest level (30) and the other modes stay";
     for (const auto& entry : fs::directory_iterator(profiles()))

@@ -22,7 +22,7 @@ Bytes patternRecord() {
     return bytes;
 }
 
-TEST_F(SessionTest, QuestSaveWritesItsFieldsAndKeepsTheOtherModes) {
+TEST_F(SessionTest, QuestSaveHandsItsFieldsOverAndKeepsTheOtherModes) {
     const Bytes old = patternRecord();
     writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.end()));
     writeQuestLevel(7);
@@ -34,12 +34,26 @@ TEST_F(SessionTest, QuestSaveWritesItsFieldsAndKeepsTheOtherModes) {
     game.board.timeLeft = 41500;
     game.saveGame();
 
-    Bytes expected = old;
-    // Level 7, score 00 03 E7, 2 wands, 41 s, no gems or points yet, 3 lives, no diamonds; the
-    // highest level stays the stored 0x2E.
-    const Bytes quest = {0x07, 0x00, 0x03, 0xE7, 0x02, 0x00, 0x29, 0, 0, 0, 0, 0, 0x03, 0, 0x2E};
-    std::copy(quest.begin(), quest.end(), expected.begin() + 16);
-    EXPECT_EQ(record(), expected);
+    // The session hands its quest fields over (where they go in the record is the record's own
+    // test); the highest level stays the stored 0x2E, and the other modes' bytes stay.
+    const Bytes saved = record();
+    SavedGame stored;
+    ASSERT_EQ(readSavedGame(saved.data(), saved.size(), stored), SavedGameRead::Whole);
+    const struct {
+        const char* field;
+        int32_t value, expected;
+    } fields[] = {{"level", stored.quest.level, 7},
+                  {"score", stored.quest.score, 999},
+                  {"wands", stored.quest.wandCount, 2},
+                  {"seconds", stored.quest.seconds, 41},
+                  {"lives", stored.quest.lives, 3},
+                  {"gems", stored.quest.gems, 0},
+                  {"points", stored.quest.levelPoints, 0},
+                  {"diamonds", stored.quest.diamonds, 0},
+                  {"highest", stored.quest.highestLevel, 0x2E}};
+    for (const auto& f : fields) EXPECT_EQ(f.value, f.expected) << f.field;
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 16), Bytes(old.begin(), old.begin() + 16));
+    EXPECT_EQ(Bytes(saved.begin() + 31, saved.end()), Bytes(old.begin() + 31, old.end()));
     EXPECT_TRUE(std::filesystem::exists(profiles() / "annaquest.map"));
     EXPECT_EQ(game.maxQuestLevel, 0x2E) << "the session takes the larger stored highest level";
 }
