@@ -77,14 +77,16 @@ TEST_F(SessionTest, FirstSaveOfANewPlayerStartsTheOtherModesAtLevelOne) {
     ASSERT_TRUE(game.startCube());
     game.score = 70000;
     game.saveGame();
+    // Read back as fields: where they stand in the record is the record's own test.
     const Bytes saved = record();
-    ASSERT_EQ(saved.size(), kSavedGameSize);
-    EXPECT_EQ(saved[0], 1) << "puzzle";
-    EXPECT_EQ(saved[1], 1) << "action";
-    EXPECT_EQ(saved[16], 1) << "quest";
-    EXPECT_EQ(saved[30], 0) << "no quest level reached yet";
-    EXPECT_EQ(saved[31], 1) << "cube";
-    EXPECT_EQ(Bytes(saved.begin() + 32, saved.begin() + 35), (Bytes{0x01, 0x11, 0x70}));
+    SavedGame stored;
+    ASSERT_EQ(readSavedGame(saved.data(), saved.size(), stored), SavedGameRead::Whole);
+    EXPECT_EQ(stored.puzzle.level, 1);
+    EXPECT_EQ(stored.action.level, 1);
+    EXPECT_EQ(stored.quest.level, 1);
+    EXPECT_EQ(stored.quest.highestLevel, 0) << "no quest level reached yet";
+    EXPECT_EQ(stored.cube.level, 1);
+    EXPECT_EQ(stored.cube.score, 70000);
     EXPECT_TRUE(std::filesystem::exists(profiles() / "annacube.map"));
 }
 
