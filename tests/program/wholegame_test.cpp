@@ -531,9 +531,8 @@ TEST_F(WholeGame, ANewPlayerWalksThroughEveryScreen) {
         const char* picture; // under data/menu/gfx
     } pictures[] = {
         {"01-editname", "editname.ini", "panel", "panel_small.tga"},
-        {"03-options", "options.ini", "title", "title_options.tga"},
-        {"04-highscores", "highscores.ini", "title", "title_scores.tga"},
-        {"05-rules", "helpmenu.ini", "title", "title_rules.tga"},
+        {"03-options", "options.ini", "panel", "panel_medium.tga"},
+        {"04-highscores", "highscores.ini", "panel", "panel_large.tga"},
         {"05-rules", "helpmenu.ini", "panel", "panel_large.tga"},
         {"06-questmap", "questmap.ini", "episode1", "ep1.tga"},
         {"06-questmap", "questmap.ini", "continue", "btn_wide.tga"},
@@ -542,9 +541,8 @@ TEST_F(WholeGame, ANewPlayerWalksThroughEveryScreen) {
         {"09-counting", "game.ini", "menu", "btn_small.tga"},
         {"10-timeup", "game.ini", "menu", "btn_small.tga"},
         {"11-episode2", "questmap.ini", "continue", "btn_wide.tga"},
-        {"12-winquest", "winquest.ini", "title", "title_hooray.tga"},
         {"12-winquest", "winquest.ini", "back", "winback.jpg"},
-        {"13-scores", "highscores.ini", "title", "title_scores.tga"},
+        {"13-scores", "highscores.ini", "panel", "panel_large.tga"},
         {"14-puzzlesolved", "game.ini", "puzzle_plat", "puzzleplate.tga"},
     };
     for (const auto& p : pictures) {
