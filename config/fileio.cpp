@@ -1,13 +1,15 @@
 #include "config/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -260,6 +262,58 @@ bool finishJournal(const std::string& home, int& changed) {
     return true;
 }
 
+// The probe fileCanSave makes and removes, in the top folder and in "data\profiles".
+constexpr char kProbeName[] = "giftfall.probe";
+
+// The files the game saves, by folder below the player's folder ("" the top): whole names, or
+// endings when `ending` is set (the player's saved games and boards).
+struct SavedName {
+    const char* folder;
+    const char* name;
+    bool ending;
+
+    bool matches(const std::string& target) const {
+        const size_t length = std::strlen(name);
+        if (target.size() < length || (!ending && target.size() != length)) return false;
+        return strcasecmp(target.c_str() + target.size() - length, name) == 0;
+    }
+};
+constexpr SavedName kSavedNames[] = {
+    {"", "game.ini", false},
+    {"", "profiles.ini", false},
+    {"", kJournalName, false},
+    {"", kProbeName, false},
+    {"data/profiles", ".sav", true},
+    {"data/profiles", ".map", true},
+    {"data/profiles", kProbeName, false},
+};
+
+// Every real folder a folder name below `home` reaches: the writer matches existing folders
+// without regard to letter case, so "data/profiles" may be "Data/Profiles" as well.
+std::vector<std::string> everySpelling(const std::string& home, const char* folder) {
+    std::vector<std::string> reached{home};
+    for (const char* at = folder; *at;) {
+        const char* slash = std::strchr(at, '/');
+        const std::string component = slash ? std::string(at, slash) : std::string(at);
+        at = slash ? slash + 1 : at + component.size();
+        std::vector<std::string> next;
+        for (const std::string& parent : reached) {
+            DIR* listing = ::opendir(parent.c_str());
+            if (!listing) continue;
+            while (const dirent* entry = ::readdir(listing)) {
+                struct stat info;
+                const std::string path = parent + "/" + entry->d_name;
+                if (strcasecmp(entry->d_name, component.c_str()) == 0 && stat(path.c_str(), &info) == 0 &&
+                    S_ISDIR(info.st_mode))
+                    next.push_back(path);
+            }
+            ::closedir(listing);
+        }
+        reached.swap(next);
+    }
+    return reached;
+}
+
 // A save that passed its point of no return but could not finish: every later save finishes it
 // first, so that the journal never puts an older file over a newer one.
 bool gJournalPending = false;
@@ -394,24 +448,33 @@ int fileRecoverSaves() {
     gJournalPending = !finishJournal(home, changed);
     // The journal still needs its temporary files.
     if (gJournalPending) return changed;
-    // Every temporary file left now belongs to a save that never reached its point of no return.
-    std::error_code error;
-    namespace fs = std::filesystem;
-    fs::recursive_directory_iterator walk(home, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        if (walk.depth() > 8) walk.disable_recursion_pending();
-        std::error_code unreadable;
-        if (!fs::is_regular_file(walk->symlink_status(unreadable))) continue;
-        if (temporaryTargetLength(walk->path().filename().string()) == 0) continue;
-        std::error_code ignored;
-        if (fs::remove(walk->path(), ignored)) ++changed;
-    }
+    // Every temporary file of the writer left now belongs to a save that never reached its point
+    // of no return. Only the writer's own names in the folders it saves into are removed: the
+    // player's folder may be shared with files that merely look alike.
+    for (const SavedName& saved : kSavedNames)
+        for (const std::string& folder : everySpelling(home, saved.folder)) {
+            DIR* listing = ::opendir(folder.c_str());
+            if (!listing) continue;
+            std::vector<std::string> stray;
+            while (const dirent* entry = ::readdir(listing)) {
+                const std::string name = entry->d_name;
+                const size_t targetLength = temporaryTargetLength(name);
+                if (targetLength > 0 && saved.matches(name.substr(0, targetLength))) stray.push_back(name);
+            }
+            ::closedir(listing);
+            for (const std::string& name : stray) {
+                struct stat info;
+                const std::string path = folder + "/" + name;
+                if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+                    ++changed;
+            }
+        }
     gamepath::forgetCache();
     return changed;
 }
 
 bool fileCanSave() {
-    for (const char* probe : {"giftfall.probe", "data\\profiles\\giftfall.probe"}) {
+    for (const char* probe : {kProbeName, "data\\profiles\\giftfall.probe"}) {
         std::string target, temp;
         if (!gamepath::resolveWrite(probe, target)) return false;
         const int fd = openTemporary(target, temp);

@@ -166,17 +166,42 @@ TEST_F(SaveTest, AKillAtAnyStepLeavesTheOldFilesOrTheNewOnes) {
     EXPECT_GT(sawNew, 1) << "killed during the renames, finished by the next start";
 }
 
-TEST_F(SaveTest, StrayTemporariesGoAndNothingElse) {
+TEST_F(SaveTest, OnlyTheWritersOwnLeftoversGo) {
+    struct Case {
+        const char* path; // below the player's folder
+        bool stray;       // a temporary file the writer left there
+    } cases[] = {
+        {"game.ini.tmp4242.0", true},
+        {"profiles.ini.tmp1.2", true},
+        {"giftfall.probe.tmp9.9", true},
+        {"data/profiles/anna.sav.tmp17.3", true},
+        {"data/profiles/annaquest.map.tmp17.4", true},
+        {"Data/Profiles/ANNA.SAV.tmp17.5", true}, // the writer matches folders and files in any case
+        {"data/profiles/giftfall.probe.tmp3.1", true},
+        // The player's folder may be shared: a name that only looks like the writer's is kept.
+        {"Documents/taxes/return.tmp2024.12", false},
+        {"notes.txt.tmp1.1", false},
+        {"data/notes.sav.tmp1.1", false},
+        {"data/profiles/letter.txt.tmp1.1", false},
+        {"data/profiles/old/anna.sav.tmp1.1", false},
+        {"game.ini.tmp", false},
+        {"notes.tmp", false},
+        {"x.tmp1", false},
+        {"x.tmp.1", false},
+        {".tmp1.2", false},
+        {"x.tmpa.1", false},
+        {"x.tmp1.b", false},
+    };
     writeBytes(home / "game.ini", "kept");
-    writeBytes(home / "game.ini.tmp4242.0", "stray");
-    writeBytes(home / "data/profiles/anna.sav.tmp17.3", "stray");
     writeBytes(home / "data/profiles/anna.sav", "kept");
-    // Names that only look alike are a player's own files.
-    for (const char* kept : {"notes.tmp", "x.tmp1", "x.tmp.1", ".tmp1.2", "x.tmpa.1", "x.tmp1.b"})
-        writeBytes(home / kept, "kept");
-    EXPECT_EQ(fileRecoverSaves(), 2);
+    int strays = 0;
+    for (const Case& c : cases) {
+        writeBytes(home / c.path, c.stray ? "stray" : "kept");
+        strays += c.stray;
+    }
+    EXPECT_EQ(fileRecoverSaves(), strays);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(home / c.path), !c.stray) << c.path;
     for (const auto& [path, bytes] : filesOnDisk()) EXPECT_EQ(bytes, "kept") << path;
-    EXPECT_EQ(filesOnDisk().size(), 8u);
 }
 
 // The journal lies in the player's folder, so it is outside input: one that names a path
