@@ -50,7 +50,7 @@ public:
     bool everyPuzzleSolved() const override { return false; }
     void startAction() override {}
     void startCube() override {}
-    void saveGame() override {}
+    bool saveGame() override { return true; }
     int32_t level() const override { return level_; }
     void setLevel(int32_t level) override { level_ = level; }
     int32_t level_ = 7;

@@ -509,14 +509,14 @@ void GameSession::readTipsFlag(const SavedGame& record) {
     currentPlayer().tipsEnabled = record.tipsOff ? 0 : 1;
 }
 
-void GameSession::saveGame(StoredBoard stored) {
+bool GameSession::saveGame(StoredBoard stored) {
     const char* player = currentPlayer().name;
     const std::string path = profileFilePath(player, ProfileFile::Progress);
     // No player, or no level to keep (a start that failed leaves an empty board).
     if (path.empty() || !levelReady_) {
         if (stored == StoredBoard::Remove) deleteProfileBoard(player, mode);
         gameSaved = true;
-        return;
+        return true;
     }
     SavedGame record;
     loadSavedGame(path.c_str(), record);
@@ -562,8 +562,9 @@ void GameSession::saveGame(StoredBoard stored) {
     }
     // What could not be made (no memory) is not written over the stored game.
     const bool made = !recordBytes.empty() && (changes[1].remove || boardPath.empty() || !boardBytes.empty());
-    if (made) fileSaveAll(changes, boardPath.empty() ? 1 : 2);
+    const bool saved = made && fileSaveAll(changes, boardPath.empty() ? 1 : 2) == 0;
     gameSaved = true;
+    return saved;
 }
 
 bool GameSession::restoreGame() {

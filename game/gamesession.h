@@ -109,9 +109,11 @@ public:
     // --- Saved games: the record and the stored board of the current player (nothing without a
     // player), written as one save (a crash leaves both or neither). The board is written, or
     // removed when the level it holds is over. restoreGame reads the mode's part back (the mode
-    // set first); false when the record holds nothing for the mode.
+    // set first); false when the record holds nothing for the mode. saveGame is false when the
+    // game could not be saved (the disk refused it), true once it is on the disk or there was
+    // nothing to keep.
     enum class StoredBoard : uint8_t { Write, Remove };
-    void saveGame(StoredBoard stored = StoredBoard::Write);
+    bool saveGame(StoredBoard stored = StoredBoard::Write);
     bool restoreGame();
 
     // --- The game state.

@@ -1,15 +1,20 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
 #include <sys/file.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,39 +38,55 @@ socklen_t fillAddress(const std::string& folder, sockaddr_un& address) {
 
 } // namespace
 
-SingleInstance::~SingleInstance() {
-    if (socketFd_ >= 0) close(socketFd_);
-    if (lockFd_ >= 0) close(lockFd_);
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
+    for (int* fd : {&socketFd_, &lockFd_, &folderFd_})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
 }
 
-bool SingleInstance::acquire(const std::string& folder) {
+InstanceLock SingleInstance::acquire(const std::string& folder) {
+    release();
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         mkdir(folder.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
     }
-    const std::string lockPath = folder + "/giftfall.lock";
     sockaddr_un address;
     const socklen_t addressSize = fillAddress(folder, address);
 
-    lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) return true; // cannot lock (read-only folder): run rather than refuse
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        close(lockFd_);
-        lockFd_ = -1;
-        // Another copy runs: poke its wake-up socket so it comes to the front.
+    // Each lock: taken, held by another copy, or not to be had here.
+    bool otherCopy = false;
+    const auto lock = [&otherCopy](int& fd) {
+        if (fd < 0) return;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+        otherCopy = otherCopy || errno == EWOULDBLOCK;
+        close(fd);
+        fd = -1;
+    };
+    folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lock(folderFd_);
+    lockFd_ = open((folder + "/giftfall.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    lock(lockFd_);
+    if (otherCopy) {
+        release();
+        // Poke the running copy's wake-up socket so it comes to the front.
         const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd >= 0) {
             sendto(fd, "wake", 4, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), addressSize);
             close(fd);
         }
-        return false;
+        return InstanceLock::OtherCopy;
     }
+    if (!holdsLock()) return InstanceLock::Unavailable;
     socketFd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socketFd_ >= 0 && bind(socketFd_, reinterpret_cast<sockaddr*>(&address), addressSize) != 0) {
         close(socketFd_);
         socketFd_ = -1;
     }
-    return true;
+    return InstanceLock::Held;
 }
 
 bool SingleInstance::takeWakeRequest() {
@@ -76,14 +97,58 @@ bool SingleInstance::takeWakeRequest() {
     return woken;
 }
 
-bool launchFile(const std::string& realPath) {
-    struct stat info;
-    if (realPath.empty() || stat(realPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+EndRequests::EndRequests() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&ending, signal);
+    blocked_ = pthread_sigmask(SIG_BLOCK, &ending, &oldMask_) == 0;
+    // Without the descriptor the signals keep their default action: better than never ending.
+    if (blocked_) fd_ = signalfd(-1, &ending, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd_ < 0 && blocked_) {
+        pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+        blocked_ = false;
+    }
+}
+
+EndRequests::~EndRequests() {
+    // What came too late to be taken is dropped: the game has ended in order already.
+    while (take() != 0) {}
+    if (fd_ >= 0) close(fd_);
+    if (blocked_) pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+}
+
+int EndRequests::take() {
+    signalfd_siginfo info;
+    if (fd_ < 0 || read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+    return static_cast<int>(info.ssi_signo);
+}
+
+bool isWebAddress(const std::string& url) {
+    size_t host = 0;
+    for (const char* scheme : {"http://", "https://"})
+        if (strncasecmp(url.c_str(), scheme, std::strlen(scheme)) == 0) host = std::strlen(scheme);
+    if (host == 0 || host == url.size() || url.size() > 2048) return false;
+    for (const char c : url)
+        if (c <= ' ' || c >= 127) return false;
+    return url[host] != '/';
+}
+
+bool openWebAddress(const std::string& url) {
+    if (!isWebAddress(url)) return false;
     char opener[] = "xdg-open";
-    std::string argument = realPath;
+    std::string argument = url;
     char* argv[] = {opener, argument.data(), nullptr};
+    // The opener starts with no signal blocked, whatever the game blocks.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return false;
+    const bool started = posix_spawnp(&child, opener, nullptr, &attributes, argv, environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    if (!started) return false;
     // The opener detaches quickly; reap it without blocking the game for long.
     int status = 0;
     waitpid(child, &status, WNOHANG);

@@ -196,4 +196,8 @@ std::unique_ptr<Window> openWindow(const char* title, const WindowPlacement& pla
 // line on standard error (never a blocking dialog without a screen).
 void messageBox(const char* text, const char* caption);
 
+// A message box with an OK button where no game window is open (a copy that stops before it
+// opens one); false when the desktop cannot show one (no display).
+bool desktopMessageBox(const char* text, const char* caption);
+
 } // namespace platform

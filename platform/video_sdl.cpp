@@ -707,4 +707,9 @@ void messageBox(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }
 
+bool desktopMessageBox(const char* text, const char* caption) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                                    nullptr) == 0;
+}
+
 } // namespace platform

@@ -26,8 +26,9 @@ public:
     void startCube() override {
         if (GameScreen* game = screen()) game->startCube();
     }
-    void saveGame() override {
-        if (GameScreen* game = screen()) game->saveGame();
+    bool saveGame() override {
+        GameScreen* game = screen();
+        return !game || game->saveGame();
     }
     int32_t level() const override {
         GameScreen* game = screen();

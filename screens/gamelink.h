@@ -19,7 +19,8 @@ public:
     virtual bool everyPuzzleSolved() const = 0;
     virtual void startAction() = 0;
     virtual void startCube() = 0;
-    virtual void saveGame() = 0;
+    // False when the game could not be saved.
+    virtual bool saveGame() = 0;
     // The game's level number (41 once the quest is won).
     virtual int32_t level() const = 0;
     virtual void setLevel(int32_t level) = 0;

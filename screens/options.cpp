@@ -25,8 +25,10 @@ int OptionsScreen::onCommand(GuiElement* source) {
     auto* box = dynamic_cast<GuiCheckBox*>(source);
     if (isNamed(source, "mainmenu")) {
         renderStatic(1);
-        // The player can take the game up again later.
-        gameLink().saveGame();
+        // The player can take the game up again later, unless the save failed: the question
+        // says which.
+        const bool saved = gameLink().saveGame();
+        if (auto* question = screens::screenNamed<ConfirmDialog>("confirm_dlg")) question->tellSaved(saved);
         screens::showModal("confirm_dlg");
     } else if (isNamed(source, "ok")) {
         slideOut(true);
@@ -47,6 +49,20 @@ int OptionsScreen::onCommand(GuiElement* source) {
         if (ScreenManager* manager = screenManager()) manager->reloadTexts();
     }
     return 0;
+}
+
+void ConfirmDialog::tellSaved(bool saved) {
+    constexpr std::pair<const char*, const char*> kLines[] = {{"line1", "notsaved1"}, {"line2", "notsaved2"}};
+    for (const auto& [line, warning] : kLines)
+        if (GuiElement* w = widget(this, line)) {
+            if (saved) {
+                w->textFromLayout = true; // the layout's own lines come back
+            } else {
+                w->setText(iniGetString("data\\language.ini", "game", warning));
+            }
+        }
+    if (saved) reloadTexts();
+    if (cache) renderStatic(1);
 }
 
 void ConfirmDialog::leave() {

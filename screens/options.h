@@ -19,6 +19,12 @@ public:
 // "Leave this game?": fades to black and shows the main menu fading in, or goes back to the
 // in-game menu, which stands in place.
 class ConfirmDialog : public FadingQuestion {
+public:
+    // The game was saved ("your gifts are saved": the layout's lines), or could not be (a
+    // warning that leaving loses it, from "data\language.ini" [game] "notsaved1" and
+    // "notsaved2").
+    void tellSaved(bool saved);
+
 protected:
     void leave() override;
     void cancelled() override;

@@ -34,6 +34,8 @@
 #include "screens/levelintro.h"
 #include "screens/resultpopups.h"
 #include "screens/screens.h"
+#include "shell/banner.h"
+#include "shell/exitpage.h"
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
 #include "shell/savewatch.h"
@@ -131,11 +133,34 @@ bool readTextFile(const std::string& path, std::string& text) {
     return true;
 }
 
+// Said when a language file older than the message lacks it.
+constexpr const char* kAlreadyRunningFallback =
+    "The game is already running for this player's folder: this copy stops, and the running one "
+    "comes to the front.";
+constexpr const char* kAlreadyRunningTitleFallback = "Already running";
+
+// A second copy says why it stops: on standard error, and in a message box on the desktop when
+// it would have opened a window.
+void tellAlreadyRunning(bool desktop) {
+    std::string text = iniGetString("data\\language.ini", "game", "alreadyrunning");
+    std::string title = iniGetString("data\\language.ini", "game", "alreadyrunningtitle");
+    if (text.empty()) text = kAlreadyRunningFallback;
+    if (title.empty()) title = kAlreadyRunningTitleFallback;
+    text += "\n(" + gamepath::homeRoot() + ")";
+    std::fprintf(stderr, "giftfall: %s: %s\n", title.c_str(), text.c_str());
+    if (desktop) platform::desktopMessageBox(text.c_str(), title.c_str());
+}
+
 // One frame of the game: the screen manager's logic and drawing, shown by the display.
 class GameFrameTarget : public FrameTarget {
 public:
+    // The banner is drawn over every screen while it is shown.
+    explicit GameFrameTarget(Banner& banner) : banner_(banner) {}
     bool exists() const override { return screenManager() != nullptr; }
-    ScreenResult update(int elapsedMs) override { return screenManager()->update(elapsedMs); }
+    ScreenResult update(int elapsedMs) override {
+        banner_.update(elapsedMs);
+        return screenManager()->update(elapsedMs);
+    }
     void clear() override {
         // Recorded from the clear on: a frame equal to the last is neither drawn nor shown.
         beginBackBufferFrame();
@@ -143,8 +168,12 @@ public:
     }
     void drawAndPresent() override {
         screenManager()->draw(0, 0, BackBuffer);
+        banner_.draw(BackBuffer);
         if (endBackBufferFrame()) present();
     }
+
+private:
+    Banner& banner_;
 };
 
 class Shell : public LoopHost, public PointerHost, public PlayHost, public ScriptTarget {
@@ -184,7 +213,8 @@ private:
     void appShutdown();
     void loadGameCursor();
     void loadWindowIcon();
-    void launchFile(const char* gamePath);
+    // The installed content's web page for the end of a game, if it has one.
+    void openExitPage();
     void saveSettings();
     // The screensaver waits while play runs in the foreground.
     void holdScreenSaver();
@@ -192,6 +222,8 @@ private:
     // while the game waits in the background), the audio service run every 50 ms of it.
     void recordToClock();
 
+    // First: the end signals are blocked before any thread starts.
+    platform::EndRequests endRequests_;
     const ShellOptions& options_;
     WindowSettings settings_;
     std::unique_ptr<platform::Window> ownWindow_;
@@ -215,6 +247,7 @@ private:
     int64_t recordStartTicks_ = 0;
     int64_t recordedFrames_ = 0;
     SaveWatch saveWatch_;
+    Banner banner_;
 };
 
 void Shell::forwardMessage(const GuiMessage& message) {
@@ -232,7 +265,14 @@ void Shell::beforePass() {
     recordToClock();
     // A second start asks for this window to come forward.
     if (instance_.takeWakeRequest() && window_) window_->raise();
-    if (saveWatch_.takeNotice()) tellCannotSave();
+    if (saveWatch_.takeNotice()) tellCannotSave(banner_);
+    // Closing the terminal, a logout or a kill ends the game as closing its window does: in
+    // order, saving.
+    if (endRequests_.take() != 0) {
+        platform::Event close;
+        close.type = platform::Event::Type::Close;
+        queueEvent(close);
+    }
 }
 
 bool Shell::loseDisplay() {
@@ -345,12 +385,11 @@ void Shell::loadWindowIcon() {
     if (loadIconPicture(kWindowIconPicture, icon)) window_->setIcon(icon);
 }
 
-void Shell::launchFile(const char* gamePath) {
+void Shell::openExitPage() {
     // A scripted run never starts desktop programs.
     if (headless_ || script_) return;
-    std::string realPath;
-    if (!fileExists(gamePath) || !gamepath::resolveRead(gamePath, realPath)) return;
-    GF_LOG_CHECK(!platform::launchFile(realPath), 1,
+    const std::string address = exitPageAddress();
+    GF_LOG_CHECK(!address.empty() && !platform::openWebAddress(address), 1,
                  "((UINT)ShellExecute(NULL, \"open\", url , NULL, NULL, SW_NORMAL))<32");
 }
 
@@ -412,8 +451,7 @@ void Shell::appShutdown() {
     audioShutdown();
     releaseDisplay();
     iniRelease();
-    if (fileExists("fscommand\\wgame.exe")) launchFile("fscommand\\wgame.exe");
-    launchFile("play.url");
+    openExitPage();
 }
 
 int Shell::run(std::vector<ScriptCommand> script) {
@@ -424,7 +462,12 @@ int Shell::run(std::vector<ScriptCommand> script) {
 
     std::error_code ignored;
     std::filesystem::create_directories(gamepath::homeRoot(), ignored);
-    if (!instance_.acquire(gamepath::homeRoot())) return 0; // the running copy has been woken instead
+    const platform::InstanceLock lock = instance_.acquire(gamepath::homeRoot());
+    if (lock == platform::InstanceLock::OtherCopy) {
+        // The running copy has been woken instead.
+        tellAlreadyRunning(!options_.headless && !options_.headlessWindow);
+        return kExitAlreadyRunning;
+    }
     // What a killed run left half saved is finished or dropped before anything is read.
     if (instance_.holdsLock()) fileRecoverSaves();
     // Settings left unreadable or out of range are mended before anything uses them.
@@ -437,7 +480,9 @@ int Shell::run(std::vector<ScriptCommand> script) {
     const struct ObserverGone {
         ~ObserverGone() { setFileSaveObserver(nullptr); }
     } observerGone;
-    if (!fileCanSave()) saveWatch_.cannotSave();
+    // Without the lock another copy may be writing: this one keeps its hands off the files.
+    if (lock == platform::InstanceLock::Unavailable) saveWatch_.refuseSaves();
+    if (saveWatch_.refusing() || !fileCanSave()) saveWatch_.cannotSave();
 
     if (options_.headlessWindow) {
         window_ = options_.headlessWindow;
@@ -475,7 +520,7 @@ int Shell::run(std::vector<ScriptCommand> script) {
     if (checkDrawing_) recorder->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
-    GameFrameTarget target;
+    GameFrameTarget target(banner_);
     MainLoop loop(*window_, target, *this, startCounter_);
     loop_ = &loop;
     loop.run();

@@ -39,9 +39,12 @@ constexpr int kExitScriptFailed = 1;
 constexpr int kExitBadArguments = 2;
 // The display went away under the game (which then saved and ended in order).
 constexpr int kExitDisplayLost = 3;
+// Another copy of the game runs for the same player's folder (it was asked to come forward).
+constexpr int kExitAlreadyRunning = 4;
 
-// Runs the game to its end and returns the process's exit code: 0 after a normal run (and for
-// a second copy, which only wakes the first), kExitScriptFailed when a script check failed or
-// could not run, kExitBadArguments when the script (or a test seam's setting) cannot be read,
-// kExitDisplayLost when the display went away.
+// Runs the game to its end and returns the process's exit code: 0 after a normal run (also one
+// ended by SIGHUP, SIGTERM or SIGINT, which save as a close does), kExitScriptFailed when a
+// script check failed or could not run, kExitBadArguments when the script (or a test seam's
+// setting) cannot be read, kExitDisplayLost when the display went away, kExitAlreadyRunning for
+// a second copy, which says so, wakes the first and leaves.
 int runGame(const ShellOptions& options);

@@ -13,7 +13,6 @@
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "core/log.h"
-#include "platform/video.h"
 
 namespace {
 
@@ -150,6 +149,7 @@ void SaveWatch::saveBegins(const FileChange* changes, size_t count) {
 int SaveWatch::beforeStep(FileSaveStep step, const char*) {
     // Told before the pause: a checker that kills on this line lands between two steps.
     if (journalFd_ >= 0) journal("step " + std::to_string(saves_) + " " + fileSaveStepName(step) + "\n");
+    if (refusing_) return ENOLCK;
     if (pauseMs_ > 0) ::usleep(static_cast<useconds_t>(pauseMs_) * 1000);
     return saves_ >= failFirst_ && saves_ <= failLast_ && step == failStep_ ? failError_ : 0;
 }
@@ -163,8 +163,10 @@ void SaveWatch::saveFailed(const char* path, FileSaveStep step, int error) {
     if (!noticeGiven_) noticeDue_ = true;
 }
 
-void tellCannotSave() {
+void tellCannotSave(Banner& banner) {
     const std::string text = iniCopy(kLanguageFile, "game", "cannotsave", kCannotSaveFallback);
     const std::string title = iniCopy(kLanguageFile, "game", "cannotsavetitle", kCannotSaveTitleFallback);
-    platform::messageBox((text + "\n(" + gamepath::homeRoot() + ")").c_str(), title.c_str());
+    std::fprintf(stderr, "giftfall: %s: %s\n(%s)\n", title.c_str(), text.c_str(),
+                 gamepath::homeRoot().c_str());
+    banner.show(title, text);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/fileio.h"
+#include "shell/banner.h"
 
 class SaveWatch final : public FileSaveObserver {
 public:
@@ -29,6 +30,10 @@ public:
 
     // The player must be told that nothing can be saved (the folder refuses writes).
     void cannotSave();
+    // Every save of the run fails before it touches a file (this copy could not lock the
+    // player's folder, so another may be writing there).
+    void refuseSaves() { refusing_ = true; }
+    bool refusing() const { return refusing_; }
     // True once, at the first call after a save failed or cannotSave: the player is to be told
     // now. Never while a save runs (the message reads the INI files).
     bool takeNotice();
@@ -47,11 +52,12 @@ private:
     FileSaveStep failStep_ = FileSaveStep::Write;
     int journalFd_ = -1;
     int saves_ = 0; // saves begun
+    bool refusing_ = false;
     bool noticeDue_ = false;
     bool noticeGiven_ = false;
 };
 
-// Tells the player that progress cannot be saved: a message box with the texts "cannotsave" and
-// "cannotsavetitle" of "data\language.ini" [game] (plain English ones when the file lacks them)
-// and the player's folder.
-void tellCannotSave();
+// Tells the player that progress cannot be saved, with the texts "cannotsave" and
+// "cannotsavetitle" of "data\language.ini" [game] (plain English ones when the file lacks them):
+// in the game on the banner, and on standard error with the player's folder.
+void tellCannotSave(Banner& banner);

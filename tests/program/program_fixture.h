@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -45,6 +49,8 @@ protected:
     // output and error go to the files given, when they are.
     static constexpr int kTimedOut = -2;
     static constexpr int kKilled = -3;
+    // The exit code of a run that could not give up the power to ignore file permissions.
+    static constexpr int kCannotDropPrivileges = 125;
     int start(const std::vector<std::string>& arguments, int timeoutMs = 0, const fs::path& outPath = {},
               const fs::path& errPath = {}) {
         const std::string executable = GIFTFALL_BUILD_DIR "/giftfall";
@@ -65,8 +71,8 @@ protected:
                 if (!log || dup2(fileno(log), 2) < 0) _exit(126);
             }
             // Without the power to ignore file permissions, as a player runs it (tests may run as
-            // root).
-            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+            // root). The user stays: another user may not reach a checkout in a private folder.
+            if (unprivileged && !dropFilePermissionOverrides()) _exit(kCannotDropPrivileges);
             std::vector<char*> argv{const_cast<char*>(executable.c_str())};
             for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -74,6 +80,7 @@ protected:
             _exit(127);
         }
         if (child < 0) return -1;
+        running = child;
         int status = 0;
         endSignal = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -83,11 +90,13 @@ protected:
             if (late || (killWhen && killWhen())) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
+                running = 0;
                 return late ? kTimedOut : kKilled;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (!watched && waitpid(child, &status, 0) != child) return -1;
+        running = 0;
         if (WIFSIGNALED(status)) endSignal = WTERMSIG(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -164,4 +173,24 @@ protected:
     // Asked every millisecond while the game runs: true kills it there (SIGKILL).
     std::function<bool()> killWhen;
     int endSignal = 0; // the signal that ended the last run, if one did
+    // The game's process while start() waits for it (another thread may signal it), else 0.
+    std::atomic<pid_t> running{0};
+
+private:
+    // Gives up the capabilities that let root ignore file permissions (CAP_DAC_OVERRIDE,
+    // CAP_DAC_READ_SEARCH, CAP_FOWNER), from the bounding set too, so the game executed next
+    // does not get them back. Nothing to give up for an ordinary user.
+    static bool dropFilePermissionOverrides() {
+        if (geteuid() != 0) return true;
+        constexpr int kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+        for (int capability : kOverrides)
+            if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0) return false;
+        for (int capability : kOverrides)
+            for (uint32_t* set : {&data[0].effective, &data[0].permitted, &data[0].inheritable})
+                *set &= ~(1u << capability); // all three are below 32
+        return syscall(SYS_capset, &header, data) == 0;
+    }
 };

@@ -1,6 +1,9 @@
 // The real executable when its saves are refused: a full disk or a forbidden write at a chosen
 // save (through the writer's test seam) and a read-only player's folder. The old files stand
 // whole, each failure is logged, the game plays on, and the player is told once.
+#include <cstring>
+#include <thread>
+
 #include <sys/stat.h>
 
 #include "program_fixture.h"
@@ -103,9 +106,37 @@ TEST_F(RefusedSaves, AReadOnlyFolderLetsTheGameRunAndSaysSoOnce) {
     unprivileged = true;
     const int code = runScript(kPlay, {"--frame-ms", "100"});
     fs::permissions(home, fs::perms(0755));
+    if (code == kCannotDropPrivileges)
+        GTEST_SKIP() << "running as root without CAP_SETPCAP: the power to ignore file permissions "
+                        "cannot be given up, so no folder is read-only to the game";
     EXPECT_EQ(code, 0) << readFile(errorLog);
     EXPECT_EQ(notices(), 1) << readFile(errorLog);
     EXPECT_EQ(files(), before) << "nothing written, nothing left behind";
+}
+
+// Closing the terminal the game was started from (SIGHUP), a logout or a kill (SIGTERM), Ctrl+C
+// (SIGINT): the game ends as closing its window ends it, the game in play and the settings saved,
+// with exit code 0.
+TEST_F(RefusedSaves, AnEndSignalSavesAndEndsInOrder) {
+    constexpr const char* kPlayOn = "waitscreen logo 10000\nplayer anna\nstart quest 2\nautoplay 2 60000\n"
+                                    "wait 86400000\n";
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(home / "game.ini");
+        fs::remove_all(home / "data");
+        const fs::path record = profiles() / "anna.sav";
+        // Sent once the game has saved the level it began: it is playing then.
+        std::thread sender([&] {
+            for (int i = 0; i < 6000 && !(fs::exists(record) && running != 0); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (const pid_t pid = running) kill(pid, signal);
+        });
+        const int code = runScript(kPlayOn, {}, 120000);
+        sender.join();
+        EXPECT_EQ(code, 0) << "ended by signal " << endSignal << "\n" << readFile(errorLog);
+        EXPECT_EQ(iniSection("main").count("music"), 1u) << "the settings are written at exit";
+        EXPECT_GT(readFile(profiles() / "annaquest.map").size(), 30u) << "the board in play";
+    }
 }
 
 } // namespace

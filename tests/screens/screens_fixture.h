@@ -38,13 +38,17 @@ public:
     bool everyPuzzleSolved() const override { return puzzlesSolved; }
     void startAction() override { calls.push_back("startAction"); }
     void startCube() override { calls.push_back("startCube"); }
-    void saveGame() override { calls.push_back("saveGame"); }
+    bool saveGame() override {
+        calls.push_back("saveGame");
+        return saves;
+    }
     int32_t level() const override { return level_; }
     void setLevel(int32_t level) override { level_ = level; }
 
     std::vector<std::string> calls;
     int32_t level_ = 1;
     bool puzzlesSolved = false;
+    bool saves = true; // what saveGame answers: the disk took the save
 };
 
 class ScreensTest : public ::testing::Test {

@@ -215,10 +215,16 @@ TEST_F(GameRun, StartLeadsToTheMainMenuAndSavesWithoutAPlayerFolderFile) {
     EXPECT_EQ(main["music"].find('.'), 1u) << main["music"];
 }
 
-TEST_F(GameRun, ASecondCopyLeavesAtOnceWithoutTouchingFiles) {
+TEST_F(GameRun, ASecondCopySaysWhyItStopsAndLeavesWithoutTouchingFiles) {
     platform::SingleInstance first;
-    ASSERT_TRUE(first.acquire(home.string()));
-    EXPECT_EQ(run("waitscreen logo 8000\n"), 0);
+    ASSERT_EQ(first.acquire(home.string()), platform::InstanceLock::Held);
+    const fs::path ran = home / "ran.png";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("dump " + ran.string() + "\n"), kExitAlreadyRunning);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+    EXPECT_NE(said.find("(" + home.string() + ")"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(ran)) << "its script does not run";
     EXPECT_FALSE(fs::exists(home / "game.ini"));
     EXPECT_TRUE(first.takeWakeRequest()) << "the running copy is asked to come forward";
 }
