@@ -1,6 +1,7 @@
 // Whole start-ups of the game in this process, headless, each in a player's folder of its own.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -357,6 +358,44 @@ TEST_F(GameRun, WithoutADisplayTheGameSavesLogsAndEndsWithItsCode) {
     EXPECT_EQ(section("game.ini", "highscores").count("score9"), 1u) << "the high scores";
     EXPECT_NE(readHome("gerr.log").find("window_->displayLost() = 1"), std::string::npos)
         << readHome("gerr.log");
+}
+
+// A save the disk refuses is told inside the game, on a band over the top of the picture in the
+// game's own font, for a while (a desktop's message box is not there on every desktop).
+TEST_F(GameRun, ASaveThatFailsIsToldInTheGameOnABanner) {
+    writeHome("profiles.ini", "[main]\r\ncurrent=0\r\n[users]\r\n0=anna\r\n");
+    const fs::path shown = home / "shown.png", gone = home / "gone.png";
+    setenv("GIFTFALL_TEST_SAVE_FAIL", "1-:ENOSPC", 1);
+    ::testing::internal::CaptureStderr();
+    const int code = run("waitscreen logo 8000\nplayer anna\nstart quest 2\nwait 1000\ndump " +
+                         shown.string() + "\nwait 13000\ndump " + gone.string() + "\n");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    unsetenv("GIFTFALL_TEST_SAVE_FAIL");
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(said.find("(" + home.string() + ")"), std::string::npos) << said;
+    // The band: the top rows darkened, with the words bright on it; gone after its time.
+    const auto band = [](const frame_check::Frame& frame) {
+        struct {
+            double mean = 0;
+            int bright = 0;
+        } look;
+        constexpr int kRows = 40;
+        for (int y = 0; y < kRows && y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const uint8_t* p = &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+                const int light = (p[0] + p[1] + p[2]) / 3;
+                look.mean += light;
+                look.bright += light > 200;
+            }
+        look.mean /= kRows * std::max(frame.width, 1);
+        return look;
+    };
+    const frame_check::Frame withBanner = frame_check::readPng(shown.string());
+    const frame_check::Frame without = frame_check::readPng(gone.string());
+    ASSERT_EQ(withBanner.width, 800);
+    ASSERT_EQ(without.width, 800);
+    EXPECT_LT(band(withBanner).mean, band(without).mean * 0.6) << "darkened";
+    EXPECT_GT(band(withBanner).bright, 200) << "words drawn on it";
 }
 
 // A run killed in the middle of a save leaves its temporary files, and perhaps a journal of a
