@@ -367,8 +367,8 @@ TEST_F(GameRun, ASaveThatFailsIsToldInTheGameOnABanner) {
     const fs::path shown = home / "shown.png", gone = home / "gone.png";
     setenv("GIFTFALL_TEST_SAVE_FAIL", "1-:ENOSPC", 1);
     ::testing::internal::CaptureStderr();
-    const int code = run("waitscreen logo 8000\nplayer anna\nstart quest 2\nwait 1000\ndump " +
-                         shown.string() + "\nwait 13000\ndump " + gone.string() + "\n");
+    const int code = run("waitscreen logo 8000\nstart quest 2\nwait 1000\ndump " + shown.string() +
+                         "\nwait 13000\ndump " + gone.string() + "\n");
     const std::string said = ::testing::internal::GetCapturedStderr();
     unsetenv("GIFTFALL_TEST_SAVE_FAIL");
     EXPECT_EQ(code, 0);
