@@ -332,42 +332,43 @@ TEST_F(Options, BothQuestionsDimTheScreenBeneath) {
         EXPECT_LT(asUndimmed, samples * 5 / 100);
         releaseSprite(expected);
         releaseSprite(undimmed);
+    }
+}
 
-        // "Your gifts are saved" only when they were: a save the disk refused turns the question's lines
-        // into the warning that leaving loses the game, and the next good save brings them back.
-        TEST_F(Options, TheLeaveQuestionSaysWhetherTheGameWasSaved) {
-            manager->open("game", 1);
-            ASSERT_NE(manager->openModal("resumemenu"), nullptr);
-            steps(21);
-            const std::string savedLine = iniGetString("data\\menu\\confirm_dlg.ini", "line1", "name");
-            ASSERT_FALSE(savedLine.empty());
-            const struct {
-                bool saves;
-                std::string line1, line2;
-            } cases[] = {
-                {false, iniGetString("data\\language.ini", "game", "notsaved1"),
-                 iniGetString("data\\language.ini", "game", "notsaved2")},
-                {true, savedLine, iniGetString("data\\menu\\confirm_dlg.ini", "line2", "name")},
-            };
-            for (const auto& c : cases) {
-                SCOPED_TRACE(c.saves ? "saved" : "not saved");
-                game.saves = c.saves;
-                clickOn("mainmenu");
-                ASSERT_EQ(currentName(), "confirm_dlg");
-                Dialog* confirm = manager->current();
-                EXPECT_EQ(confirm->find("line1")->text, c.line1);
-                EXPECT_EQ(confirm->find("line2")->text, c.line2);
-                if (!c.saves) {
-                    EXPECT_NE(confirm->find("line1")->text, savedLine);
-                }
-                clickOn("cancel");
-            }
+// "Your gifts are saved" only when they were: a save the disk refused turns the question's lines
+// into the warning that leaving loses the game, and the next good save brings them back.
+TEST_F(Options, TheLeaveQuestionSaysWhetherTheGameWasSaved) {
+    manager->open("game", 1);
+    ASSERT_NE(manager->openModal("resumemenu"), nullptr);
+    steps(21);
+    const std::string savedLine = iniGetString("data\\menu\\confirm_dlg.ini", "line1", "name");
+    ASSERT_FALSE(savedLine.empty());
+    const struct {
+        bool saves;
+        std::string line1, line2;
+    } cases[] = {
+        {false, iniGetString("data\\language.ini", "game", "notsaved1"),
+         iniGetString("data\\language.ini", "game", "notsaved2")},
+        {true, savedLine, iniGetString("data\\menu\\confirm_dlg.ini", "line2", "name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saves ? "saved" : "not saved");
+        game.saves = c.saves;
+        clickOn("mainmenu");
+        ASSERT_EQ(currentName(), "confirm_dlg");
+        Dialog* confirm = manager->current();
+        EXPECT_EQ(confirm->find("line1")->text, c.line1);
+        EXPECT_EQ(confirm->find("line2")->text, c.line2);
+        if (!c.saves) {
+            EXPECT_NE(confirm->find("line1")->text, savedLine);
         }
+        clickOn("cancel");
+    }
+}
 
-        TEST_F(Options, TheQuestionDarkensOverHalfASecond) {
-            const std::pair<int, int> cases[] = {{0, 0}, {20, 10}, {260, 132}, {480, 244}, {500, 255}};
-            for (const auto& [time, amount] : cases)
-                EXPECT_EQ(FadingQuestion::fadeAmount(time), amount) << time;
-        }
+TEST_F(Options, TheQuestionDarkensOverHalfASecond) {
+    const std::pair<int, int> cases[] = {{0, 0}, {20, 10}, {260, 132}, {480, 244}, {500, 255}};
+    for (const auto& [time, amount] : cases) EXPECT_EQ(FadingQuestion::fadeAmount(time), amount) << time;
+}
 
-    } // namespace
+} // namespace
