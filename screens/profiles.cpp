@@ -304,11 +304,24 @@ int EditName::mouseMove(uint32_t wParam, int32_t lParam) {
     return ProfileDialog::mouseMove(wParam, lParam);
 }
 
+// The name as the player list reads it back: an INI value loses its leading blanks and '=' and
+// its trailing blanks, so a name kept with them would lose its files at the next start.
+std::string EditName::storedName(const char* typed) {
+    std::string name = typed ? typed : "";
+    const size_t first = name.find_first_not_of(" \t=");
+    if (first == std::string::npos) return {};
+    name.erase(0, first);
+    name.erase(name.find_last_not_of(" \t") + 1);
+    return name;
+}
+
 bool EditName::submit() {
     GuiElement* field = widget(this, "edit");
-    if (!field || !*field->text) return false;
+    if (!field) return false;
+    const std::string name = storedName(field->text);
+    if (name.empty()) return false;
     ProfileMenu* menu = profileMenu();
-    if (menu && !menu->addPlayer(field->text)) {
+    if (menu && !menu->addPlayer(name.c_str())) {
         if (GuiElement* hint = widget(this, "hint")) {
             const std::string full = iniText(LANGUAGE_FILE, "game", "playerlistfull");
             hint->setText(full.empty() ? kListFullFallback : full.c_str());

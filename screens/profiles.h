@@ -105,6 +105,7 @@ private:
     // Adds the typed player and closes; false (the pop-up stays) for an empty field or a full
     // list, which the hint then says.
     bool submit();
+    static std::string storedName(const char* typed);
     std::string hintText_;
 };
 

@@ -482,6 +482,37 @@ TEST_F(Profiles, AHeldEnterIsStillTheOnePress) {
     EXPECT_EQ(list->direction, 1) << "a new press takes the highlighted player";
 }
 
+// A name is kept as the list will read it back at the next start, or its saved files would be
+// lost then; a name of blanks alone would end the list and hide every player after it.
+TEST_F(Profiles, ATypedNameIsKeptAsTheListReadsItBack) {
+    const struct {
+        const char* typed;
+        const char* added; // nullptr: refused
+    } cases[] = {
+        {" Bob ", "Bob"}, {"=Cy", "Cy"}, {"Do n", "Do n"}, {"   ", nullptr}, {"=", nullptr},
+    };
+    std::vector<std::string> listed = {"Anna"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        openList(listed, 0);
+        clickRow(0);
+        ASSERT_EQ(currentName(), "editname");
+        Dialog* entry = manager->current();
+        entry->find("edit")->setText(c.typed);
+        clickOn("ok");
+        if (!c.added) {
+            EXPECT_EQ(users(), listed) << "nothing is added";
+            EXPECT_EQ(manager->current(), entry);
+            continue;
+        }
+        listed.push_back(c.added);
+        EXPECT_EQ(users(), listed);
+        EXPECT_STREQ(currentPlayer().name, c.added);
+        loadCurrentPlayer();
+        EXPECT_STREQ(currentPlayer().name, c.added) << "the same player at the next start";
+    }
+}
+
 TEST_F(Profiles, NameEntryTakesNineCharactersAndNeedsOne) {
     openList({"Anna"}, 0);
     clickRow(0);
