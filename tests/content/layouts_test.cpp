@@ -522,6 +522,17 @@ const std::vector<TextKey> kTextKeys = {
     {"ultracombo", 31, Shown::Plain},
     {"unbelievable", 31, Shown::Plain},
     {"gembonus", 31, Shown::Plain},
+    {"ok", 31, Shown::Plain},
+    {"brokeninstall1", 255, Shown::Plain},
+    {"brokeninstall2", 255, Shown::Plain},
+    {"levelunreadable1", 255, Shown::Plain},
+    {"levelunreadable2", 255, Shown::Plain},
+    {"cannotsavetitle", 255, Shown::Plain},
+    {"cannotsave", 255, Shown::Plain},
+    {"notsaved1", 255, Shown::Plain},
+    {"notsaved2", 255, Shown::Plain},
+    {"alreadyrunningtitle", 255, Shown::Plain},
+    {"alreadyrunning", 255, Shown::Plain},
     // Word pictures spell letters only; the popping titles hold at most 20 characters, and the
     // level title adds " 6-8" to the "level" text.
     {"levelcomplete", 20, Shown::WordPicture},
