@@ -139,31 +139,9 @@ void Notice::draw(int ox, int oy, Sprite* target) {
 
 namespace {
 
-struct LayoutNeeds {
-    std::string screen;
-    std::vector<WidgetNeed> widgets;
-};
-
 std::vector<LayoutNeeds>& layoutNeeds() {
     static std::vector<LayoutNeeds> needs;
     return needs;
-}
-
-// The most derived kind of a widget (every button kind derives from the static).
-bool isKind(const GuiElement* widget, WidgetKind kind) {
-    const bool edit = dynamic_cast<const GuiEdit*>(widget) != nullptr;
-    const bool progress = dynamic_cast<const GuiProgress*>(widget) != nullptr;
-    const bool checkBox = dynamic_cast<const GuiCheckBox*>(widget) != nullptr;
-    const bool button = dynamic_cast<const GuiButton*>(widget) != nullptr;
-    const bool label = dynamic_cast<const GuiStatic*>(widget) != nullptr;
-    switch (kind) {
-    case WidgetKind::Edit: return edit;
-    case WidgetKind::Progress: return progress;
-    case WidgetKind::CheckBox: return checkBox;
-    case WidgetKind::Button: return button && !checkBox && !progress;
-    case WidgetKind::Static: return label && !button;
-    }
-    return false;
 }
 
 Notice* noticeOf(const ScreenManager& manager) {
@@ -182,12 +160,30 @@ void registerLayoutNeeds(const char* screenName, std::vector<WidgetNeed> needs) 
     layoutNeeds().push_back({screenName, std::move(needs)});
 }
 
+bool isWidgetOfKind(const GuiElement* widget, WidgetKind kind) {
+    const bool edit = dynamic_cast<const GuiEdit*>(widget) != nullptr;
+    const bool progress = dynamic_cast<const GuiProgress*>(widget) != nullptr;
+    const bool checkBox = dynamic_cast<const GuiCheckBox*>(widget) != nullptr;
+    const bool button = dynamic_cast<const GuiButton*>(widget) != nullptr;
+    const bool label = dynamic_cast<const GuiStatic*>(widget) != nullptr;
+    switch (kind) {
+    case WidgetKind::Edit: return edit;
+    case WidgetKind::Progress: return progress;
+    case WidgetKind::CheckBox: return checkBox;
+    case WidgetKind::Button: return button && !checkBox && !progress;
+    case WidgetKind::Static: return label && !button;
+    }
+    return false;
+}
+
+const std::vector<LayoutNeeds>& registeredLayoutNeeds() { return layoutNeeds(); }
+
 std::string layoutProblem(const Dialog& screen, const char* screenName, const char* path) {
     for (const LayoutNeeds& entry : layoutNeeds()) {
         if (strcasecmp(entry.screen.c_str(), screenName) != 0) continue;
         if (!fileExists(path)) return "missing";
         for (const WidgetNeed& need : entry.widgets)
-            if (!isKind(screen.find(need.name), need.kind))
+            if (!isWidgetOfKind(screen.find(need.name), need.kind))
                 return std::string("no widget \"") + need.name + "\"";
         return "";
     }

@@ -55,8 +55,17 @@ struct WidgetNeed {
     const char* name;
     WidgetKind kind;
 };
+struct LayoutNeeds {
+    std::string screen;
+    std::vector<WidgetNeed> widgets; // empty: the screen only needs its file
+};
 // Names compare without regard to case; a second registration of a name replaces the first.
 void registerLayoutNeeds(const char* screenName, std::vector<WidgetNeed> needs);
+// Everything registered, in the order of first registration.
+const std::vector<LayoutNeeds>& registeredLayoutNeeds();
+// Whether a widget is of that kind, as its most derived class (every button derives from the
+// static, check boxes and progress bars from the button).
+bool isWidgetOfKind(const GuiElement* widget, WidgetKind kind);
 // What is wrong with the layout `path` a screen of that name was just loaded from, for what the
 // screen needs: "missing", 'no widget "ok"'; empty when nothing is.
 std::string layoutProblem(const Dialog& screen, const char* screenName, const char* path);

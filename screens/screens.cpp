@@ -12,12 +12,7 @@
 #include "screens/questmap.h"
 #include "screens/startscreens.h"
 
-namespace {
-
-// Every screen the game opens by name and the widgets its code finds there: a layout without
-// one of them is a broken install, reported when the screen is made instead of leaving a screen
-// with no way on.
-void registerEveryLayoutNeed() {
+void registerLayoutNeedsOfEveryScreen() {
     using enum WidgetKind;
     const std::vector<WidgetNeed> options = {{"sound", Progress},
                                              {"music", Progress},
@@ -62,6 +57,7 @@ void registerEveryLayoutNeed() {
         {"highscores", {{"ok", Button}}},
         {"questmap", questMap},
         {"continue", okCancel},
+        {MainMenu::kPuzzlesSolved, okCancel},
         {"readyintro", {}},
         {"levelcomplete",
          with(nextOrMenu, {{"name", Static}, {"levelscore", Static}, {"time", Static}, {"gifts", Static}})},
@@ -98,10 +94,8 @@ void registerEveryLayoutNeed() {
     for (const auto& need : needs) registerLayoutNeeds(need.screen, need.widgets);
 }
 
-} // namespace
-
 void registerMenuScreens() {
-    registerEveryLayoutNeed();
+    registerLayoutNeedsOfEveryScreen();
     registerStartScreens();
     registerMainMenu();
     registerProfileScreens();

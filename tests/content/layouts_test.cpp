@@ -3,13 +3,14 @@
 // without overlaps, every picture a layout names is drawn by the art generator, captions fit
 // their boxes in the game's own fonts; the texts, tutorials and default settings have every key
 // the code reads, in Latin-1 with CR LF line ends. (Which widgets each screen looks up, with their
-// kind, is checked against the one table in screen_widgets.h by the gui tests.)
+// kind, is checked against the game's own table of them below.)
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,15 +147,14 @@ struct Layout {
     }
 };
 
-const char* typeName(screens_table::WidgetKind kind) {
-    using enum screens_table::WidgetKind;
-    switch (kind) {
-    case Static: return "static";
-    case Button: return "button";
-    case CheckBox: return "checkbox";
-    case Progress: return "progress";
-    case Edit: return "edit";
-    case None: break;
+const char* typeName(std::optional<WidgetKind> kind) {
+    if (!kind) return "";
+    switch (*kind) {
+    case WidgetKind::Static: return "static";
+    case WidgetKind::Button: return "button";
+    case WidgetKind::CheckBox: return "checkbox";
+    case WidgetKind::Progress: return "progress";
+    case WidgetKind::Edit: return "edit";
     }
     return "";
 }
@@ -338,6 +338,30 @@ TEST_F(Layouts, EveryEntryIsReadAndEveryPictureIsDrawnByTheArt) {
             if (w.prompt.empty()) continue;
             EXPECT_FALSE(w.promptCaption.empty() && w.promptBox.empty())
                 << w.name << ": prompt section " << w.prompt << " is missing or has no size";
+        }
+    }
+}
+
+// Each screen's layout has every widget the game looks up there, of the kind it needs, and
+// everything the player works stays on the screen.
+TEST_F(Layouts, EveryScreenFindsItsWidgets) {
+    ASSERT_FALSE(screens_table::screenNeeds().empty());
+    for (const screens_table::ScreenNeeds& needs : screens_table::screenNeeds()) {
+        const std::string file = menuFile(needs.screen);
+        ASSERT_TRUE(fileExists(file.c_str())) << file;
+        Dialog screen;
+        screen.load(file.c_str(), "");
+        EXPECT_EQ(layoutProblem(screen, needs.screen.c_str(), file.c_str()), "") << file;
+        for (const WidgetNeed& w : needs.widgets) {
+            const GuiElement* e = screen.find(w.name);
+            ASSERT_NE(e, nullptr) << needs.screen << " lacks " << w.name;
+            EXPECT_TRUE(isWidgetOfKind(e, w.kind))
+                << needs.screen << ": " << w.name << " is of the wrong kind";
+            if (w.kind != WidgetKind::Static) {
+                EXPECT_GT(e->x, -1) << needs.screen << ": " << w.name;
+                EXPECT_LE(e->x + e->xs, 800) << needs.screen << ": " << w.name << " leaves the screen";
+                EXPECT_LE(e->y + e->ys, 600) << needs.screen << ": " << w.name << " leaves the screen";
+            }
         }
     }
 }

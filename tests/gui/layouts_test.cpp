@@ -1,20 +1,14 @@
-// The game's own layout files: each one loads through the dialog loader and provides the
-// widgets its screen looks up, with the right kinds; and a few of them drawn with the generated
-// pictures and fonts into PNG files for a person to look at.
+// The game's own layout files: each entry of each one names a widget the dialog loader makes;
+// and a few of them drawn with the generated pictures and fonts into PNG files for a person to
+// look at. (Which widgets each screen needs is checked with the screens, in tests/content.)
 #include <filesystem>
 #include <memory>
 #include <set>
 
-#include "content/screen_widgets.h"
 #include "gui_fixture.h"
 #include "platform/pngwriter.h"
 
 namespace {
-
-using screens_table::kindOf;
-using screens_table::ScreenNeeds;
-using screens_table::WidgetKind;
-using screens_table::WidgetNeed;
 
 const std::string kSourceContent = std::string(GIFTFALL_SOURCE_DIR) + "/content/tree";
 
@@ -26,28 +20,6 @@ protected:
         iniRelease();
     }
 };
-
-TEST_F(RealLayoutTest, EveryScreenFindsItsWidgets) {
-    useContent(kSourceContent);
-    ScreenManager manager;
-    for (const ScreenNeeds& needs : screens_table::screenNeeds()) {
-        const std::string file = "data\\menu\\" + needs.screen + ".ini";
-        ASSERT_TRUE(fileExists(file.c_str())) << file;
-        Dialog* screen = manager.open(needs.screen.c_str(), 0);
-        ASSERT_NE(screen, nullptr) << needs.screen;
-        for (const WidgetNeed& w : needs.widgets) {
-            GuiElement* e = screen->find(w.name.c_str());
-            ASSERT_NE(e, nullptr) << needs.screen << " lacks " << w.name;
-            EXPECT_EQ(kindOf(e), w.kind) << needs.screen << ": " << w.name << " is of the wrong kind";
-            // Everything the player works stays on the screen.
-            if (w.kind != WidgetKind::Static) {
-                EXPECT_GT(e->x, -1) << needs.screen << ": " << w.name;
-                EXPECT_LE(e->x + e->xs, 800) << needs.screen << ": " << w.name << " leaves the screen";
-                EXPECT_LE(e->y + e->ys, 600) << needs.screen << ": " << w.name << " leaves the screen";
-            }
-        }
-    }
-}
 
 TEST_F(RealLayoutTest, EveryLayoutFileEntryNamesAWidget) {
     // A listed section without a known type is skipped silently by the loader: in the game's
