@@ -168,10 +168,6 @@ TEST_F(SavedGameFile, AShortRecordIsLoggedAndTheNextSaveMendsIt) {
     writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.begin() + 20));
     SavedGame game;
     ASSERT_EQ(loadSavedGame(kRecordPath, game), SavedGameRead::Short);
-    EXPECT_TRUE(game.action.stored);
-    EXPECT_FALSE(game.quest.stored);
-    EXPECT_EQ(game.quest.level, 1);
-    EXPECT_EQ(game.quest.score, 0);
     const std::string log = readBytes(home / "gerr.log");
     EXPECT_NE(log.find("record.size() >= kSavedGameSize = 20"), std::string::npos) << log;
 

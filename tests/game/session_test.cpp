@@ -144,6 +144,7 @@ TEST_F(SessionTest, RestoreResumesTheStoredBoardOrStartsTheStoredLevelFresh) {
     }
 }
 
+// (What a short record keeps and how the next save mends it: the saved-game file tests.)
 TEST_F(SessionTest, ShortRecordStartsTheModesItCutsAsNewGames) {
     const Bytes old = patternRecord();
     writeBytes(profiles() / "anna.sav", std::string(old.begin(), old.begin() + 20));
@@ -153,11 +154,6 @@ TEST_F(SessionTest, ShortRecordStartsTheModesItCutsAsNewGames) {
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.lives, 5);
-    game.saveGame();
-    const Bytes saved = record();
-    ASSERT_EQ(saved.size(), kSavedGameSize);
-    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 16), Bytes(old.begin(), old.begin() + 16))
-        << "the puzzle and action fields the record held stay";
 }
 
 TEST_F(SessionTest, BonusLivesAtEachQuarterMillionOnceInQuestOnly) {
@@ -416,7 +412,10 @@ TEST_F(SessionTest, GameOverEntersTheScoreAndWritesTheTableAtOnce) {
     iniRelease();
     EXPECT_STREQ(iniGetString("game.ini", "highscores", "name0"), "anna");
     EXPECT_EQ(iniGetInt("game.ini", "highscores", "score0"), 12345);
-    EXPECT_EQ(record()[28], 5);
+    const Bytes saved = record();
+    ASSERT_EQ(saved.size(), kSavedGameSize);
+    EXPECT_EQ(saved[28], 5) << "lives";
+    EXPECT_EQ(Bytes(saved.begin() + 17, saved.begin() + 20), Bytes(3, 0)) << "score";
 }
 
 TEST_F(SessionTest, HeadlessPlayGoesFromLevelToLevel) {

@@ -274,7 +274,9 @@ TEST_F(PopupTest, TimeUpGrowsTheWordHoldsThenAsks) {
     EXPECT_EQ(game->lives, 4);
 }
 
-TEST_F(PopupTest, GameOverEntersTheScoreAboveAnEqualOneAndGivesFiveLives) {
+// The session's game-over rule (the reset, the table written at once) is the session tests'; here
+// the pop-up's part: the entry goes above an equal score, and No leaves for the menu.
+TEST_F(PopupTest, GameOverEntersTheScoreAboveAnEqualOneAndNoLeavesForTheMenu) {
     questLevelEndedBy(2, "flemig");
     const int32_t score = game->score;
     ASSERT_GT(score, 0);
@@ -287,11 +289,6 @@ TEST_F(PopupTest, GameOverEntersTheScoreAboveAnEqualOneAndGivesFiveLives) {
     EXPECT_STREQ(highScores()[1].name, "anna");
     EXPECT_EQ(highScores()[1].score, score);
     EXPECT_STREQ(highScores()[2].name, "equal");
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->lives, 5);
-    EXPECT_EQ(game->wandCount, 5);
-    EXPECT_EQ(record().quest.lives, 5);
-    EXPECT_EQ(record().quest.score, 0);
 
     auto* go = dynamic_cast<TimeUpPopup*>(manager->current());
     ASSERT_TRUE(go);
