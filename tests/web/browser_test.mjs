@@ -1,0 +1,491 @@
+// Plays the web build in the system Chromium (headless) and checks what the page shows.
+// Usage: node tests/web/browser_test.mjs SITE_DIR
+// Screenshots go to build-web/test-shots/ (or $GIFTFALL_SHOTS); every wait is bounded.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import os from 'node:os';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const site = path.resolve(process.argv[2] || path.join(repo, 'build-web/site'));
+const shots = path.resolve(process.env.GIFTFALL_SHOTS || path.join(repo, 'build-web/test-shots'));
+const chromium = process.env.GIFTFALL_CHROMIUM || '/usr/bin/chromium';
+// The game's first start reads 35 MB of content and compiles its wasm on a shared, slow machine.
+const STARTUP_MS = Number(process.env.GIFTFALL_STARTUP_MS || 180000);
+const STEP_MS = 30000;
+const SCRIPT_RUN_MS = Number(process.env.GIFTFALL_SCRIPT_MS || 300000);
+
+// Points on the game's 800 x 600 screen.
+const AT = {
+  letsPlay: [400, 505],
+  quest: [250, 250],
+  puzzle: [250, 445],
+  questStart: [155, 190],
+};
+
+const MIME = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
+  '.gz': 'application/gzip',
+  '.data': 'application/octet-stream',
+};
+
+// Files the test hands to the page besides the site: the script runs.
+const TEST_FILES = { '/__test__/script_run.txt': path.join(here, 'script_run.txt') };
+
+class Failure extends Error {}
+
+function fail(message) {
+  throw new Failure(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A static server on 127.0.0.1 at a port the system picks.
+
+function startServer() {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    let file = TEST_FILES[url.pathname];
+    if (!file) {
+      const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+      file = path.join(site, path.normalize(name));
+      if (!file.startsWith(site + path.sep)) file = null;
+    }
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405).end();
+      return;
+    }
+    fs.stat(file || '', (error, stat) => {
+      if (error || !stat.isFile()) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': stat.size,
+        'Cache-Control': 'no-cache',
+      });
+      if (request.method === 'HEAD') response.end();
+      else fs.createReadStream(file).pipe(response);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting: poll a condition until it holds or the bound passes.
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(what, condition, timeoutMs, everyMs = 250) {
+  const until = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = await condition();
+    if (last) return last;
+    if (Date.now() > until) fail(`${what}: not reached within ${timeoutMs / 1000} s`);
+    await pause(everyMs);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One browser tab and what it saw: console errors, page errors, failed requests, bytes received.
+
+class Tab {
+  constructor(name, page, cdp) {
+    this.name = name;
+    this.page = page;
+    this.cdp = cdp;
+    this.errors = [];
+    this.transferred = 0;
+    this.shotCount = 0;
+    page.on('console', (message) => {
+      if (message.type() === 'error') this.errors.push(`console error: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
+    page.on('requestfailed', (request) =>
+      this.errors.push(`request failed: ${request.url()} (${request.failure()?.errorText})`),
+    );
+    page.on('response', (response) => {
+      if (response.status() >= 400) this.errors.push(`HTTP ${response.status()}: ${response.url()}`);
+    });
+    cdp.on('Network.loadingFinished', (event) => {
+      this.transferred += event.encodedDataLength;
+    });
+  }
+
+  static async open(browser, name, device) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(device);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    const tab = new Tab(name, page, cdp);
+    tab.context = context;
+    tab.touch = Boolean(device.hasTouch);
+    return tab;
+  }
+
+  checkNoErrors(when) {
+    if (this.errors.length) fail(`${this.name}: ${when}:\n  ${this.errors.join('\n  ')}`);
+  }
+
+  async canvasBox() {
+    const box = await this.page.$eval('#canvas', (canvas) => {
+      const r = canvas.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    if (box.width < 50 || box.height < 50) fail(`${this.name}: the canvas is ${box.width} x ${box.height}`);
+    return box;
+  }
+
+  // The canvas as the screen shows it, shrunk to 200 x 150 RGBA for comparisons.
+  async frame() {
+    const box = await this.canvasBox();
+    const png = await this.page.screenshot({ clip: box, encoding: 'base64' });
+    return this.page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = new OffscreenCanvas(200, 150);
+      const context = canvas.getContext('2d');
+      context.imageSmoothingEnabled = false;
+      context.drawImage(image, 0, 0, 200, 150);
+      return Array.from(context.getImageData(0, 0, 200, 150).data);
+    }, png);
+  }
+
+  async shot(label) {
+    fs.mkdirSync(shots, { recursive: true });
+    const file = path.join(shots, `${this.name}-${String(++this.shotCount).padStart(2, '0')}-${label}.png`);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+
+  // Game coordinates (800 x 600) to a click or a tap on the page.
+  async press([x, y]) {
+    const box = await this.canvasBox();
+    const px = box.x + (x * box.width) / 800;
+    const py = box.y + (y * box.height) / 600;
+    if (this.touch) await this.page.touchscreen.tap(px, py);
+    else await this.page.mouse.click(px, py);
+  }
+
+  fsHas(file) {
+    return this.page.evaluate(
+      (name) => typeof Module === 'object' && Boolean(Module.FS) && Module.FS.analyzePath(name).exists,
+      file,
+    );
+  }
+
+  readText(file) {
+    return this.page.evaluate((name) => Module.FS.readFile(name, { encoding: 'utf8' }), file);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures: a start screen is many colours, not one; a new screen changes much of the frame.
+
+function colourStats(pixels) {
+  const counts = new Map();
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+    counts.set(key, (counts.get(key) || 0) + 1);
+    if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
+  }
+  const total = pixels.length / 4;
+  const largest = Math.max(...counts.values());
+  return { distinct: counts.size, largestShare: largest / total, litShare: lit / total };
+}
+
+function looksLikeAScreen(stats) {
+  return stats.distinct >= 200 && stats.largestShare < 0.5 && stats.litShare > 0.2;
+}
+
+// The share of pixels that differ clearly between two frames.
+function changed(a, b) {
+  let differing = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    if (d > 60) ++differing;
+  }
+  return differing / (a.length / 4);
+}
+
+// Snow and confetti move a few pixels; a new screen or a pop-up changes a large part.
+const NEW_SCREEN = 0.12;
+
+async function waitForScreen(tab, what, since, timeoutMs = STEP_MS) {
+  return waitFor(
+    `${tab.name}: ${what}`,
+    async () => {
+      const frame = await tab.frame();
+      return changed(frame, since) >= NEW_SCREEN ? frame : null;
+    },
+    timeoutMs,
+    400,
+  );
+}
+
+// Press a point until the screen changes (a menu that is still sliding in may miss the first).
+async function pressForScreen(tab, point, what, since) {
+  const until = Date.now() + STEP_MS;
+  for (;;) {
+    await tab.press(point);
+    try {
+      return await waitForScreen(tab, what, since, 3000);
+    } catch (error) {
+      if (!(error instanceof Failure)) throw error;
+      if (Date.now() > until) fail(`${tab.name}: ${what}: no new screen within ${STEP_MS / 1000} s of pressing ${point}`);
+    }
+  }
+}
+
+async function waitForStartScreen(tab) {
+  const started = Date.now();
+  const frame = await waitFor(
+    `${tab.name}: the start screen (a canvas of many colours)`,
+    async () => {
+      tab.checkNoErrors('while loading');
+      const hidden = await tab.page.$eval('#loading', (e) => e.classList.contains('done'));
+      if (!hidden) return null;
+      const pixels = await tab.frame();
+      return looksLikeAScreen(colourStats(pixels)) ? pixels : null;
+    },
+    STARTUP_MS,
+    300,
+  );
+  return { frame, ms: Date.now() - started };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walks.
+
+const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+async function firstVisit(tab, origin, player) {
+  const loadStart = Date.now();
+  await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
+  const title = await tab.page.title();
+  if (title !== 'Giftfall') fail(`${tab.name}: the page's title is "${title}"`);
+  const start = await waitForStartScreen(tab);
+  const stats = colourStats(start.frame);
+  await tab.shot('start-screen');
+  const measured = { transferred: tab.transferred, startMs: Date.now() - loadStart, distinct: stats.distinct };
+
+  // The first start asks for a name over the main menu.
+  const entry = await pressForScreen(tab, AT.letsPlay, 'the name entry after "Let\'s play"', start.frame);
+  if (await tab.fsHas('/player/profiles.ini')) fail(`${tab.name}: a player existed before one was named`);
+  await tab.shot('name-entry');
+  await tab.page.keyboard.type(player, { delay: 60 });
+  await tab.page.keyboard.press('Enter');
+  await waitFor(`${tab.name}: the player's list saved in /player`, () => tab.fsHas('/player/profiles.ini'), STEP_MS);
+  const list = await tab.readText('/player/profiles.ini');
+  if (!list.includes(player)) fail(`${tab.name}: profiles.ini does not name ${player}:\n${list}`);
+  const menu = await waitForScreen(tab, 'the main menu once the name is given', entry);
+  await tab.page.evaluate(() => window.giftfallSavesStored());
+  await tab.shot('main-menu');
+  tab.checkNoErrors('on the first visit');
+  return { measured, menu };
+}
+
+// From the start screen to the main menu of a known player: no name entry on the way, so the
+// frame comes close to the menu seen before.
+async function toMainMenu(tab, startFrame, menuBefore) {
+  await pressForScreen(tab, AT.letsPlay, 'the main menu after a reload', startFrame);
+  await waitFor(
+    `${tab.name}: the main menu without the name entry after a reload`,
+    async () => changed(await tab.frame(), menuBefore) < NEW_SCREEN,
+    STEP_MS,
+    400,
+  );
+}
+
+async function revisit(tab, player, menuBefore) {
+  await tab.page.reload({ waitUntil: 'domcontentloaded' });
+  const start = await waitForStartScreen(tab);
+  if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: after a reload the saved player is gone`);
+  const list = await tab.readText('/player/profiles.ini');
+  if (!list.includes(player)) fail(`${tab.name}: after a reload profiles.ini does not name ${player}`);
+  await toMainMenu(tab, start.frame, menuBefore);
+  await tab.shot('main-menu-after-reload');
+  tab.checkNoErrors('after the reload');
+}
+
+// Python's zipfile reads and writes the zips on the test's side: a second opinion on the page's own.
+function python(code, ...args) {
+  return execFileSync('python3', ['-c', code, ...args], { encoding: 'utf8' });
+}
+
+// Export gives a zip of every file under /player; importing one with a deflated entry writes it
+// and reloads; a zip with a name outside the folder is refused and nothing is written.
+async function exportAndImport(tab, menuBefore) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'giftfall-web-'));
+  try {
+    const browserCdp = await tab.page.browser().target().createCDPSession();
+    await browserCdp.send('Browser.setDownloadBehavior', {
+      behavior: 'allow',
+      downloadPath: folder,
+      browserContextId: tab.context.id,
+    });
+    await tab.page.click('#btn-export');
+    const exported = path.join(folder, 'giftfall-saves.zip');
+    await waitFor(`${tab.name}: giftfall-saves.zip downloaded`, () => fs.existsSync(exported), STEP_MS);
+    const listed = python(
+      'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n' +
+        'print("\\n".join(sorted(z.namelist())))',
+      exported,
+    ).trim().split('\n');
+    const inFolder = await tab.page.evaluate(() => filesUnder(Module.FS, '/player').map(([name]) => name).sort());
+    if (JSON.stringify(listed) !== JSON.stringify(inFolder))
+      fail(`${tab.name}: the exported zip holds ${listed} but /player holds ${inFolder}`);
+
+    const hostile = path.join(folder, 'hostile.zip');
+    python(
+      'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], "w")\nz.writestr("fine.txt", "x")\n' +
+        'z.writestr("../outside.txt", "x")\nz.close()',
+      hostile,
+    );
+    const [refusedChooser] = await Promise.all([tab.page.waitForFileChooser(), tab.page.click('#btn-import')]);
+    await refusedChooser.accept([hostile]);
+    await waitFor(
+      `${tab.name}: the zip with "../outside.txt" refused with a message`,
+      () => tab.page.$eval('#message', (e) => !e.hidden && e.textContent.includes('not allowed')),
+      STEP_MS,
+    );
+    if (await tab.fsHas('/player/fine.txt')) fail(`${tab.name}: a refused zip still wrote fine.txt`);
+
+    const good = path.join(folder, 'good.zip');
+    python(
+      'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)\n' +
+        'z.writestr("imported/note.txt", "kept " * 50)\nz.close()',
+      good,
+    );
+    const [chooser] = await Promise.all([tab.page.waitForFileChooser(), tab.page.click('#btn-import')]);
+    await Promise.all([
+      tab.page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: STEP_MS }),
+      chooser.accept([good]),
+    ]);
+    const start = await waitForStartScreen(tab);
+    const note = (await tab.fsHas('/player/imported/note.txt')) && (await tab.readText('/player/imported/note.txt'));
+    if (note !== 'kept '.repeat(50)) fail(`${tab.name}: the imported file reads back as ${JSON.stringify(note)}`);
+    if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: importing lost the player's list`);
+    await tab.page.evaluate(() => document.getElementById('message').hidden = true);
+    tab.checkNoErrors('exporting and importing saves');
+    await toMainMenu(tab, start.frame, menuBefore);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function questLevel(tab, menu) {
+  const map = await pressForScreen(tab, AT.quest, 'the quest map', menu);
+  await tab.shot('quest-map');
+  await pressForScreen(tab, AT.questStart, 'the first quest level', map);
+  await tab.shot('quest-level');
+  tab.checkNoErrors('in the quest');
+}
+
+async function scriptRun(browser, origin) {
+  const tab = await Tab.open(browser, 'script', DESKTOP);
+  try {
+    await tab.page.goto(`${origin}/index.html?script=/__test__/script_run.txt&seed=7`, {
+      waitUntil: 'domcontentloaded',
+    });
+    const code = await waitFor(
+      'script run: window.giftfallExit set',
+      async () => {
+        tab.checkNoErrors('during the script run');
+        return tab.page.evaluate(() => (window.giftfallExit === undefined ? null : { code: window.giftfallExit }));
+      },
+      SCRIPT_RUN_MS,
+      500,
+    );
+    await tab.shot('script-end');
+    if (code.code !== 0) {
+      const log = await tab.page.evaluate(() => window.giftfallLog.join('\n'));
+      fail(`script run: exit code ${code.code}; the game printed:\n${log}`);
+    }
+    tab.checkNoErrors('after the script run');
+  } finally {
+    await tab.context.close();
+  }
+}
+
+async function walk(browser, origin, name, device) {
+  const tab = await Tab.open(browser, name, device);
+  try {
+    const first = await firstVisit(tab, origin, 'Anna');
+    await revisit(tab, 'Anna', first.menu);
+    if (!tab.touch) await exportAndImport(tab, first.menu);
+    await questLevel(tab, first.menu);
+    return first.measured;
+  } catch (error) {
+    try {
+      const file = await tab.shot('FAILED');
+      error.message += `\n  screenshot: ${file}`;
+      const log = await tab.page.evaluate(() => (window.giftfallLog || []).slice(-30).join('\n  '));
+      if (log) error.message += `\n  the game's last lines:\n  ${log}`;
+    } catch (ignored) {
+      // the page may be gone; the first message is what matters
+    }
+    throw error;
+  } finally {
+    await tab.context.close();
+  }
+}
+
+async function main() {
+  for (const file of ['index.html', 'giftfall.js', 'giftfall.wasm', 'content.js', 'giftfall.data.gz'])
+    if (!fs.existsSync(path.join(site, file))) fail(`${site} lacks ${file}: build the site first`);
+  fs.rmSync(shots, { recursive: true, force: true });
+  const server = await startServer();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio'],
+  });
+  const results = [];
+  try {
+    for (const [name, device] of [
+      ['desktop', DESKTOP],
+      ['phone', PHONE],
+    ]) {
+      console.log(`browser test: ${name} ${device.width} x ${device.height}...`);
+      results.push([name, await walk(browser, origin, name, device)]);
+    }
+    console.log('browser test: script run...');
+    await scriptRun(browser, origin);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log('\nviewport  | transferred to the start screen | time to the start screen | colours');
+  for (const [name, m] of results)
+    console.log(
+      `${name.padEnd(9)} | ${(m.transferred / 1048576).toFixed(2).padStart(8)} MB` +
+        `${''.padEnd(22)}| ${(m.startMs / 1000).toFixed(1).padStart(6)} s${''.padEnd(16)}| ${m.distinct}`,
+    );
+  console.log(`\nbrowser test passed; screenshots in ${shots}`);
+}
+
+main().catch((error) => {
+  console.error(`browser test FAILED: ${error.message}`);
+  if (!(error instanceof Failure)) console.error(error.stack);
+  process.exit(1);
+});
