@@ -12,6 +12,7 @@
 #include "config/ini.h"
 #include "platform/audio_device.h"
 #include "platform/mixer.h"
+#include "platform/page.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ void audioInit(void* mainWindow) {
     // A machine without a sound card, or a headless run, keeps the game's timing on the null device.
     const char* headless = std::getenv("GIFTFALL_HEADLESS");
     const bool quiet = headless && std::strcmp(headless, "0") != 0;
-    if (quiet || !audioInitWithDevice(createSdlAudioDevice(), true))
-        audioInitWithDevice(createNullAudioDevice(), true);
+    if (quiet || !audioInitWithDevice(createSdlAudioDevice(), platform::kThreadsAvailable))
+        audioInitWithDevice(createNullAudioDevice(), platform::kThreadsAvailable);
 }
 
 void audioShutdown() {

@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,16 +120,6 @@ int EndRequests::take() {
     signalfd_siginfo info;
     if (fd_ < 0 || read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
     return static_cast<int>(info.ssi_signo);
-}
-
-bool isWebAddress(const std::string& url) {
-    size_t host = 0;
-    for (const char* scheme : {"http://", "https://"})
-        if (strncasecmp(url.c_str(), scheme, std::strlen(scheme)) == 0) host = std::strlen(scheme);
-    if (host == 0 || host == url.size() || url.size() > 2048) return false;
-    for (const char c : url)
-        if (c <= ' ' || c >= 127) return false;
-    return url[host] != '/';
 }
 
 bool openWebAddress(const std::string& url) {

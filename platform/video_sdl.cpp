@@ -139,11 +139,18 @@ public:
         // The window's own surface, wherever it is used (ours, SDL's software renderer), goes
         // to the desktop directly instead of through an OpenGL texture SDL would make for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(__EMSCRIPTEN__)
+        // The page's canvas keeps the picture's own size and the page scales it; the browser
+        // lets a page go full screen only when the player asks (Alt+Enter, the page's button).
+        const PlacedWindow where{{0, 0, kFrameWidth, kFrameHeight}, false};
+        const Uint32 flags = 0;
+#else
         const PlacedWindow where =
             placeWindow(placement, usableDisplays(), WindowFrame{}, kFrameWidth, kFrameHeight);
         const Uint32 flags = SDL_WINDOW_RESIZABLE |
                              (placement.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                              (placement.maximised ? SDL_WINDOW_MAXIMIZED : 0);
+#endif
         window_ = SDL_CreateWindow(title, where.area.x, where.area.y, where.area.w, where.area.h, flags);
         GF_LOG_CHECK(!window_, 1,
                      "!( window_ = SDL_CreateWindow( title, where.area.x, where.area.y, where.area.w, "
@@ -152,7 +159,7 @@ public:
         SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
         windowed_ = {where.area, where.playerSize};
         previous_ = windowed_;
-        fullScreen_ = placement.fullScreen;
+        fullScreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         settleFrom(placement);
         const PresentPath path = requestedPath();
         if (path == PresentPath::Renderer || (path == PresentPath::Choose && gpuLikely())) {

@@ -2,7 +2,6 @@
 // two surfaces stand in for the hardware blitter (colour key, stretch) and leave both sprites
 // unlocked, the CPU paths lock what they touch and leave it locked.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -395,7 +394,12 @@ void Sprite::drawTexturedTriangle(uint32_t op, Sprite* source, const TexPoint c[
                                   int time) {
     decodeWith(source);
     if (!source || source->width <= 0 || source->height <= 0 || (op != OP_ALPHA && op != OP_GLYPH)) return;
-    const auto bits = [](float f) { return std::bit_cast<int32_t>(f); };
+    // memcpy rather than std::bit_cast: the web toolchain's library lacks it.
+    const auto bits = [](float f) {
+        int32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
     if (deferDrawing(DrawKind::Triangle, source, time,
                      {static_cast<int32_t>(op), bits(c[0].x), bits(c[0].y), bits(c[1].x), bits(c[1].y),
                       bits(c[2].x), bits(c[2].y), bits(uv[0].x), bits(uv[0].y), bits(uv[1].x), bits(uv[1].y),

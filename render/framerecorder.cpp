@@ -1,7 +1,6 @@
 #include "render/framerecorder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -10,7 +9,12 @@
 
 namespace {
 
-float asFloat(int32_t bits) { return std::bit_cast<float>(bits); }
+// memcpy rather than std::bit_cast: the web toolchain's library lacks it.
+float asFloat(int32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 constexpr size_t kComparedBytes = offsetof(DrawRecord, time);
 bool sameRecord(const DrawRecord& a, const DrawRecord& b) { return std::memcmp(&a, &b, kComparedBytes) == 0; }

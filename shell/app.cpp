@@ -26,6 +26,7 @@
 #include "gui/screenmanager.h"
 #include "platform/audio_device.h"
 #include "platform/mixer.h"
+#include "platform/page.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "render/font.h"
@@ -179,7 +180,18 @@ private:
 class Shell : public LoopHost, public PointerHost, public PlayHost, public ScriptTarget {
 public:
     explicit Shell(const ShellOptions& options) : options_(options) {}
+    // The save observer watches the whole run.
+    ~Shell() override { setFileSaveObserver(nullptr); }
     int run(std::vector<ScriptCommand> script);
+    // The same run in three parts, for a page whose frames come from the browser: start
+    // (kStarted, or the exit status of a run that ends before its loop), every animation frame
+    // until one returns false, then finish (the exit status).
+    static constexpr int kStarted = -1;
+    int start(std::vector<ScriptCommand> script);
+    bool animationFrame() { return loop_->animationFrame(); }
+    int finish();
+    // Writes now what the game writes when it ends: the page may be closed without notice.
+    void storeNow();
 
     // LoopHost
     void forwardMessage(const GuiMessage& message) override;
@@ -221,6 +233,9 @@ private:
     // A recorded run hears the virtual clock: the sound is mixed up to the clock's time (also
     // while the game waits in the background), the audio service run every 50 ms of it.
     void recordToClock();
+    // In a page the audio service runs every 50 ms from the main loop.
+    void serviceAudioInPage();
+    int64_t lastAudioService_ = 0;
 
     // First: the end signals are blocked before any thread starts.
     platform::EndRequests endRequests_;
@@ -232,7 +247,9 @@ private:
     platform::SingleInstance instance_;
     std::unique_ptr<ScreenManager> manager_;
     std::unique_ptr<ScriptRunner> script_;
-    MainLoop* loop_ = nullptr;
+    std::unique_ptr<GameFrameTarget> target_;
+    std::unique_ptr<MainLoop> loop_;
+    FrameRecorder* recorder_ = nullptr;
     bool cursorShown_ = true;
     bool playRunning_ = false;
     bool active_ = true;
@@ -263,6 +280,7 @@ void Shell::toggleFullScreen() {
 
 void Shell::beforePass() {
     recordToClock();
+    serviceAudioInPage();
     // A second start asks for this window to come forward.
     if (instance_.takeWakeRequest() && window_) window_->raise();
     if (saveWatch_.takeNotice()) tellCannotSave(banner_);
@@ -427,6 +445,21 @@ void Shell::appInit() {
     manager_->open("splash", 1);
 }
 
+void Shell::storeNow() {
+    if (!window_) return;
+    saveSettings();
+    saveHighScores();
+}
+
+void Shell::serviceAudioInPage() {
+    // Without threads nobody else runs the audio service (fades, music streaming).
+    if (platform::kThreadsAvailable || capture_ || !window_) return;
+    const int64_t now = window_->ticks(), perSecond = std::max<int64_t>(window_->ticksPerSecond(), 1);
+    if ((now - lastAudioService_) * 1000 < int64_t{kSoundServicePeriod} * perSecond) return;
+    lastAudioService_ = now;
+    audioServicePass();
+}
+
 void Shell::saveSettings() {
     iniSetInt(SETTINGS_FILE, "main", "NOTCustom", notCustomSetting);
     iniSetInt(SETTINGS_FILE, "main", "FullScreen",
@@ -455,6 +488,13 @@ void Shell::appShutdown() {
 }
 
 int Shell::run(std::vector<ScriptCommand> script) {
+    const int early = start(std::move(script));
+    if (early != kStarted) return early;
+    loop_->run();
+    return finish();
+}
+
+int Shell::start(std::vector<ScriptCommand> script) {
     settings_ = readWindowSettings(options_.windowMode);
     notCustomSetting = settings_.notCustom;
     setLanguage(startLanguage());
@@ -477,9 +517,6 @@ int Shell::run(std::vector<ScriptCommand> script) {
         setLanguage(startLanguage());
     }
     setFileSaveObserver(&saveWatch_);
-    const struct ObserverGone {
-        ~ObserverGone() { setFileSaveObserver(nullptr); }
-    } observerGone;
     // Without the lock another copy may be writing: this one keeps its hands off the files.
     if (lock == platform::InstanceLock::Unavailable) saveWatch_.refuseSaves();
     if (saveWatch_.refusing() || !fileCanSave()) saveWatch_.cannotSave();
@@ -515,25 +552,28 @@ int Shell::run(std::vector<ScriptCommand> script) {
     // Test runs may draw every frame in full as well and fail when what was skipped, drawn in
     // part or shown differs.
     const char* checkDrawing = std::getenv("GIFTFALL_TEST_CHECK_DRAWING");
-    FrameRecorder* recorder = backBufferRecorder();
-    checkDrawing_ = headless_ && recorder && checkDrawing && std::string(checkDrawing) == "1";
-    if (checkDrawing_) recorder->setChecking(true);
+    recorder_ = backBufferRecorder();
+    checkDrawing_ = headless_ && recorder_ && checkDrawing && std::string(checkDrawing) == "1";
+    if (checkDrawing_) recorder_->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
-    GameFrameTarget target(banner_);
-    MainLoop loop(*window_, target, *this, startCounter_);
-    loop_ = &loop;
-    loop.run();
-    loop_ = nullptr;
+    target_ = std::make_unique<GameFrameTarget>(banner_);
+    loop_ = std::make_unique<MainLoop>(*window_, *target_, *this, startCounter_);
+    return kStarted;
+}
+
+int Shell::finish() {
+    loop_.reset();
+    target_.reset();
 
     // Without a display the game still ends in order: the game screen saves as it goes, then
     // the settings and the high scores.
     const bool displayLost = window_->displayLost();
     GF_LOG_CHECK(displayLost, 1, "window_->displayLost()");
-    if (recorder && recorder->checkFailures() > 0) {
+    if (recorder_ && recorder_->checkFailures() > 0) {
         std::fprintf(stderr,
                      "giftfall: %d frames skipped or drawn in part differed from their full drawing\n",
-                     recorder->checkFailures());
+                     recorder_->checkFailures());
         scriptFailed_ = true;
     }
     if (shownFrameFailures_ > 0) {
@@ -665,6 +705,30 @@ int runGame(const ShellOptions& options) {
             std::fprintf(stderr, "giftfall: script %s\n", error.c_str());
             return kExitBadArguments;
         }
+    }
+    if constexpr (platform::kInPage) {
+        // The page's animation frames drive the game after main has returned: the run lives on
+        // the heap for the life of the page.
+        struct PageRun {
+            ShellOptions options;
+            Shell shell{options};
+        };
+        auto* run = new PageRun{options};
+        const int early = run->shell.start(std::move(script));
+        if (early != Shell::kStarted) {
+            logClose();
+            platform::pageRunEnded(early);
+            return early;
+        }
+        platform::setPageHiddenHandler([run] { run->shell.storeNow(); });
+        platform::runOnAnimationFrames([run] {
+            if (run->shell.animationFrame()) return true;
+            const int code = run->shell.finish();
+            logClose();
+            platform::pageRunEnded(code);
+            return false;
+        });
+        return 0;
     }
     int code = 0;
     {

@@ -56,21 +56,16 @@ void MainLoop::setActive(bool active) {
     host_.activityChanged(active);
 }
 
-bool MainLoop::pass() {
+bool MainLoop::beginPass() {
     // Without a display nothing more can be shown or asked: the game ends in order.
     if (window_.displayLost()) running_ = false;
     if (!running_) return false;
     host_.beforePass();
-    platform::Event event;
-    if (window_.pollEvent(event)) {
-        dispatch(event);
-        return running_;
-    }
-    if (!active_) {
-        window_.waitEvent(kInactiveWaitMs);
-        return running_;
-    }
-    const int64_t now = window_.ticks();
+    return true;
+}
+
+int MainLoop::msUntilFrame(int64_t now) const {
+    if (!framed_) return 0;
     // A frame with no step would draw the picture shown already: wait for the step instead,
     // which an event cuts short. Only the first frame runs at once, to show something. A
     // screen at rest waits for several steps and runs them in one frame (the catch-up a
@@ -81,11 +76,10 @@ bool MainLoop::pass() {
     const bool calm = desktop && !host_.gameInPlay() &&
                       (now - lastEventTicks_) * 1000 >= int64_t{kCalmAfterMs} * window_.ticksPerSecond();
     const int steps = resting ? kRestSteps : calm ? kCalmSteps : 1;
-    const int waitMs = framed_ ? clock_.msUntilSteps(now, steps) : 0;
-    if (waitMs > 0) {
-        window_.waitEvent(waitMs);
-        return running_;
-    }
+    return clock_.msUntilSteps(now, steps);
+}
+
+bool MainLoop::runFrame(int64_t now) {
     framed_ = true;
     const int shownBefore = window_.framesPresented();
     if (clock_.frameStep(now, target_) == ScreenResult::Quit) {
@@ -96,6 +90,34 @@ bool MainLoop::pass() {
     unchangedFrames_ = unchanged ? std::min(unchangedFrames_ + 1, kRestAfterFrames) : 0;
     host_.afterFrame();
     return running_;
+}
+
+bool MainLoop::pass() {
+    if (!beginPass()) return false;
+    platform::Event event;
+    if (window_.pollEvent(event)) {
+        dispatch(event);
+        return running_;
+    }
+    if (!active_) {
+        window_.waitEvent(kInactiveWaitMs);
+        return running_;
+    }
+    const int64_t now = window_.ticks();
+    if (const int waitMs = msUntilFrame(now); waitMs > 0) {
+        window_.waitEvent(waitMs);
+        return running_;
+    }
+    return runFrame(now);
+}
+
+bool MainLoop::animationFrame() {
+    if (!beginPass()) return false;
+    platform::Event event;
+    while (running_ && window_.pollEvent(event)) dispatch(event);
+    if (!running_ || !active_) return running_;
+    const int64_t now = window_.ticks();
+    return msUntilFrame(now) > 0 ? running_ : runFrame(now);
 }
 
 void MainLoop::run() {

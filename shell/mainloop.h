@@ -43,6 +43,9 @@ public:
     // event, or a frame asking to close).
     bool pass();
     void run();
+    // One animation frame of a page, which must never block: every pending event, then a frame
+    // when a logic step is due. False once the loop has ended.
+    bool animationFrame();
     // Ends the loop after the current pass.
     void stop() { running_ = false; }
 
@@ -63,6 +66,12 @@ public:
     static constexpr int kCalmSteps = 3;
 
 private:
+    // False once the loop has ended.
+    bool beginPass();
+    // Milliseconds from `now` until the next frame is due (0: now).
+    int msUntilFrame(int64_t now) const;
+    // Runs one frame at `now`; false once the loop has ended.
+    bool runFrame(int64_t now);
     void dispatch(const platform::Event& event);
     // The host hears of every change.
     void setActive(bool active);

@@ -13,6 +13,7 @@
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "core/log.h"
+#include "platform/page.h"
 
 namespace {
 
@@ -154,7 +155,11 @@ int SaveWatch::beforeStep(FileSaveStep step, const char*) {
     return saves_ >= failFirst_ && saves_ <= failLast_ && step == failStep_ ? failError_ : 0;
 }
 
-void SaveWatch::saveDone(const FileChange*, size_t) { journal("done " + std::to_string(saves_) + "\n"); }
+void SaveWatch::saveDone(const FileChange*, size_t) {
+    journal("done " + std::to_string(saves_) + "\n");
+    // In a page the folder lives in memory until the page copies it to the browser's storage.
+    platform::playerFilesCommitted();
+}
 
 void SaveWatch::saveFailed(const char* path, FileSaveStep step, int error) {
     const std::string expression = std::string(fileSaveStepName(step)) + "( \"" + (path ? path : "") + "\" )";

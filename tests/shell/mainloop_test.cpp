@@ -387,4 +387,55 @@ TEST_F(PacingFixture, AHeadlessWindowNeverRests) {
     EXPECT_EQ(target.draws, 151);
 }
 
+// A page's loop runs on the browser's animation frames (about 60 a second) and may never block:
+// the same steps, rest and catch-up rules as the desktop, with the waits left to the browser.
+TEST_F(PacingFixture, AnimationFramesRunTheSameStepsWithoutEverWaiting) {
+    target.changeEvery = 1;
+    const auto animate = [&](int64_t untilMs) {
+        int frames = 0;
+        for (int i = 0; nowMs() < untilMs && frames < 100000; ++i, ++frames) {
+            ASSERT_TRUE(loop.animationFrame());
+            window.advanceClock(i % 3 == 2 ? 16666 : 16667);
+        }
+    };
+    animate(1000);
+    EXPECT_TRUE(window.waits.empty()) << "the page's loop never blocks";
+    EXPECT_EQ(target.steps, 49) << "20 ms steps, whatever the frame rate";
+    EXPECT_EQ(target.draws, 50) << "the first frame at once, then one per due step";
+
+    // Every queued event in one animation frame, before the frame's step.
+    for (const int key : {'A', 'B', 'C'}) {
+        Event down;
+        down.type = Type::KeyDown;
+        down.key = key;
+        window.queueEvent(down);
+    }
+    int steps = target.steps;
+    window.advanceClock(20000);
+    ASSERT_TRUE(loop.animationFrame());
+    EXPECT_EQ(host.messages.size(), 3u);
+    EXPECT_GE(target.steps, steps + 1);
+
+    // A hidden page gets no frames; back after a long pause, the first frame is clamped as a
+    // stall is. An inactive game runs nothing, however often it is asked.
+    steps = target.steps;
+    window.advanceClock(5000000);
+    ASSERT_TRUE(loop.animationFrame());
+    EXPECT_EQ(target.steps, steps + 5);
+    Event hidden;
+    hidden.type = Type::Minimise;
+    window.queueEvent(hidden);
+    for (int i = 0; i < 10; ++i) {
+        window.advanceClock(20000);
+        ASSERT_TRUE(loop.animationFrame());
+    }
+    EXPECT_EQ(target.steps, steps + 5);
+    EXPECT_TRUE(window.waits.empty());
+
+    Event close;
+    close.type = Type::Close;
+    window.queueEvent(close);
+    EXPECT_FALSE(loop.animationFrame());
+}
+
 } // namespace
