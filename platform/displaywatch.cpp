@@ -14,10 +14,10 @@ namespace platform {
 namespace {
 
 std::atomic<bool> gGone{false};
-std::atomic<bool> gClosing{false};
-std::atomic<int> gClosingExitStatus{0};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+std::atomic<bool> gClosing{false};
+std::atomic<int> gClosingExitStatus{0};
 using IoErrorHandler = int (*)(Display*);
 using IoErrorExitHandler = void (*)(Display*, void*);
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
@@ -106,6 +106,8 @@ bool closeDisplay(int exitStatusIfLost) {
     // A round trip first: a server that has gone away since the last event is noticed here,
     // where nothing waits on it, rather than inside the window's unmapping.
     if (!gGone && gDisplay && gSync) gSync(gDisplay, 0);
+#else
+    (void)exitStatusIfLost;
 #endif
     return !gGone;
 }

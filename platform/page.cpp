@@ -5,6 +5,10 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+// platform/page_library.js
+extern "C" void giftfall_page_saved();
+extern "C" void giftfall_page_ended(int code);
+
 namespace platform {
 namespace {
 
@@ -27,21 +31,11 @@ void runOnAnimationFrames(std::function<bool()> frame) {
     emscripten_set_main_loop(animationFrame, 0, 0);
 }
 
-void playerFilesCommitted() {
-    EM_ASM({
-        if (Module.giftfallSaved) Module.giftfallSaved();
-    });
-}
+void playerFilesCommitted() { giftfall_page_saved(); }
 
 void setPageHiddenHandler(std::function<void()> handler) { gPageHidden = std::move(handler); }
 
-void pageRunEnded(int code) {
-    EM_ASM(
-        {
-            if (Module.giftfallEnded) Module.giftfallEnded($0);
-        },
-        code);
-}
+void pageRunEnded(int code) { giftfall_page_ended(code); }
 
 } // namespace platform
 

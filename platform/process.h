@@ -41,7 +41,8 @@ private:
 
     int lockFd_ = -1;
     int folderFd_ = -1;
-    int socketFd_ = -1;
+    // The page's version has no wake-up socket.
+    [[maybe_unused]] int socketFd_ = -1;
 };
 
 // The signals that ask a program to end (SIGHUP when its terminal closes or the user logs out,
@@ -60,9 +61,10 @@ public:
     int take();
 
 private:
-    int fd_ = -1;
-    bool blocked_ = false;
-    sigset_t oldMask_{}; // the thread's signal mask before
+    // A page gets no signals: its version keeps none of this.
+    [[maybe_unused]] int fd_ = -1;
+    [[maybe_unused]] bool blocked_ = false;
+    [[maybe_unused]] sigset_t oldMask_{}; // the thread's signal mask before
 };
 
 // An http or https address as a web page may be opened by the desktop: nothing but printable

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,7 +189,7 @@ public:
     // until one returns false, then finish (the exit status).
     static constexpr int kStarted = -1;
     int start(std::vector<ScriptCommand> script);
-    bool animationFrame() { return loop_->animationFrame(); }
+    bool animationFrame();
     int finish();
     // Writes now what the game writes when it ends: the page may be closed without notice.
     void storeNow();
@@ -423,7 +424,7 @@ void Shell::appInit() {
         audioInitWithDevice(std::move(device), false);
     } else if (headless_ && !std::getenv("SDL_AUDIODRIVER")) {
         // Silent unless an SDL audio driver is named (the dummy one runs the real mixing thread).
-        audioInitWithDevice(createNullAudioDevice(), true);
+        audioInitWithDevice(createNullAudioDevice(), platform::kThreadsAvailable);
     } else
         audioInit(window_);
     loadSoundLibrary("DATA\\SOUND\\sound.ini");
@@ -443,6 +444,17 @@ void Shell::appInit() {
     registerLevelIntro();
     registerResultPopups();
     manager_->open("splash", 1);
+}
+
+bool Shell::animationFrame() {
+    if (!headless_) return loop_->animationFrame();
+    // A scripted run in a page keeps its virtual clock, as it does without a page: it runs as
+    // many passes as fit in a share of the animation frame, and the page stays responsive.
+    constexpr auto kShare = std::chrono::milliseconds(12);
+    const auto until = std::chrono::steady_clock::now() + kShare;
+    while (std::chrono::steady_clock::now() < until)
+        if (!loop_->pass()) return false;
+    return true;
 }
 
 void Shell::storeNow() {
