@@ -26,27 +26,41 @@ JOBS="$(nproc)"
 # The node on the PATH may not be Debian's: emcc's JavaScript tools then need this to find acorn.
 export NODE_PATH=/usr/share/nodejs
 # emcc starts Python for every file it compiles, which on two cores costs about as much as the
-# compiling: the sources go straight to emcc's clang, with the flags emcc reports it passes.
-EMCC_CFLAGS="$(emcc --cflags)"
-CLANG_VERSION="$(em-config CLANG_ADD_VERSION)"
-CLANG="$(em-config LLVM_ROOT)/clang${CLANG_VERSION:+-$CLANG_VERSION}"
+# compiling: the sources go straight to emcc's clang, with the flags emcc reports it passes
+# (asked once, when a library needs building).
+EMCC_CFLAGS=""
+CLANG=""
+find_compiler() {
+  [ -n "$CLANG" ] && return
+  EMCC_CFLAGS="$(emcc --cflags)"
+  local version
+  version="$(em-config CLANG_ADD_VERSION)"
+  CLANG="$(em-config LLVM_ROOT)/clang${version:+-$version}"
+}
 # Raise to rebuild a library whose recipe below changed while its Debian version did not.
 declare -A RECIPE=([libsdl2]=1 [libjpeg-turbo]=1 [libogg]=1 [libvorbis]=1)
 
 mkdir -p "$SRC" "$OBJ" "$PREFIX/include" "$PREFIX/lib" "$STAMPS"
 
-# The version `apt-get source` fetches now: the name of its .dsc without the package's prefix.
+# libvorbis includes the headers libogg puts in the prefix: libogg comes first.
+LIBRARIES=(libsdl2 libjpeg-turbo libogg libvorbis)
+# The versions `apt-get source` fetches now (one apt run for all: each takes a second or two),
+# from the names of their .dsc files.
+URIS="$(apt-get -qq source --print-uris "${LIBRARIES[@]}" 2>/dev/null || true)"
 source_version() {
-  apt-get -qq source --print-uris "$1" 2>/dev/null |
-    sed -n "s/^'[^']*' $1_\(.*\)\.dsc .*/\1/p" | head -n 1
+  printf '%s\n' "$URIS" | sed -n "s/^'[^']*' $1_\(.*\)\.dsc .*/\1/p" | head -n 1
 }
 
 # Downloads the source package into build-web/deps/src (apt skips files it has already) and
 # unpacks it with Debian's patches applied into build-web/deps/src/NAME.
 unpack_source() {
   local name="$1" version="$2"
-  (cd "$SRC" && apt-get -qq source --download-only "$name" >/dev/null)
+  # (As root apt warns that it downloads without its sandbox user: said once here, not each time.)
+  (cd "$SRC" && apt-get -qq source --download-only "$name" > /dev/null) 2>&1 |
+    { grep -v '^W: Download is performed unsandboxed as root' || true; } >&2
   rm -rf "${SRC:?}/$name"
+  # apt checked the files against the archive's signed lists; the .dsc's own signature would
+  # need the maintainers' keys (debian-keyring), which nothing else here needs.
   dpkg-source --no-check -q -x "$SRC/${name}_${version}.dsc" "$SRC/$name" >/dev/null
 }
 
@@ -59,6 +73,7 @@ compile_archive() {
   local name="$1" root="$2" lib="$3" flags="$4"
   shift 4
   local dir="$OBJ/$name/$(basename "$lib" .a)"
+  find_compiler
   mkdir -p "$dir"
   {
     printf 'cflags = %s -O2 -w %s\n' "$EMCC_CFLAGS" "$flags"
@@ -165,8 +180,7 @@ build_libvorbis() {
   cp "$root"/include/vorbis/{codec.h,vorbisfile.h,vorbisenc.h} "$PREFIX/include/vorbis/"
 }
 
-# libvorbis includes ogg's headers: libogg comes first.
-for name in libsdl2 libjpeg-turbo libogg libvorbis; do
+for name in "${LIBRARIES[@]}"; do
   version="$(source_version "$name")"
   if [ -z "$version" ]; then
     echo "webdeps: apt has no source for $name (run: bash scripts/setup.sh web)" >&2
