@@ -199,10 +199,13 @@ for name in "${LIBRARIES[@]}"; do
   echo "webdeps: $name built in $((SECONDS - start)) s"
 done
 
-# emcc does not see /usr/include: the game takes stb from the prefix.
+# emcc does not see /usr/include: the game takes stb from the prefix. Copied only when it
+# differs, so that an unchanged copy does not make the game's build compile again.
 if [ -d /usr/include/stb ]; then
-  rm -rf "$PREFIX/include/stb"
-  cp -r /usr/include/stb "$PREFIX/include/stb"
+  if ! diff -r -q /usr/include/stb "$PREFIX/include/stb" > /dev/null 2>&1; then
+    rm -rf "$PREFIX/include/stb"
+    cp -r /usr/include/stb "$PREFIX/include/stb"
+  fi
 else
   echo "webdeps: /usr/include/stb is missing (run: bash scripts/setup.sh web)" >&2
   exit 1
