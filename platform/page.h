@@ -3,6 +3,7 @@
 // the desktop the game is its own program: these calls do nothing there.
 #pragma once
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -25,6 +26,16 @@ void playerFilesCommitted();
 // What the page calls when it goes out of sight or is about to be closed: the game writes now
 // what it would otherwise write when it ends (settings, high scores).
 void setPageHiddenHandler(std::function<void()> handler);
+
+// What a script in the page (a browser test, say) may ask the game, as the desktop's scripted
+// runs do: the screen shown, the clicks the computer player would make next (a count of
+// points, their x y pairs in the 800 x 600 picture), and where a shown widget's centre is.
+struct PageQueries {
+    std::function<std::string()> currentScreen;
+    std::function<int(int xy[4])> computerClicks;
+    std::function<bool(const std::string& name, int xy[2])> widgetCentre;
+};
+void setPageQueries(PageQueries queries);
 
 // A run has ended with `code` (the page shows it; scripted runs in the browser test read it).
 void pageRunEnded(int code);

@@ -733,6 +733,10 @@ int runGame(const ShellOptions& options) {
             return early;
         }
         platform::setPageHiddenHandler([run] { run->shell.storeNow(); });
+        platform::setPageQueries(
+            {[run] { return run->shell.currentScreen(); },
+             [run](int xy[4]) { return run->shell.computerClicks(xy); },
+             [run](const std::string& name, int xy[2]) { return run->shell.widgetCentre(name, xy); }});
         platform::runOnAnimationFrames([run] {
             if (run->shell.animationFrame()) return true;
             const int code = run->shell.finish();
