@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     --no-serve) serve=0 ;;
     --port)
       port="${2:-}"
-      shift
+      shift $(($# > 1 ? 1 : 0))
       ;;
     *) echo "usage: $0 [--zip] [--no-serve] [--port N]" >&2; exit 2 ;;
   esac
