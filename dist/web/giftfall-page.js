@@ -609,7 +609,9 @@ async function importSaves(file) {
   location.reload();
 }
 
-document.getElementById('btn-fullscreen').addEventListener('click', () => {
+const fullscreenButton = document.getElementById('btn-fullscreen');
+if (!document.fullscreenEnabled && !document.webkitFullscreenEnabled) fullscreenButton.hidden = true;
+fullscreenButton.addEventListener('click', () => {
   const request = page.stage.requestFullscreen || page.stage.webkitRequestFullscreen;
   if (document.fullscreenElement) document.exitFullscreen();
   else if (request) request.call(page.stage).catch?.((error) => showMessage('Full screen was refused: ' + describe(error), 'info'));

@@ -25,6 +25,7 @@ const AT = {
   quest: [250, 250],
   puzzle: [250, 445],
   questStart: [155, 190],
+  tipOk: [400, 432],
 };
 
 const MIME = {
@@ -361,12 +362,21 @@ async function exportAndImport(tab, menuBefore) {
       hostile,
     );
     const [refusedChooser] = await Promise.all([tab.page.waitForFileChooser(), tab.page.click('#btn-import')]);
+    let reloaded = false;
+    const noteReload = (frame) => {
+      if (frame === tab.page.mainFrame()) reloaded = true;
+    };
+    tab.page.on('framenavigated', noteReload);
     await refusedChooser.accept([hostile]);
     await waitFor(
       `${tab.name}: the zip with "../outside.txt" refused with a message`,
-      () => tab.page.$eval('#message', (e) => !e.hidden && e.textContent.includes('not allowed')),
+      async () => {
+        if (reloaded) fail(`${tab.name}: a zip holding "../outside.txt" was imported (the page reloaded)`);
+        return tab.page.$eval('#message', (e) => !e.hidden && e.textContent.includes('not allowed'));
+      },
       STEP_MS,
     );
+    tab.page.off('framenavigated', noteReload);
     if (await tab.fsHas('/player/fine.txt')) fail(`${tab.name}: a refused zip still wrote fine.txt`);
 
     const good = path.join(folder, 'good.zip');
@@ -392,12 +402,250 @@ async function exportAndImport(tab, menuBefore) {
   }
 }
 
+// The first quest level's board: 6 x 6 cells of 48 pixels from (298, 156); its four frosty tiles
+// in the middle are cleared by rows made on them, and then the level is won.
+const BOARD = { x: 298, y: 156, columns: 6, rows: 6, cell: 48 };
+// A point on the level's sky: pressing there closes a tip bubble and touches no gift.
+const SKY = [400, 90];
+
+// Each cell as the mean colour of its middle and how much of its rim is white (a frosty tile).
+async function readCells(tab) {
+  const box = await tab.canvasBox();
+  const png = await tab.page.screenshot({ clip: box, encoding: 'base64' });
+  return tab.page.evaluate(
+    async (data, board) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = new OffscreenCanvas(800, 600);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0, 800, 600);
+      const pixels = context.getImageData(0, 0, 800, 600).data;
+      const cells = [];
+      for (let row = 0; row < board.rows; ++row) {
+        for (let column = 0; column < board.columns; ++column) {
+          const left = board.x + board.cell * column;
+          const top = board.y + board.cell * row;
+          const sum = [0, 0, 0];
+          let middle = 0;
+          let white = 0;
+          let rim = 0;
+          for (let y = top; y < top + board.cell; ++y) {
+            for (let x = left; x < left + board.cell; ++x) {
+              const i = (y * 800 + x) * 4;
+              const ex = x - left;
+              const ey = y - top;
+              if (ex >= 12 && ex < 36 && ey >= 12 && ey < 36) {
+                for (let k = 0; k < 3; ++k) sum[k] += pixels[i + k];
+                ++middle;
+              } else if (ex <= 5 || ex >= 42 || ey <= 5 || ey >= 42) {
+                if (pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] > 200) ++white;
+                ++rim;
+              }
+            }
+          }
+          cells.push({ colour: sum.map((v) => v / middle), frosty: white / rim >= 0.05 });
+        }
+      }
+      return cells;
+    },
+    png,
+    BOARD,
+  );
+}
+
+const colourDistance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+
+// The kinds of gift on a fully shown board: colours shared by at least two cells.
+function giftPalette(cells) {
+  const kinds = [];
+  for (const { colour } of cells) {
+    const kind = kinds.find((k) => colourDistance(k.colour, colour) < 30);
+    if (kind) ++kind.count;
+    else kinds.push({ colour, count: 1 });
+  }
+  return kinds.filter((k) => k.count >= 2).map((k) => k.colour);
+}
+
+// The board as kinds (indexes into the palette), or null while anything covers or moves over it.
+function readBoard(cells, palette) {
+  const kinds = [];
+  for (const { colour } of cells) {
+    let best = -1;
+    let bestDistance = 45;
+    palette.forEach((known, index) => {
+      const distance = colourDistance(known, colour);
+      if (distance < bestDistance) [best, bestDistance] = [index, distance];
+    });
+    if (best < 0) return null;
+    kinds.push(best);
+  }
+  return kinds;
+}
+
+// The cells of the rows of three or more that a board holds through cell `at`.
+function rowsThrough(kinds, at) {
+  const { columns, rows } = BOARD;
+  const column = at % columns;
+  const row = Math.floor(at / columns);
+  const kind = kinds[at];
+  const found = [];
+  for (const [dx, dy] of [
+    [1, 0],
+    [0, 1],
+  ]) {
+    const line = [at];
+    for (const sign of [1, -1]) {
+      for (let step = 1; ; ++step) {
+        const x = column + sign * dx * step;
+        const y = row + sign * dy * step;
+        if (x < 0 || y < 0 || x >= columns || y >= rows || kinds[y * columns + x] !== kind) break;
+        line.push(y * columns + x);
+      }
+    }
+    if (line.length >= 3) found.push(...line);
+  }
+  return found;
+}
+
+// A swap of neighbours that makes a row, preferring one that makes it over a frosty tile.
+function chooseSwap(kinds, frosty) {
+  const { columns } = BOARD;
+  let fallback = null;
+  for (let a = 0; a < kinds.length; ++a) {
+    for (const b of [a + 1, a + columns]) {
+      if (b >= kinds.length || (b === a + 1 && b % columns === 0)) continue;
+      const swapped = kinds.slice();
+      [swapped[a], swapped[b]] = [swapped[b], swapped[a]];
+      const made = [...rowsThrough(swapped, a), ...rowsThrough(swapped, b)];
+      if (made.length === 0) continue;
+      if (made.some((cell) => frosty[cell])) return [a, b];
+      fallback ||= [a, b];
+    }
+  }
+  return fallback;
+}
+
+const cellCentre = (at) => [
+  BOARD.x + BOARD.cell * (at % BOARD.columns) + BOARD.cell / 2,
+  BOARD.y + BOARD.cell * Math.floor(at / BOARD.columns) + BOARD.cell / 2,
+];
+
+async function pagePoint(tab, [x, y]) {
+  const box = await tab.canvasBox();
+  return [box.x + (x * box.width) / 800, box.y + (y * box.height) / 600];
+}
+
+// A swap by the mouse (a click on each gift), or by touch: a tap on each, or a swipe.
+async function swap(tab, a, b, moveNumber) {
+  if (!tab.touch || moveNumber % 2 === 0) {
+    await tab.press(cellCentre(a));
+    await tab.press(cellCentre(b));
+    return tab.touch ? 'two taps' : 'two clicks';
+  }
+  const [x1, y1] = await pagePoint(tab, cellCentre(a));
+  const [x2, y2] = await pagePoint(tab, cellCentre(b));
+  await tab.page.touchscreen.touchStart(x1, y1);
+  for (let step = 1; step <= 5; ++step)
+    await tab.page.touchscreen.touchMove(x1 + ((x2 - x1) * step) / 5, y1 + ((y2 - y1) * step) / 5);
+  await tab.page.touchscreen.touchEnd();
+  return 'a swipe';
+}
+
+// The quest level reached in the player's record (its byte 16), or 0 before there is one.
+async function savedQuestLevel(tab) {
+  return tab.page.evaluate(() => {
+    const folder = '/player/data/profiles';
+    if (!Module.FS.analyzePath(folder).exists) return 0;
+    const record = Module.FS.readdir(folder).find((name) => name.endsWith('.sav'));
+    return record ? Module.FS.readFile(`${folder}/${record}`)[16] || 0 : 0;
+  });
+}
+
+// Waits until the board shows still: read the same twice running.
+async function settledBoard(tab, palette, what, timeoutMs = STEP_MS) {
+  let previous = null;
+  return waitFor(
+    `${tab.name}: ${what}`,
+    async () => {
+      const cells = await readCells(tab);
+      const kinds = readBoard(cells, palette);
+      const same = kinds && previous && kinds.every((kind, i) => kind === previous.kinds[i]);
+      previous = kinds ? { kinds, cells } : null;
+      return same ? previous : null;
+    },
+    timeoutMs,
+    300,
+  );
+}
+
 async function questLevel(tab, menu) {
   const map = await pressForScreen(tab, AT.quest, 'the quest map', menu);
   await tab.shot('quest-map');
-  await pressForScreen(tab, AT.questStart, 'the first quest level', map);
-  await tab.shot('quest-level');
+  const levelStart = await pressForScreen(tab, AT.questStart, 'the first quest level', map);
+  const palette = giftPalette(await readCells(tab));
+  if (palette.length < 4) fail(`${tab.name}: the first quest level shows ${palette.length} kinds of gift`);
+  const levelBefore = await savedQuestLevel(tab);
+  // The level's tip (OK) and the bubble that points at a first swap (a press goes on).
+  const tip = await pressForScreen(tab, SKY, "the first quest level's tip", levelStart);
+  await tab.shot('quest-tip');
+  await pressForScreen(tab, AT.tipOk, 'the tip closed', tip);
+
+  const until = Date.now() + Number(process.env.GIFTFALL_LEVEL_MS || 300000);
+  const used = new Set();
+  let moves = 0;
+  let idle = 0;
+  while ((await savedQuestLevel(tab)) <= levelBefore) {
+    if (Date.now() > until) fail(`${tab.name}: the first quest level not won in ${moves} moves`);
+    let board;
+    try {
+      board = await settledBoard(tab, palette, 'the board shown still', 4000);
+    } catch (error) {
+      if (!(error instanceof Failure)) throw error;
+      await tab.press(SKY); // a bubble or a hint over the board
+      continue;
+    }
+    const choice = chooseSwap(
+      board.kinds,
+      board.cells.map((cell) => cell.frosty),
+    );
+    if (!choice) fail(`${tab.name}: no swap found on the board ${board.kinds}`);
+    const how = await swap(tab, choice[0], choice[1], moves);
+    used.add(how);
+    ++moves;
+    if (moves === 2) await tab.shot('quest-level');
+    // The swap was taken when the board changes; three in a row not taken is a fault.
+    const taken = await waitFor(
+      `${tab.name}: the board after ${how}`,
+      async () => {
+        const kinds = readBoard(await readCells(tab), palette);
+        return !kinds || kinds.some((kind, i) => kind !== board.kinds[i]) ? true : null;
+      },
+      3000,
+      200,
+    ).catch((error) => (error instanceof Failure ? false : Promise.reject(error)));
+    idle = taken ? 0 : idle + 1;
+    if (idle >= 3) fail(`${tab.name}: three swaps in a row by ${how} changed nothing on the board`);
+  }
+  await tab.shot('quest-level-won');
+  console.log(`  ${tab.name}: the first quest level won in ${moves} moves (${[...used].join(', ')})`);
   tab.checkNoErrors('in the quest');
+}
+
+// A puzzle, for the screenshots: back on the main menu through a reload (which keeps the quest).
+async function puzzle(tab, menu) {
+  await tab.page.reload({ waitUntil: 'domcontentloaded' });
+  const start = await waitForStartScreen(tab);
+  await toMainMenu(tab, start.frame, menu);
+  const opened = await pressForScreen(tab, AT.puzzle, 'a puzzle', menu);
+  await tab.shot('puzzle');
+  // Past an intro or a tip, if the puzzle shows one.
+  await tab.press(SKY);
+  await waitForScreen(tab, 'the puzzle after a press', opened, 5000).catch((error) =>
+    error instanceof Failure ? null : Promise.reject(error),
+  );
+  await tab.shot('puzzle-board');
+  tab.checkNoErrors('in a puzzle');
 }
 
 async function scriptRun(browser, origin) {
@@ -433,6 +681,7 @@ async function walk(browser, origin, name, device) {
     await revisit(tab, 'Anna', first.menu);
     if (!tab.touch) await exportAndImport(tab, first.menu);
     await questLevel(tab, first.menu);
+    await puzzle(tab, first.menu);
     return first.measured;
   } catch (error) {
     try {
