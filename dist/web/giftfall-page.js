@@ -255,7 +255,8 @@ function scriptRequest() {
   if (url.origin !== location.origin) throw new Error('the script must come from this site');
   const seed = params.get('seed');
   if (seed !== null && !/^[0-9]{1,10}$/.test(seed)) throw new Error('the seed must be a whole number');
-  return { url: url.href, seed };
+  // headless=1: the game's virtual clock and no picture, as the desktop's headless runs.
+  return { url: url.href, seed, headless: params.get('headless') === '1' };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,7 +385,7 @@ async function start() {
       scriptText = await (await fetchChecked(request.url)).text();
       Module.arguments = ['--script', SCRIPT_PATH];
       if (request.seed !== null) Module.arguments.push('--seed', request.seed);
-      Module.arguments.push('--window');
+      if (!request.headless) Module.arguments.push('--window');
     }
     contentBytes = await fetchContent();
     showStarting();

@@ -197,7 +197,7 @@ class Tab {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pictures: a start screen is many colours, not one; a new screen changes much of the frame.
+// Pictures: a start screen is many colours, not one flat colour.
 
 function colourStats(pixels) {
   const counts = new Map();
@@ -212,10 +212,6 @@ function colourStats(pixels) {
   return { distinct: counts.size, largestShare: largest / total, litShare: lit / total };
 }
 
-function looksLikeAScreen(stats) {
-  return stats.distinct >= 200 && stats.largestShare < 0.5 && stats.litShare > 0.2;
-}
-
 // The share of pixels that differ clearly between two frames.
 function changed(a, b) {
   let differing = 0;
@@ -226,39 +222,90 @@ function changed(a, b) {
   return differing / (a.length / 4);
 }
 
-// Snow and confetti move a few pixels; a new screen or a pop-up changes a large part.
-const NEW_SCREEN = 0.12;
+function looksLikeAScreen(stats) {
+  return stats.distinct >= 200 && stats.largestShare < 0.5 && stats.litShare > 0.2;
+}
 
-async function waitForScreen(tab, what, since, timeoutMs = STEP_MS) {
-  return waitFor(
-    `${tab.name}: ${what}`,
-    async () => {
-      const frame = await tab.frame();
-      return changed(frame, since) >= NEW_SCREEN ? frame : null;
+// Screens told by the game's own pictures at fixed places (rectangles on the 800 x 600 screen):
+// the share of clearly red pixels (the buttons) and of dark ones (the name box).
+const REGIONS = {
+  letsPlay: [300, 492, 200, 24],
+  nameBox: [262, 248, 276, 24],
+  nameOk: [350, 362, 100, 20],
+  questButton: [140, 238, 220, 24],
+  mapMenu: [150, 534, 220, 22],
+  mapContinue: [430, 534, 220, 22],
+  tipOk: [350, 422, 100, 20],
+};
+
+const SCREENS = {
+  'the start screen with its "Let\'s play" button': (p) => p.letsPlay.red >= 0.35,
+  'the name entry': (p) => p.nameBox.dark >= 0.9 && p.nameOk.red >= 0.4,
+  'the main menu (no name entry over it)': (p) => p.questButton.red >= 0.5 && p.nameBox.dark < 0.5,
+  'the quest map': (p) => p.mapMenu.red >= 0.4 && p.mapContinue.red >= 0.4,
+  "the level's tip": (p) => p.tipOk.red >= 0.4,
+};
+const [START, NAME_ENTRY, MAIN_MENU, QUEST_MAP, TIP] = Object.keys(SCREENS);
+
+// The canvas as shown, brought back to 800 x 600, measured in the regions.
+async function probe(tab) {
+  const box = await tab.canvasBox();
+  const png = await tab.page.screenshot({ clip: box, encoding: 'base64' });
+  return tab.page.evaluate(
+    async (data, regions) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = new OffscreenCanvas(800, 600);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0, 800, 600);
+      const pixels = context.getImageData(0, 0, 800, 600).data;
+      const result = {};
+      for (const [name, [left, top, width, height]] of Object.entries(regions)) {
+        let red = 0;
+        let dark = 0;
+        for (let y = top; y < top + height; ++y) {
+          for (let x = left; x < left + width; ++x) {
+            const i = (y * 800 + x) * 4;
+            if (pixels[i] > 140 && pixels[i + 1] < 100 && pixels[i + 2] < 100) ++red;
+            if (pixels[i] < 60 && pixels[i + 1] < 60 && pixels[i + 2] < 90) ++dark;
+          }
+        }
+        result[name] = { red: red / (width * height), dark: dark / (width * height) };
+      }
+      return result;
     },
-    timeoutMs,
-    400,
+    png,
+    REGIONS,
   );
 }
 
-// Press a point until the screen changes (a menu that is still sliding in may miss the first).
-async function pressForScreen(tab, point, what, since) {
+const shows = async (tab, screen) => SCREENS[screen](await probe(tab));
+
+async function waitForScreen(tab, screen, timeoutMs = STEP_MS) {
+  await waitFor(`${tab.name}: ${screen}`, () => shows(tab, screen), timeoutMs, 300);
+}
+
+// Press a point until `condition` holds (a menu still sliding in may miss the first press).
+async function pressUntil(tab, point, what, condition) {
   const until = Date.now() + STEP_MS;
   for (;;) {
     await tab.press(point);
     try {
-      return await waitForScreen(tab, what, since, 3000);
+      return await waitFor(`${tab.name}: ${what}`, condition, 3000, 300);
     } catch (error) {
       if (!(error instanceof Failure)) throw error;
-      if (Date.now() > until) fail(`${tab.name}: ${what}: no new screen within ${STEP_MS / 1000} s of pressing ${point}`);
+      if (Date.now() > until) fail(`${tab.name}: ${what}: not shown within ${STEP_MS / 1000} s of pressing ${point}`);
     }
   }
 }
 
+const pressFor = (tab, point, screen) => pressUntil(tab, point, screen, () => shows(tab, screen));
+
+// The first picture that is not black (or one flat colour), then the start screen, ready.
 async function waitForStartScreen(tab) {
-  const started = Date.now();
   const frame = await waitFor(
-    `${tab.name}: the start screen (a canvas of many colours)`,
+    `${tab.name}: a first picture on the canvas (many colours, not black)`,
     async () => {
       tab.checkNoErrors('while loading');
       const hidden = await tab.page.$eval('#loading', (e) => e.classList.contains('done'));
@@ -267,9 +314,11 @@ async function waitForStartScreen(tab) {
       return looksLikeAScreen(colourStats(pixels)) ? pixels : null;
     },
     STARTUP_MS,
-    300,
+    200,
   );
-  return { frame, ms: Date.now() - started };
+  const pictureAt = Date.now();
+  await waitForScreen(tab, START, STARTUP_MS);
+  return { frame, pictureAt, readyAt: Date.now() };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,43 +335,41 @@ async function firstVisit(tab, origin, player) {
   const start = await waitForStartScreen(tab);
   const stats = colourStats(start.frame);
   await tab.shot('start-screen');
-  const measured = { transferred: tab.transferred, startMs: Date.now() - loadStart, distinct: stats.distinct };
+  const measured = {
+    transferred: tab.transferred,
+    pictureMs: start.pictureAt - loadStart,
+    readyMs: start.readyAt - loadStart,
+    distinct: stats.distinct,
+  };
 
   // The first start asks for a name over the main menu.
-  const entry = await pressForScreen(tab, AT.letsPlay, 'the name entry after "Let\'s play"', start.frame);
-  if (await tab.fsHas('/player/profiles.ini')) fail(`${tab.name}: a player existed before one was named`);
+  await pressFor(tab, AT.letsPlay, NAME_ENTRY);
+  const listed = async () =>
+    (await tab.fsHas('/player/profiles.ini')) && (await tab.readText('/player/profiles.ini')).includes(player);
+  if (await listed()) fail(`${tab.name}: ${player} was a player before the name was typed`);
   await tab.shot('name-entry');
   await tab.page.keyboard.type(player, { delay: 60 });
   await tab.page.keyboard.press('Enter');
-  await waitFor(`${tab.name}: the player's list saved in /player`, () => tab.fsHas('/player/profiles.ini'), STEP_MS);
-  const list = await tab.readText('/player/profiles.ini');
-  if (!list.includes(player)) fail(`${tab.name}: profiles.ini does not name ${player}:\n${list}`);
-  const menu = await waitForScreen(tab, 'the main menu once the name is given', entry);
+  await waitFor(`${tab.name}: ${player} saved in /player/profiles.ini`, listed, STEP_MS);
+  await waitForScreen(tab, MAIN_MENU);
   await tab.page.evaluate(() => window.giftfallSavesStored());
   await tab.shot('main-menu');
   tab.checkNoErrors('on the first visit');
-  return { measured, menu };
+  return measured;
 }
 
-// From the start screen to the main menu of a known player: no name entry on the way, so the
-// frame comes close to the menu seen before.
-async function toMainMenu(tab, startFrame, menuBefore) {
-  await pressForScreen(tab, AT.letsPlay, 'the main menu after a reload', startFrame);
-  await waitFor(
-    `${tab.name}: the main menu without the name entry after a reload`,
-    async () => changed(await tab.frame(), menuBefore) < NEW_SCREEN,
-    STEP_MS,
-    400,
-  );
+// From the start screen to the main menu of a known player: no name entry on the way.
+async function toMainMenu(tab) {
+  await pressFor(tab, AT.letsPlay, MAIN_MENU);
 }
 
-async function revisit(tab, player, menuBefore) {
+async function revisit(tab, player) {
   await tab.page.reload({ waitUntil: 'domcontentloaded' });
-  const start = await waitForStartScreen(tab);
+  await waitForStartScreen(tab);
   if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: after a reload the saved player is gone`);
   const list = await tab.readText('/player/profiles.ini');
   if (!list.includes(player)) fail(`${tab.name}: after a reload profiles.ini does not name ${player}`);
-  await toMainMenu(tab, start.frame, menuBefore);
+  await toMainMenu(tab);
   await tab.shot('main-menu-after-reload');
   tab.checkNoErrors('after the reload');
 }
@@ -334,7 +381,7 @@ function python(code, ...args) {
 
 // Export gives a zip of every file under /player; importing one with a deflated entry writes it
 // and reloads; a zip with a name outside the folder is refused and nothing is written.
-async function exportAndImport(tab, menuBefore) {
+async function exportAndImport(tab) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'giftfall-web-'));
   try {
     const browserCdp = await tab.page.browser().target().createCDPSession();
@@ -390,13 +437,13 @@ async function exportAndImport(tab, menuBefore) {
       tab.page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: STEP_MS }),
       chooser.accept([good]),
     ]);
-    const start = await waitForStartScreen(tab);
+    await waitForStartScreen(tab);
     const note = (await tab.fsHas('/player/imported/note.txt')) && (await tab.readText('/player/imported/note.txt'));
     if (note !== 'kept '.repeat(50)) fail(`${tab.name}: the imported file reads back as ${JSON.stringify(note)}`);
     if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: importing lost the player's list`);
     await tab.page.evaluate(() => document.getElementById('message').hidden = true);
     tab.checkNoErrors('exporting and importing saves');
-    await toMainMenu(tab, start.frame, menuBefore);
+    await toMainMenu(tab);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
@@ -456,20 +503,21 @@ async function readCells(tab) {
 
 const colourDistance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
 
-// The kinds of gift on a fully shown board: colours shared by at least two cells.
-function giftPalette(cells) {
-  const kinds = [];
-  for (const { colour } of cells) {
-    const kind = kinds.find((k) => colourDistance(k.colour, colour) < 30);
-    if (kind) ++kind.count;
-    else kinds.push({ colour, count: 1 });
-  }
-  return kinds.filter((k) => k.count >= 2).map((k) => k.colour);
-}
+// The first level's five gifts, as the mean colour of a cell's middle: star, box, striped
+// parcel, drum, heart.
+const GIFTS = [
+  [175, 136, 64],
+  [187, 77, 52],
+  [101, 134, 197],
+  [131, 170, 82],
+  [171, 92, 192],
+];
 
-// The board as kinds (indexes into the palette), or null while anything covers or moves over it.
+// The board as kinds (indexes into the palette, -1 for a cell under the game's pointer), or
+// null while anything covers or moves over it.
 function readBoard(cells, palette) {
   const kinds = [];
+  let unknown = 0;
   for (const { colour } of cells) {
     let best = -1;
     let bestDistance = 45;
@@ -477,7 +525,7 @@ function readBoard(cells, palette) {
       const distance = colourDistance(known, colour);
       if (distance < bestDistance) [best, bestDistance] = [index, distance];
     });
-    if (best < 0) return null;
+    if (best < 0 && ++unknown > 2) return null;
     kinds.push(best);
   }
   return kinds;
@@ -490,6 +538,7 @@ function rowsThrough(kinds, at) {
   const row = Math.floor(at / columns);
   const kind = kinds[at];
   const found = [];
+  if (kind < 0) return found;
   for (const [dx, dy] of [
     [1, 0],
     [0, 1],
@@ -514,7 +563,7 @@ function chooseSwap(kinds, frosty) {
   let fallback = null;
   for (let a = 0; a < kinds.length; ++a) {
     for (const b of [a + 1, a + columns]) {
-      if (b >= kinds.length || (b === a + 1 && b % columns === 0)) continue;
+      if (b >= kinds.length || (b === a + 1 && b % columns === 0) || kinds[a] < 0 || kinds[b] < 0) continue;
       const swapped = kinds.slice();
       [swapped[a], swapped[b]] = [swapped[b], swapped[a]];
       const made = [...rowsThrough(swapped, a), ...rowsThrough(swapped, b)];
@@ -541,6 +590,8 @@ async function swap(tab, a, b, moveNumber) {
   if (!tab.touch || moveNumber % 2 === 0) {
     await tab.press(cellCentre(a));
     await tab.press(cellCentre(b));
+    // The game draws its pointer where the mouse is: off the board, so that every gift shows.
+    if (!tab.touch) await tab.page.mouse.move(...(await pagePoint(tab, SKY)));
     return tab.touch ? 'two taps' : 'two clicks';
   }
   const [x1, y1] = await pagePoint(tab, cellCentre(a));
@@ -579,17 +630,17 @@ async function settledBoard(tab, palette, what, timeoutMs = STEP_MS) {
   );
 }
 
-async function questLevel(tab, menu) {
-  const map = await pressForScreen(tab, AT.quest, 'the quest map', menu);
+async function questLevel(tab) {
+  const palette = GIFTS;
+  const boardShown = async () => readBoard(await readCells(tab), palette) !== null;
+  await pressFor(tab, AT.quest, QUEST_MAP);
   await tab.shot('quest-map');
-  const levelStart = await pressForScreen(tab, AT.questStart, 'the first quest level', map);
-  const palette = giftPalette(await readCells(tab));
-  if (palette.length < 4) fail(`${tab.name}: the first quest level shows ${palette.length} kinds of gift`);
+  await pressUntil(tab, AT.questStart, 'the first quest level (its board)', boardShown);
   const levelBefore = await savedQuestLevel(tab);
-  // The level's tip (OK) and the bubble that points at a first swap (a press goes on).
-  const tip = await pressForScreen(tab, SKY, "the first quest level's tip", levelStart);
+  // The level's tip (OK), then a bubble that points at a first swap (the play below goes past it).
+  await pressFor(tab, SKY, TIP);
   await tab.shot('quest-tip');
-  await pressForScreen(tab, AT.tipOk, 'the tip closed', tip);
+  await pressUntil(tab, AT.tipOk, 'the tip closed', async () => !(await shows(tab, TIP)));
 
   const until = Date.now() + Number(process.env.GIFTFALL_LEVEL_MS || 300000);
   const used = new Set();
@@ -633,29 +684,55 @@ async function questLevel(tab, menu) {
 }
 
 // A puzzle, for the screenshots: back on the main menu through a reload (which keeps the quest).
-async function puzzle(tab, menu) {
+async function puzzle(tab) {
   await tab.page.reload({ waitUntil: 'domcontentloaded' });
-  const start = await waitForStartScreen(tab);
-  await toMainMenu(tab, start.frame, menu);
-  const opened = await pressForScreen(tab, AT.puzzle, 'a puzzle', menu);
+  await waitForStartScreen(tab);
+  await toMainMenu(tab);
+  await pressUntil(tab, AT.puzzle, 'a puzzle', async () => !(await shows(tab, MAIN_MENU)));
+  const opened = await tab.frame();
   await tab.shot('puzzle');
   // Past an intro or a tip, if the puzzle shows one.
   await tab.press(SKY);
-  await waitForScreen(tab, 'the puzzle after a press', opened, 5000).catch((error) =>
-    error instanceof Failure ? null : Promise.reject(error),
-  );
+  await waitFor(`${tab.name}: the puzzle after a press`, async () => changed(await tab.frame(), opened) > 0.1, 5000)
+    .catch((error) => (error instanceof Failure ? null : Promise.reject(error)));
   await tab.shot('puzzle-board');
   tab.checkNoErrors('in a puzzle');
 }
 
-async function scriptRun(browser, origin) {
-  const tab = await Tab.open(browser, 'script', DESKTOP);
+// The quest's level and score in a player's record (bytes 16 and 17-19, big-endian).
+function questOutcome(record) {
+  if (record.length < 46) fail(`script run: the player's record is ${record.length} bytes`);
+  return { level: record[16], score: (record[17] << 16) | (record[18] << 8) | record[19] };
+}
+
+// The same script and seed in the desktop game, headless (GIFTFALL_NATIVE names the program;
+// GIFTFALL_NATIVE_DATA its content root when it is not beside it).
+function nativeScriptRun() {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'giftfall-native-'));
   try {
-    await tab.page.goto(`${origin}/index.html?script=/__test__/script_run.txt&seed=7`, {
-      waitUntil: 'domcontentloaded',
+    const env = { ...process.env, GIFTFALL_HOME: home };
+    if (process.env.GIFTFALL_NATIVE_DATA) env.GIFTFALL_DATA = process.env.GIFTFALL_NATIVE_DATA;
+    execFileSync(process.env.GIFTFALL_NATIVE, ['--script', TEST_FILES['/__test__/script_run.txt'], '--seed', '7'], {
+      env,
+      stdio: ['ignore', 'ignore', 'inherit'],
+      timeout: SCRIPT_RUN_MS,
     });
+    return Array.from(fs.readFileSync(path.join(home, 'data/profiles/Web.sav')));
+  } finally {
+    fs.rmSync(home, { recursive: true, force: true });
+  }
+}
+
+// The script run through the page: in the canvas on the real clock (windowed), or on the
+// game's virtual clock without a picture (headless), which must end as the desktop game does.
+async function scriptRun(browser, origin, headless) {
+  const name = headless ? 'script-headless' : 'script-windowed';
+  const tab = await Tab.open(browser, name, DESKTOP);
+  try {
+    const query = `script=/__test__/script_run.txt&seed=7${headless ? '&headless=1' : ''}`;
+    await tab.page.goto(`${origin}/index.html?${query}`, { waitUntil: 'domcontentloaded' });
     const code = await waitFor(
-      'script run: window.giftfallExit set',
+      `${name}: window.giftfallExit set`,
       async () => {
         tab.checkNoErrors('during the script run');
         return tab.page.evaluate(() => (window.giftfallExit === undefined ? null : { code: window.giftfallExit }));
@@ -663,12 +740,22 @@ async function scriptRun(browser, origin) {
       SCRIPT_RUN_MS,
       500,
     );
-    await tab.shot('script-end');
     if (code.code !== 0) {
       const log = await tab.page.evaluate(() => window.giftfallLog.join('\n'));
-      fail(`script run: exit code ${code.code}; the game printed:\n${log}`);
+      fail(`${name}: exit code ${code.code}; the game printed:\n${log}`);
     }
     tab.checkNoErrors('after the script run');
+    const record = await tab.page.evaluate(() => Array.from(Module.FS.readFile('/player/data/profiles/Web.sav')));
+    const quest = questOutcome(record);
+    console.log(`  ${name}: exit code 0, the quest at level ${quest.level} with ${quest.score} points`);
+    if (headless && process.env.GIFTFALL_NATIVE) {
+      const desktop = questOutcome(nativeScriptRun());
+      if (desktop.level !== quest.level || desktop.score !== quest.score)
+        fail(`script run: the page ended at level ${quest.level} with ${quest.score} points, ` +
+          `the desktop game at level ${desktop.level} with ${desktop.score}`);
+      console.log(`  ${name}: the same outcome as the desktop game`);
+    }
+    return quest;
   } finally {
     await tab.context.close();
   }
@@ -678,11 +765,11 @@ async function walk(browser, origin, name, device) {
   const tab = await Tab.open(browser, name, device);
   try {
     const first = await firstVisit(tab, origin, 'Anna');
-    await revisit(tab, 'Anna', first.menu);
-    if (!tab.touch) await exportAndImport(tab, first.menu);
-    await questLevel(tab, first.menu);
-    await puzzle(tab, first.menu);
-    return first.measured;
+    await revisit(tab, 'Anna');
+    if (!tab.touch) await exportAndImport(tab);
+    await questLevel(tab);
+    await puzzle(tab);
+    return first;
   } catch (error) {
     try {
       const file = await tab.shot('FAILED');
@@ -711,24 +798,32 @@ async function main() {
   });
   const results = [];
   try {
+    // GIFTFALL_WEB_WALKS=none runs only the script run (while working on it).
+    const walks = (process.env.GIFTFALL_WEB_WALKS || 'desktop,phone').split(',');
     for (const [name, device] of [
       ['desktop', DESKTOP],
       ['phone', PHONE],
-    ]) {
+    ].filter(([name]) => walks.includes(name))) {
       console.log(`browser test: ${name} ${device.width} x ${device.height}...`);
       results.push([name, await walk(browser, origin, name, device)]);
     }
-    console.log('browser test: script run...');
-    await scriptRun(browser, origin);
+    console.log('browser test: script runs...');
+    await scriptRun(browser, origin, false);
+    await scriptRun(browser, origin, true);
   } finally {
     await browser.close();
     server.close();
   }
-  console.log('\nviewport  | transferred to the start screen | time to the start screen | colours');
+  const row = (...cells) => console.log(cells.map((cell, i) => String(cell).padEnd(i ? 14 : 9)).join('| '));
+  console.log('');
+  row('viewport', 'transferred', 'first picture', 'start screen', 'colours');
   for (const [name, m] of results)
-    console.log(
-      `${name.padEnd(9)} | ${(m.transferred / 1048576).toFixed(2).padStart(8)} MB` +
-        `${''.padEnd(22)}| ${(m.startMs / 1000).toFixed(1).padStart(6)} s${''.padEnd(16)}| ${m.distinct}`,
+    row(
+      name,
+      `${(m.transferred / 1048576).toFixed(2)} MB`,
+      `${(m.pictureMs / 1000).toFixed(1)} s`,
+      `${(m.readyMs / 1000).toFixed(1)} s`,
+      m.distinct,
     );
   console.log(`\nbrowser test passed; screenshots in ${shots}`);
 }
