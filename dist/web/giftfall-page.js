@@ -295,6 +295,7 @@ function ended(code) {
   window.giftfallExit = code;
   if (scriptText !== null) addMessage(`The script run ended with exit code ${code}.`);
   else if (code !== 0) showMessage(`The game stopped (exit code ${code}). Reload the page to play again.`);
+  else showMessage('Giftfall has ended. Reload the page to play again.', 'info');
 }
 
 var Module = {

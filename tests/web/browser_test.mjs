@@ -332,7 +332,18 @@ async function firstVisit(tab, origin, player) {
   await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
   const title = await tab.page.title();
   if (title !== 'Giftfall') fail(`${tab.name}: the page's title is "${title}"`);
+  const bar = await tab.page.$eval('#loading', (e) => getComputedStyle(e).display !== 'none');
+  if (!bar) fail(`${tab.name}: no loading bar while the game loads`);
   const start = await waitForStartScreen(tab);
+  // Browsers hold sound back until a gesture (headless Chromium does not, so the test holds it
+  // back itself); the first press must let it play.
+  const audioState = () => tab.page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
+  const held = await tab.page.evaluate(async () => {
+    const context = Module.SDL2?.audioContext;
+    if (context) await context.suspend();
+    return context?.state || 'no audio context';
+  });
+  if (held !== 'suspended') fail(`${tab.name}: the game's sound could not be held back: ${held}`);
   const stats = colourStats(start.frame);
   await tab.shot('start-screen');
   const measured = {
@@ -344,6 +355,7 @@ async function firstVisit(tab, origin, player) {
 
   // The first start asks for a name over the main menu.
   await pressFor(tab, AT.letsPlay, NAME_ENTRY);
+  await waitFor(`${tab.name}: the game's sound running after the first press`, async () => (await audioState()) === 'running', STEP_MS);
   const listed = async () =>
     (await tab.fsHas('/player/profiles.ini')) && (await tab.readText('/player/profiles.ini')).includes(player);
   if (await listed()) fail(`${tab.name}: ${player} was a player before the name was typed`);
