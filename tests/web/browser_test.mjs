@@ -19,15 +19,6 @@ const STARTUP_MS = Number(process.env.GIFTFALL_STARTUP_MS || 180000);
 const STEP_MS = 30000;
 const SCRIPT_RUN_MS = Number(process.env.GIFTFALL_SCRIPT_MS || 300000);
 
-// Points on the game's 800 x 600 screen.
-const AT = {
-  letsPlay: [400, 505],
-  quest: [250, 250],
-  puzzle: [250, 445],
-  questStart: [155, 190],
-  tipOk: [400, 432],
-};
-
 const MIME = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -212,95 +203,66 @@ function colourStats(pixels) {
   return { distinct: counts.size, largestShare: largest / total, litShare: lit / total };
 }
 
-// The share of pixels that differ clearly between two frames.
-function changed(a, b) {
-  let differing = 0;
-  for (let i = 0; i < a.length; i += 4) {
-    const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
-    if (d > 60) ++differing;
-  }
-  return differing / (a.length / 4);
-}
-
 function looksLikeAScreen(stats) {
   return stats.distinct >= 200 && stats.largestShare < 0.5 && stats.litShare > 0.2;
 }
 
-// Screens told by the game's own pictures at fixed places (rectangles on the 800 x 600 screen):
-// the share of clearly red pixels (the buttons) and of dark ones (the name box).
-const REGIONS = {
-  letsPlay: [300, 492, 200, 24],
-  nameBox: [262, 248, 276, 24],
-  nameOk: [350, 362, 100, 20],
-  questButton: [140, 238, 220, 24],
-  mapMenu: [150, 534, 220, 22],
-  mapContinue: [430, 534, 220, 22],
-  tipOk: [350, 422, 100, 20],
-};
-
-const SCREENS = {
-  'the start screen with its "Let\'s play" button': (p) => p.letsPlay.red >= 0.35,
-  'the name entry': (p) => p.nameBox.dark >= 0.9 && p.nameOk.red >= 0.4,
-  'the main menu (no name entry over it)': (p) => p.questButton.red >= 0.5 && p.nameBox.dark < 0.5,
-  'the quest map': (p) => p.mapMenu.red >= 0.4 && p.mapContinue.red >= 0.4,
-  "the level's tip": (p) => p.tipOk.red >= 0.4,
-};
-const [START, NAME_ENTRY, MAIN_MENU, QUEST_MAP, TIP] = Object.keys(SCREENS);
-
-// The canvas as shown, brought back to 800 x 600, measured in the regions.
-async function probe(tab) {
-  const box = await tab.canvasBox();
-  const png = await tab.page.screenshot({ clip: box, encoding: 'base64' });
-  return tab.page.evaluate(
-    async (data, regions) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const canvas = new OffscreenCanvas(800, 600);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0, 800, 600);
-      const pixels = context.getImageData(0, 0, 800, 600).data;
-      const result = {};
-      for (const [name, [left, top, width, height]] of Object.entries(regions)) {
-        let red = 0;
-        let dark = 0;
-        for (let y = top; y < top + height; ++y) {
-          for (let x = left; x < left + width; ++x) {
-            const i = (y * 800 + x) * 4;
-            if (pixels[i] > 140 && pixels[i + 1] < 100 && pixels[i + 2] < 100) ++red;
-            if (pixels[i] < 60 && pixels[i + 1] < 60 && pixels[i + 2] < 90) ++dark;
-          }
-        }
-        result[name] = { red: red / (width * height), dark: dark / (width * height) };
-      }
-      return result;
-    },
-    png,
-    REGIONS,
+// What the game answers a page, as its scripted runs ask it: the screen shown, where a shown
+// widget's centre is, and the points the computer player would click next (800 x 600 picture).
+function gameScreen(tab) {
+  return tab.page.evaluate(() =>
+    typeof Module === 'object' && Module.calledRun ? Module.ccall('giftfall_current_screen', 'string', [], []) : '',
   );
 }
 
-const shows = async (tab, screen) => SCREENS[screen](await probe(tab));
+function widgetCentre(tab, name) {
+  return tab.page.evaluate(
+    (widget) =>
+      Module.ccall('giftfall_widget_centre', 'number', ['string'], [widget])
+        ? [Module._giftfall_computer_click(0), Module._giftfall_computer_click(1)]
+        : null,
+    name,
+  );
+}
+
+function computerClicks(tab) {
+  return tab.page.evaluate(() => {
+    const points = [];
+    const count = Module._giftfall_computer_clicks();
+    for (let i = 0; i < count; ++i)
+      points.push([Module._giftfall_computer_click(2 * i), Module._giftfall_computer_click(2 * i + 1)]);
+    return points;
+  });
+}
 
 async function waitForScreen(tab, screen, timeoutMs = STEP_MS) {
-  await waitFor(`${tab.name}: ${screen}`, () => shows(tab, screen), timeoutMs, 300);
+  let shown = '';
+  await waitFor(
+    `${tab.name}: the screen "${screen}"`,
+    async () => {
+      shown = await gameScreen(tab);
+      return shown === screen;
+    },
+    timeoutMs,
+    200,
+  ).catch((error) => {
+    if (error instanceof Failure) error.message += ` (the game shows "${shown}")`;
+    throw error;
+  });
 }
 
-// Press a point until `condition` holds (a menu still sliding in may miss the first press).
-async function pressUntil(tab, point, what, condition) {
+// Presses a widget once it is shown, again if need be (a screen still sliding in may let the
+// first press pass), until the game shows `screen`.
+async function pressWidget(tab, widget, screen) {
   const until = Date.now() + STEP_MS;
   for (;;) {
-    await tab.press(point);
-    try {
-      return await waitFor(`${tab.name}: ${what}`, condition, 3000, 300);
-    } catch (error) {
-      if (!(error instanceof Failure)) throw error;
-      if (Date.now() > until) fail(`${tab.name}: ${what}: not shown within ${STEP_MS / 1000} s of pressing ${point}`);
-    }
+    const centre = await widgetCentre(tab, widget);
+    if (centre) await tab.press(centre);
+    if (await waitFor('', async () => (await gameScreen(tab)) === screen, 2000, 200).catch(() => false)) return;
+    if (Date.now() > until)
+      fail(`${tab.name}: "${widget}" pressed for ${STEP_MS / 1000} s, the game shows "${await gameScreen(tab)}", not "${screen}"`);
   }
 }
-
-const pressFor = (tab, point, screen) => pressUntil(tab, point, screen, () => shows(tab, screen));
 
 // The first picture that is not black (or one flat colour), then the start screen, ready.
 async function waitForStartScreen(tab) {
@@ -317,7 +279,8 @@ async function waitForStartScreen(tab) {
     200,
   );
   const pictureAt = Date.now();
-  await waitForScreen(tab, START, STARTUP_MS);
+  // The start screen is ready when its "Let's play" shows.
+  await waitFor(`${tab.name}: the start screen's "start"`, async () => Boolean(await widgetCentre(tab, 'start')), STARTUP_MS, 200);
   return { frame, pictureAt, readyAt: Date.now() };
 }
 
@@ -354,7 +317,7 @@ async function firstVisit(tab, origin, player) {
   };
 
   // The first start asks for a name over the main menu.
-  await pressFor(tab, AT.letsPlay, NAME_ENTRY);
+  await pressWidget(tab, 'start', 'editname');
   await waitFor(`${tab.name}: the game's sound running after the first press`, async () => (await audioState()) === 'running', STEP_MS);
   const listed = async () =>
     (await tab.fsHas('/player/profiles.ini')) && (await tab.readText('/player/profiles.ini')).includes(player);
@@ -363,7 +326,7 @@ async function firstVisit(tab, origin, player) {
   await tab.page.keyboard.type(player, { delay: 60 });
   await tab.page.keyboard.press('Enter');
   await waitFor(`${tab.name}: ${player} saved in /player/profiles.ini`, listed, STEP_MS);
-  await waitForScreen(tab, MAIN_MENU);
+  await waitForScreen(tab, 'mainmenu');
   await tab.page.evaluate(() => window.giftfallSavesStored());
   await tab.shot('main-menu');
   tab.checkNoErrors('on the first visit');
@@ -372,7 +335,7 @@ async function firstVisit(tab, origin, player) {
 
 // From the start screen to the main menu of a known player: no name entry on the way.
 async function toMainMenu(tab) {
-  await pressFor(tab, AT.letsPlay, MAIN_MENU);
+  await pressWidget(tab, 'start', 'mainmenu');
 }
 
 async function revisit(tab, player) {
@@ -461,158 +424,25 @@ async function exportAndImport(tab) {
   }
 }
 
-// The first quest level's board: 6 x 6 cells of 48 pixels from (298, 156); its four frosty tiles
-// in the middle are cleared by rows made on them, and then the level is won.
-const BOARD = { x: 298, y: 156, columns: 6, rows: 6, cell: 48 };
-// A point on the level's sky: pressing there closes a tip bubble and touches no gift.
-const SKY = [400, 90];
-
-// Each cell as the mean colour of its middle and how much of its rim is white (a frosty tile).
-async function readCells(tab) {
-  const box = await tab.canvasBox();
-  const png = await tab.page.screenshot({ clip: box, encoding: 'base64' });
-  return tab.page.evaluate(
-    async (data, board) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const canvas = new OffscreenCanvas(800, 600);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0, 800, 600);
-      const pixels = context.getImageData(0, 0, 800, 600).data;
-      const cells = [];
-      for (let row = 0; row < board.rows; ++row) {
-        for (let column = 0; column < board.columns; ++column) {
-          const left = board.x + board.cell * column;
-          const top = board.y + board.cell * row;
-          const sum = [0, 0, 0];
-          let middle = 0;
-          let white = 0;
-          let rim = 0;
-          for (let y = top; y < top + board.cell; ++y) {
-            for (let x = left; x < left + board.cell; ++x) {
-              const i = (y * 800 + x) * 4;
-              const ex = x - left;
-              const ey = y - top;
-              if (ex >= 12 && ex < 36 && ey >= 12 && ey < 36) {
-                for (let k = 0; k < 3; ++k) sum[k] += pixels[i + k];
-                ++middle;
-              } else if (ex <= 5 || ex >= 42 || ey <= 5 || ey >= 42) {
-                if (pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] > 200) ++white;
-                ++rim;
-              }
-            }
-          }
-          cells.push({ colour: sum.map((v) => v / middle), frosty: white / rim >= 0.05 });
-        }
-      }
-      return cells;
-    },
-    png,
-    BOARD,
-  );
-}
-
-const colourDistance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
-
-// The first level's five gifts, as the mean colour of a cell's middle: star, box, striped
-// parcel, drum, heart.
-const GIFTS = [
-  [175, 136, 64],
-  [187, 77, 52],
-  [101, 134, 197],
-  [131, 170, 82],
-  [171, 92, 192],
-];
-
-// The board as kinds (indexes into the palette, -1 for a cell under the game's pointer), or
-// null while anything covers or moves over it.
-function readBoard(cells, palette) {
-  const kinds = [];
-  let unknown = 0;
-  for (const { colour } of cells) {
-    let best = -1;
-    let bestDistance = 45;
-    palette.forEach((known, index) => {
-      const distance = colourDistance(known, colour);
-      if (distance < bestDistance) [best, bestDistance] = [index, distance];
-    });
-    if (best < 0 && ++unknown > 2) return null;
-    kinds.push(best);
-  }
-  return kinds;
-}
-
-// The cells of the rows of three or more that a board holds through cell `at`.
-function rowsThrough(kinds, at) {
-  const { columns, rows } = BOARD;
-  const column = at % columns;
-  const row = Math.floor(at / columns);
-  const kind = kinds[at];
-  const found = [];
-  if (kind < 0) return found;
-  for (const [dx, dy] of [
-    [1, 0],
-    [0, 1],
-  ]) {
-    const line = [at];
-    for (const sign of [1, -1]) {
-      for (let step = 1; ; ++step) {
-        const x = column + sign * dx * step;
-        const y = row + sign * dy * step;
-        if (x < 0 || y < 0 || x >= columns || y >= rows || kinds[y * columns + x] !== kind) break;
-        line.push(y * columns + x);
-      }
-    }
-    if (line.length >= 3) found.push(...line);
-  }
-  return found;
-}
-
-// A swap of neighbours that makes a row, preferring one that makes it over a frosty tile.
-function chooseSwap(kinds, frosty) {
-  const { columns } = BOARD;
-  let fallback = null;
-  for (let a = 0; a < kinds.length; ++a) {
-    for (const b of [a + 1, a + columns]) {
-      if (b >= kinds.length || (b === a + 1 && b % columns === 0) || kinds[a] < 0 || kinds[b] < 0) continue;
-      const swapped = kinds.slice();
-      [swapped[a], swapped[b]] = [swapped[b], swapped[a]];
-      const made = [...rowsThrough(swapped, a), ...rowsThrough(swapped, b)];
-      if (made.length === 0) continue;
-      if (made.some((cell) => frosty[cell])) return [a, b];
-      fallback ||= [a, b];
-    }
-  }
-  return fallback;
-}
-
-const cellCentre = (at) => [
-  BOARD.x + BOARD.cell * (at % BOARD.columns) + BOARD.cell / 2,
-  BOARD.y + BOARD.cell * Math.floor(at / BOARD.columns) + BOARD.cell / 2,
-];
-
 async function pagePoint(tab, [x, y]) {
   const box = await tab.canvasBox();
   return [box.x + (x * box.width) / 800, box.y + (y * box.height) / 600];
 }
 
-// A swap by the mouse (a click on each gift), or by touch: a tap on each, or a swipe.
-async function swap(tab, a, b, moveNumber) {
-  if (!tab.touch || moveNumber % 2 === 0) {
-    await tab.press(cellCentre(a));
-    await tab.press(cellCentre(b));
-    // The game draws its pointer where the mouse is: off the board, so that every gift shows.
-    if (!tab.touch) await tab.page.mouse.move(...(await pagePoint(tab, SKY)));
-    return tab.touch ? 'two taps' : 'two clicks';
+// A move as the computer player would make it: by the mouse (a click on each point), or by
+// touch (a tap on each, or a swipe from the first to the second).
+async function makeMove(tab, points, moveNumber) {
+  if (points.length === 2 && tab.touch && moveNumber % 2 === 1) {
+    const [x1, y1] = await pagePoint(tab, points[0]);
+    const [x2, y2] = await pagePoint(tab, points[1]);
+    await tab.page.touchscreen.touchStart(x1, y1);
+    for (let step = 1; step <= 5; ++step)
+      await tab.page.touchscreen.touchMove(x1 + ((x2 - x1) * step) / 5, y1 + ((y2 - y1) * step) / 5);
+    await tab.page.touchscreen.touchEnd();
+    return 'a swipe';
   }
-  const [x1, y1] = await pagePoint(tab, cellCentre(a));
-  const [x2, y2] = await pagePoint(tab, cellCentre(b));
-  await tab.page.touchscreen.touchStart(x1, y1);
-  for (let step = 1; step <= 5; ++step)
-    await tab.page.touchscreen.touchMove(x1 + ((x2 - x1) * step) / 5, y1 + ((y2 - y1) * step) / 5);
-  await tab.page.touchscreen.touchEnd();
-  return 'a swipe';
+  for (const point of points) await tab.press(point);
+  return tab.touch ? 'taps' : 'clicks';
 }
 
 // The quest level reached in the player's record (its byte 16), or 0 before there is one.
@@ -625,72 +455,50 @@ async function savedQuestLevel(tab) {
   });
 }
 
-// Waits until the board shows still: read the same twice running.
-async function settledBoard(tab, palette, what, timeoutMs = STEP_MS) {
-  let previous = null;
-  return waitFor(
-    `${tab.name}: ${what}`,
-    async () => {
-      const cells = await readCells(tab);
-      const kinds = readBoard(cells, palette);
-      const same = kinds && previous && kinds.every((kind, i) => kind === previous.kinds[i]);
-      previous = kinds ? { kinds, cells } : null;
-      return same ? previous : null;
-    },
-    timeoutMs,
-    300,
-  );
-}
-
+// The first quest level, played through the points the computer player names, until won.
 async function questLevel(tab) {
-  const palette = GIFTS;
-  const boardShown = async () => readBoard(await readCells(tab), palette) !== null;
-  await pressFor(tab, AT.quest, QUEST_MAP);
+  await pressWidget(tab, 'quest', 'questmap');
   await tab.shot('quest-map');
-  await pressUntil(tab, AT.questStart, 'the first quest level (its board)', boardShown);
   const levelBefore = await savedQuestLevel(tab);
-  // The level's tip (OK), then a bubble that points at a first swap (the play below goes past it).
-  await pressFor(tab, SKY, TIP);
-  await tab.shot('quest-tip');
-  await pressUntil(tab, AT.tipOk, 'the tip closed', async () => !(await shows(tab, TIP)));
-
   const until = Date.now() + Number(process.env.GIFTFALL_LEVEL_MS || 300000);
   const used = new Set();
   let moves = 0;
-  let idle = 0;
-  while ((await savedQuestLevel(tab)) <= levelBefore) {
-    if (Date.now() > until) fail(`${tab.name}: the first quest level not won in ${moves} moves`);
-    let board;
-    try {
-      board = await settledBoard(tab, palette, 'the board shown still', 4000);
-    } catch (error) {
-      if (!(error instanceof Failure)) throw error;
-      await tab.press(SKY); // a bubble or a hint over the board
+  let tipShown = false;
+  for (;;) {
+    const screen = await gameScreen(tab);
+    if (screen === 'levelcomplete') break;
+    if (Date.now() > until) fail(`${tab.name}: the first quest level not won in ${moves} moves (the game shows "${screen}")`);
+    if (screen === 'questmap') {
+      const centre = await widgetCentre(tab, 'episode1');
+      if (centre) await tab.press(centre);
+      await pause(300);
       continue;
     }
-    const choice = chooseSwap(
-      board.kinds,
-      board.cells.map((cell) => cell.frosty),
-    );
-    if (!choice) fail(`${tab.name}: no swap found on the board ${board.kinds}`);
-    const how = await swap(tab, choice[0], choice[1], moves);
-    used.add(how);
-    ++moves;
-    if (moves === 2) await tab.shot('quest-level');
-    // The swap was taken when the board changes; three in a row not taken is a fault.
-    const taken = await waitFor(
-      `${tab.name}: the board after ${how}`,
-      async () => {
-        const kinds = readBoard(await readCells(tab), palette);
-        return !kinds || kinds.some((kind, i) => kind !== board.kinds[i]) ? true : null;
-      },
-      3000,
-      200,
-    ).catch((error) => (error instanceof Failure ? false : Promise.reject(error)));
-    idle = taken ? 0 : idle + 1;
-    if (idle >= 3) fail(`${tab.name}: three swaps in a row by ${how} changed nothing on the board`);
+    if (screen.startsWith('tip')) {
+      if (!tipShown) await tab.shot('quest-tip');
+      tipShown = true;
+      const ok = await widgetCentre(tab, 'ok');
+      if (ok) await tab.press(ok);
+      await pause(300);
+      continue;
+    }
+    const points = await computerClicks(tab);
+    if (points.length === 0) {
+      await pause(200); // gifts still falling
+      continue;
+    }
+    const how = await makeMove(tab, points, moves);
+    if (points.length === 2) {
+      used.add(how);
+      ++moves;
+      if (moves === 1) await tab.shot('quest-level');
+    }
+    // The game's pointer off the board, and the move's effects under way before the next look.
+    if (!tab.touch) await tab.page.mouse.move(...(await pagePoint(tab, [400, 90])));
+    await pause(300);
   }
   await tab.shot('quest-level-won');
+  await waitFor(`${tab.name}: the won level saved in the player's record`, async () => (await savedQuestLevel(tab)) > levelBefore, STEP_MS);
   console.log(`  ${tab.name}: the first quest level won in ${moves} moves (${[...used].join(', ')})`);
   tab.checkNoErrors('in the quest');
 }
@@ -700,14 +508,16 @@ async function puzzle(tab) {
   await tab.page.reload({ waitUntil: 'domcontentloaded' });
   await waitForStartScreen(tab);
   await toMainMenu(tab);
-  await pressUntil(tab, AT.puzzle, 'a puzzle', async () => !(await shows(tab, MAIN_MENU)));
-  const opened = await tab.frame();
+  await pressWidget(tab, 'puzzle', 'game');
   await tab.shot('puzzle');
-  // Past an intro or a tip, if the puzzle shows one.
-  await tab.press(SKY);
-  await waitFor(`${tab.name}: the puzzle after a press`, async () => changed(await tab.frame(), opened) > 0.1, 5000)
-    .catch((error) => (error instanceof Failure ? null : Promise.reject(error)));
-  await tab.shot('puzzle-board');
+  // The computer player's first move of the puzzle, for a picture of one under way.
+  const points = await waitFor(`${tab.name}: a move in the puzzle`, async () => {
+    const next = await computerClicks(tab);
+    return next.length === 2 ? next : null;
+  }, STEP_MS);
+  await makeMove(tab, points, 0);
+  await pause(400);
+  await tab.shot('puzzle-move');
   tab.checkNoErrors('in a puzzle');
 }
 
