@@ -72,7 +72,8 @@ ninja_path() { printf '%s' "$1" | sed 's/[$: ]/$&/g'; }
 compile_archive() {
   local name="$1" root="$2" lib="$3" flags="$4"
   shift 4
-  local dir="$OBJ/$name/$(basename "$lib" .a)"
+  local dir
+  dir="$OBJ/$name/$(basename "$lib" .a)"
   find_compiler
   mkdir -p "$dir"
   {
@@ -97,7 +98,11 @@ compile_archive() {
 sources_in() {
   local root="$1"
   shift
-  (cd "$root" && for folder in $*; do find "$folder" -maxdepth 1 -name '*.c'; done) |
+  local pattern folder
+  # shellcheck disable=SC2086 # the pattern is meant to expand to the folders it names
+  (cd "$root" && for pattern in "$@"; do
+    for folder in $pattern; do find "$folder" -maxdepth 1 -name '*.c'; done
+  done) |
     sed 's|^\./||' | sort -u
 }
 
