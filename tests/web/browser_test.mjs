@@ -290,7 +290,48 @@ async function waitForStartScreen(tab) {
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-async function firstVisit(tab, origin, player) {
+// The canvas fills the page keeping 4:3: whole multiples of 800 x 600 (sharp pixels) when one
+// fits in device pixels, else scaled smoothly to the largest 4:3 box; nothing scrolls.
+async function checkLayout(tab, device) {
+  const seen = await tab.page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return {
+      width: box.width,
+      height: box.height,
+      rendering: getComputedStyle(canvas).imageRendering,
+      touchAction: getComputedStyle(canvas).touchAction,
+      scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
+    };
+  });
+  const ratio = device.deviceScaleFactor || 1;
+  const whole = Math.floor(Math.min((device.width * ratio) / 800, (device.height * ratio) / 600));
+  const scale = whole >= ratio ? whole / ratio : Math.min(device.width / 800, device.height / 600);
+  const expected = { width: 800 * scale, height: 600 * scale, rendering: whole >= ratio ? 'pixelated' : 'auto' };
+  const near = (a, b) => Math.abs(a - b) < 1;
+  if (!near(seen.width, expected.width) || !near(seen.height, expected.height) || seen.rendering !== expected.rendering)
+    fail(
+      `${tab.name}: in ${device.width} x ${device.height} the canvas is ${seen.width} x ${seen.height} (${seen.rendering}), ` +
+        `not ${expected.width} x ${expected.height} (${expected.rendering})`,
+    );
+  if (seen.touchAction !== 'none') fail(`${tab.name}: touches on the canvas may scroll or zoom (${seen.touchAction})`);
+  if (seen.scrolls) fail(`${tab.name}: the page scrolls`);
+}
+
+async function checkResizes(tab, device) {
+  for (const size of [
+    { width: 1700, height: 1250 },
+    { width: 700, height: 500 },
+    { width: device.width, height: device.height },
+  ]) {
+    const resized = { ...device, ...size };
+    await tab.page.setViewport(resized);
+    await waitFor(`${tab.name}: the canvas refitted to ${size.width} x ${size.height}`, () =>
+      checkLayout(tab, resized).then(() => true, (error) => (error instanceof Failure ? false : Promise.reject(error))), 5000);
+  }
+}
+
+async function firstVisit(tab, origin, player, device) {
   const loadStart = Date.now();
   await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
   const title = await tab.page.title();
@@ -298,6 +339,8 @@ async function firstVisit(tab, origin, player) {
   const bar = await tab.page.$eval('#loading', (e) => getComputedStyle(e).display !== 'none');
   if (!bar) fail(`${tab.name}: no loading bar while the game loads`);
   const start = await waitForStartScreen(tab);
+  await checkLayout(tab, device);
+  if (!tab.touch) await checkResizes(tab, device);
   // Browsers hold sound back until a gesture (headless Chromium does not, so the test holds it
   // back itself); the first press must let it play.
   const audioState = () => tab.page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
@@ -586,7 +629,7 @@ async function scriptRun(browser, origin, headless) {
 async function walk(browser, origin, name, device) {
   const tab = await Tab.open(browser, name, device);
   try {
-    const first = await firstVisit(tab, origin, 'Anna');
+    const first = await firstVisit(tab, origin, 'Anna', device);
     await revisit(tab, 'Anna');
     if (!tab.touch) await exportAndImport(tab);
     await questLevel(tab);
