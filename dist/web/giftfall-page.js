@@ -244,6 +244,73 @@ for (const name of ['pointerdown', 'keydown', 'touchend'])
   window.addEventListener(name, resumeAudio, { capture: true });
 
 // ---------------------------------------------------------------------------------------------
+// Typing on a touch screen: a canvas raises no on-screen keyboard, so a tap while the game asks
+// for a name focuses an invisible text field. Keys that arrive as key events reach the game
+// as usual (they bubble to the window, where SDL listens); text a virtual keyboard inserts
+// without key events is handed to the game as the key presses SDL reads.
+
+const TEXT_SCREENS = new Set(['editname']);
+const textEntry = document.getElementById('text-entry');
+// The field keeps one character, so that a virtual keyboard's backspace has something to delete.
+const TEXT_SENTINEL = ' ';
+const typed = { keypress: false, backspace: false };
+
+function shownScreen() {
+  try {
+    if (!Module.calledRun || typeof Module._giftfall_current_screen !== 'function') return '';
+    return Module.ccall('giftfall_current_screen', 'string', [], []);
+  } catch (error) {
+    return '';
+  }
+}
+
+function resetTextEntry() {
+  textEntry.value = TEXT_SENTINEL;
+  textEntry.setSelectionRange(TEXT_SENTINEL.length, TEXT_SENTINEL.length);
+}
+
+function sendKey(type, key, code) {
+  const init = { key, code: key, keyCode: code, which: code, charCode: type === 'keypress' ? code : 0, bubbles: true };
+  window.dispatchEvent(new KeyboardEvent(type, init));
+}
+
+// SDL takes typed text from keypress alone (a keydown's key code would name another key).
+function sendText(text) {
+  for (const character of text) sendKey('keypress', character, character.codePointAt(0));
+}
+
+page.canvas.addEventListener('touchend', () => {
+  if (TEXT_SCREENS.has(shownScreen())) {
+    resetTextEntry();
+    textEntry.focus({ preventScroll: true });
+  } else if (document.activeElement === textEntry) {
+    textEntry.blur();
+  }
+});
+
+textEntry.addEventListener('keydown', (event) => {
+  typed.keypress = false;
+  typed.backspace = event.key === 'Backspace';
+});
+textEntry.addEventListener('keypress', () => {
+  typed.keypress = true;
+});
+textEntry.addEventListener('input', (event) => {
+  if (event.inputType === 'insertText' && event.data && !typed.keypress) sendText(event.data);
+  else if (event.inputType === 'deleteContentBackward' && !typed.backspace) {
+    sendKey('keydown', 'Backspace', 8);
+    sendKey('keyup', 'Backspace', 8);
+  }
+  typed.keypress = false;
+  typed.backspace = false;
+  resetTextEntry();
+});
+textEntry.addEventListener('keyup', (event) => {
+  // The name given: the keyboard goes once the game no longer asks for text.
+  if (event.key === 'Enter') setTimeout(() => TEXT_SCREENS.has(shownScreen()) || textEntry.blur(), 300);
+});
+
+// ---------------------------------------------------------------------------------------------
 // Script runs: ?script=URL&seed=N plays a script of input and checks, as the desktop does.
 
 function scriptRequest() {

@@ -331,6 +331,9 @@ async function checkResizes(tab, device) {
   }
 }
 
+// The player list ("profiles.ini") holds the player as one of its numbered entries.
+const namesPlayer = (list, player) => list.split(/\r?\n/).some((line) => line.replace(/^\d+=/, '') === player && /^\d+=/.test(line));
+
 async function firstVisit(tab, origin, player, device) {
   const loadStart = Date.now();
   await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
@@ -363,10 +366,24 @@ async function firstVisit(tab, origin, player, device) {
   await pressWidget(tab, 'start', 'editname');
   await waitFor(`${tab.name}: the game's sound running after the first press`, async () => (await audioState()) === 'running', STEP_MS);
   const listed = async () =>
-    (await tab.fsHas('/player/profiles.ini')) && (await tab.readText('/player/profiles.ini')).includes(player);
+    (await tab.fsHas('/player/profiles.ini')) && namesPlayer(await tab.readText('/player/profiles.ini'), player);
   if (await listed()) fail(`${tab.name}: ${player} was a player before the name was typed`);
   await tab.shot('name-entry');
-  await tab.page.keyboard.type(player, { delay: 60 });
+  if (tab.touch) {
+    // A phone: a tap on the name box raises the on-screen keyboard (the page's text field), whose
+    // text arrives without key events, as a virtual keyboard's does.
+    await tab.press([400, 262]);
+    const focused = await tab.page.evaluate(() => document.activeElement?.id);
+    if (focused !== 'text-entry') fail(`${tab.name}: a tap on the name box raised no keyboard (focus on "${focused}")`);
+    await tab.page.keyboard.sendCharacter(player + 'x');
+    await tab.page.evaluate(() => {
+      const field = document.getElementById('text-entry');
+      field.value = '';
+      field.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+    });
+  } else {
+    await tab.page.keyboard.type(player, { delay: 60 });
+  }
   await tab.page.keyboard.press('Enter');
   await waitFor(`${tab.name}: ${player} saved in /player/profiles.ini`, listed, STEP_MS);
   await waitForScreen(tab, 'mainmenu');
@@ -386,7 +403,7 @@ async function revisit(tab, player) {
   await waitForStartScreen(tab);
   if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: after a reload the saved player is gone`);
   const list = await tab.readText('/player/profiles.ini');
-  if (!list.includes(player)) fail(`${tab.name}: after a reload profiles.ini does not name ${player}`);
+  if (!namesPlayer(list, player)) fail(`${tab.name}: after a reload profiles.ini does not name ${player}:\n${list}`);
   await toMainMenu(tab);
   await tab.shot('main-menu-after-reload');
   tab.checkNoErrors('after the reload');
