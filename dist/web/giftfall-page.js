@@ -1,6 +1,10 @@
 // The page around the game: loading bar, the Module object the game's runtime reads, canvas
 // sizing, saves kept in IndexedDB, and the export/import of the player's folder as a zip.
 // Plain script (not a module): the game's runtime looks for the global `Module`.
+// What the page needs of the game's build: FS, ENV and IDBFS, ccall and the run dependencies
+// exported (EXPORTED_RUNTIME_METHODS), FORCE_FILESYSTEM and -lidbfs.js, `_giftfall_store_now`
+// and `_giftfall_current_screen` exported, and calls of Module.giftfallSaved() after a save and
+// Module.giftfallEnded(code) when a run ends.
 'use strict';
 
 const GAME_WIDTH = 800;
