@@ -398,7 +398,31 @@ async function toMainMenu(tab) {
   await pressWidget(tab, 'start', 'mainmenu');
 }
 
+// A tab that goes out of sight stores the settings and high scores at once (the game may never
+// get another frame: a phone's browser drops hidden tabs), and syncs them.
+async function hiddenTabStores(tab) {
+  await tab.page.evaluate(() => {
+    window.storedOnLeave = 0;
+    const store = Module._giftfall_store_now;
+    Module._giftfall_store_now = () => {
+      ++window.storedOnLeave;
+      store();
+    };
+  });
+  const other = await tab.context.newPage();
+  await other.bringToFront();
+  await waitFor(
+    `${tab.name}: the game's settings stored when its tab was hidden`,
+    () => tab.page.evaluate(() => document.visibilityState === 'hidden' && window.storedOnLeave > 0),
+    STEP_MS,
+  );
+  await other.close();
+  await tab.page.bringToFront();
+  await tab.page.evaluate(() => window.giftfallSavesStored());
+}
+
 async function revisit(tab, player) {
+  await hiddenTabStores(tab);
   await tab.page.reload({ waitUntil: 'domcontentloaded' });
   await waitForStartScreen(tab);
   if (!(await tab.fsHas('/player/profiles.ini'))) fail(`${tab.name}: after a reload the saved player is gone`);
