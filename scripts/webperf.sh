@@ -75,9 +75,12 @@ def fields(line):
 
 browser = fields(web['framebench'])
 desktop = [fields(line) for line in desktop_lines]
-d_frame = sum(float(d['frame_us']) for d in desktop) / len(desktop)
-d_copy = sum(float(d['memcpy_us']) for d in desktop) / len(desktop)
-b_frame, b_copy = float(browser['frame_us']), float(browser['memcpy_us'])
+def mean(key):
+    return sum(float(d[key]) for d in desktop) / len(desktop)
+# Like for like: the monotonic clock on both sides (a browser has no CPU clock).
+d_frame, d_copy = mean('frame_wall_us'), mean('memcpy_wall_us')
+d_frame_cpu, d_copy_cpu = mean('frame_us'), mean('memcpy_us')
+b_frame, b_copy = float(browser['frame_wall_us']), float(browser['memcpy_wall_us'])
 idle = {}
 if idle_file:
     for line in open(idle_file):
@@ -91,10 +94,12 @@ loads = ', '.join(f"{l['ms'] / 1000:.2f} s" for l in web['loads'])
 rows = [
     ('transferred bytes (median of %d loads)' % len(web['loads']), f"{web['bytes'] / 1e6:.2f} MB ({web['bytes']} B)", ''),
     ('navigation to first start screen (median)', f"{web['startMs'] / 1000:.2f} s", f"loads: {loads}"),
-    ('cascade frame, 500 sparks: browser', f"{b_frame:.0f} us", f"memcpy {b_copy:.1f} us; clock {browser['clock']}, "
-     f"cross-origin isolated: {web.get('isolated')}"),
-    ('cascade frame, 500 sparks: desktop', f"{d_frame:.0f} us", f"memcpy {d_copy:.1f} us; clock {desktop[0]['clock']}, "
-     f"{build_type} build; runs before/after: " + ' / '.join(d['frame_us'] for d in desktop)),
+    ('cascade frame, 500 sparks: browser', f"{b_frame:.0f} us",
+     f"memcpy {b_copy:.1f} us; wall clock, cross-origin isolated (5 us steps): {web.get('isolated')}"),
+    ('cascade frame, 500 sparks: desktop', f"{d_frame:.0f} us",
+     f"memcpy {d_copy:.1f} us; wall clock, {build_type} build; runs before/after: "
+     + ' / '.join(d['frame_wall_us'] for d in desktop)
+     + f"; thread CPU {d_frame_cpu:.0f} us, memcpy {d_copy_cpu:.1f} us"),
     ('  ratio browser / desktop: frame', f"{b_frame / d_frame:.2f}", ''),
     ('  ratio browser / desktop: memcpy', f"{b_copy / d_copy:.2f}", 'the yardstick, same runs'),
     ('main menu at rest (renderer main thread)', f"{web['mainMenuBusy'] * 100:.1f} %", f"desktop: {desk('mainmenu')}"),
