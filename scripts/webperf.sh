@@ -6,7 +6,8 @@
 #    binary's scene) in the browser and on the desktop, as a ratio, with the ratio of the same
 #    run's memcpy yardstick beside it;
 #  - the renderer main thread's busy share at rest: the main menu (after SETTLE_S s untouched)
-#    and a quest level between moves, REST_S s each; with IDLECPU=1 also the desktop game's share
+#    and a quest level between moves, REST_S s each, beside a page that only runs an empty
+#    animation-frame loop (what a browser's main loop costs by itself); with IDLECPU=1 also the desktop game's share
 #    on the same screens (scripts/idlecpu.sh under Xvfb, one run).
 # A developer's tool, not a test: it prints figures and checks none. Run after scripts/web.sh
 # (it reads build-web/site and builds giftfall_framebench in build-web/game and in BUILD_DIR).
@@ -105,6 +106,7 @@ rows = [
     ('main menu at rest (renderer main thread)', f"{web['mainMenuBusy'] * 100:.1f} %", f"desktop: {desk('mainmenu')}"),
     ('quest level between moves (ditto)', f"{web['levelBusy'] * 100:.1f} %",
      f"desktop: {desk('game-rest')}; screen {web['levelScreen']}"),
+    ('  yardstick: an empty animation-frame loop', f"{web['frameLoopBusy'] * 100:.1f} %", 'the same Chromium, nothing drawn'),
 ]
 width = max(len(r[0]) for r in rows)
 print()

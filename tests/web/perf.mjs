@@ -98,6 +98,19 @@ function load(src) {
 <body></body>
 `;
 
+// The yardstick for the busy share at rest: a page that only keeps an animation-frame loop
+// running, as the game's main loop does, drawing nothing.
+const FRAME_LOOP_PAGE = `<!doctype html>
+<meta charset="utf-8">
+<title>animation frames only</title>
+<link rel="icon" href="data:,">
+<canvas width="800" height="600"></canvas>
+<script>
+const tick = () => requestAnimationFrame(tick);
+requestAnimationFrame(tick);
+</script>
+`;
+
 // ---------------------------------------------------------------------------------------------
 // A static server on 127.0.0.1: the site at /, the bench page at /bench/. The bench's answers
 // carry the cross-origin isolation headers, which give the page's clock 5 us steps instead of 100.
@@ -114,6 +127,7 @@ const MIME = {
 function benchFile(name, pageDir) {
   const table = {
     'index.html': path.join(pageDir, 'index.html'),
+    'frames.html': path.join(pageDir, 'frames.html'),
     'content.js': path.join(site, 'content.js'),
     'giftfall.data.gz': path.join(site, 'giftfall.data.gz'),
     'giftfall_framebench.js': path.join(benchDir, 'giftfall_framebench.js'),
@@ -376,6 +390,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
 async function main() {
   const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), 'giftfall-webperf-'));
   fs.writeFileSync(path.join(pageDir, 'index.html'), BENCH_PAGE);
+  fs.writeFileSync(path.join(pageDir, 'frames.html'), FRAME_LOOP_PAGE);
   const server = await startServer(pageDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
@@ -410,6 +425,13 @@ async function main() {
     log(`quest level between moves (${screen}): ${(result.levelBusy * 100).toFixed(1)} % busy`);
     checkErrors(tab, 'at rest');
     await tab.context.close();
+
+    const idle = await openTab(browser);
+    await idle.page.goto(`${origin}/bench/frames.html`, { waitUntil: 'load' });
+    await pause(SETTLE_MS);
+    result.frameLoopBusy = await busyShare(idle, REST_MS);
+    log(`a page with an empty animation-frame loop: ${(result.frameLoopBusy * 100).toFixed(1)} % busy`);
+    await idle.context.close();
 
     // The cascade frame.
     const bench = await openTab(browser);
