@@ -7,8 +7,8 @@
 #    run's memcpy yardstick beside it;
 #  - the renderer main thread's busy share at rest: the main menu (after SETTLE_S s untouched)
 #    and a quest level between moves, REST_S s each, beside a page that only runs an empty
-#    animation-frame loop (what a browser's main loop costs by itself); with IDLECPU=1 also the desktop game's share
-#    on the same screens (scripts/idlecpu.sh under Xvfb, one run).
+#    animation-frame loop (what a browser's main loop costs by itself); with IDLECPU=1 also the
+#    desktop game's share on the same screens (scripts/idlecpu.sh under Xvfb, one run).
 # A developer's tool, not a test: it prints figures and checks none. Run after scripts/web.sh
 # (it reads build-web/site and builds giftfall_framebench in build-web/game and in BUILD_DIR).
 #
@@ -55,7 +55,6 @@ LOADS=${LOADS:-3} FRAMES=$frames REST_S=${REST_S:-10} SETTLE_S=${SETTLE_S:-5} \
 echo "webperf: desktop frame (after the browser)"
 desktop2=$(desktop_bench)
 echo "  $desktop2"
-load_after=$(uptime)
 
 idle_table=""
 if [ "${IDLECPU:-0}" = 1 ]; then
@@ -65,6 +64,7 @@ if [ "${IDLECPU:-0}" = 1 ]; then
   [ -s "$work/idle.txt" ] && idle_table="$work/idle.txt" || { echo "webperf: idlecpu gave no figures:"; tail -5 "$work/idle.log"; }
 fi
 
+load_after=$(uptime)
 python3 - "$work/web.json" "$desktop1" "$desktop2" "$build_type" "$load_before" "$load_after" "$idle_table" <<'EOF'
 import json, sys
 web = json.load(open(sys.argv[1]))
