@@ -318,6 +318,14 @@ async function checkLayout(tab, device) {
   if (seen.scrolls) fail(`${tab.name}: the page scrolls`);
 }
 
+// The page's full-screen button puts the game's container on the whole screen and back.
+async function checkFullScreen(tab) {
+  await tab.page.click('#btn-fullscreen');
+  await waitFor(`${tab.name}: full screen after its button`, () => tab.page.evaluate(() => document.fullscreenElement?.id === 'stage'), 5000);
+  await tab.page.click('#btn-fullscreen');
+  await waitFor(`${tab.name}: out of full screen after a second press`, () => tab.page.evaluate(() => !document.fullscreenElement), 5000);
+}
+
 async function checkResizes(tab, device) {
   for (const size of [
     { width: 1700, height: 1250 },
@@ -343,7 +351,10 @@ async function firstVisit(tab, origin, player, device) {
   if (!bar) fail(`${tab.name}: no loading bar while the game loads`);
   const start = await waitForStartScreen(tab);
   await checkLayout(tab, device);
-  if (!tab.touch) await checkResizes(tab, device);
+  if (!tab.touch) {
+    await checkResizes(tab, device);
+    await checkFullScreen(tab);
+  }
   // Browsers hold sound back until a gesture (headless Chromium does not, so the test holds it
   // back itself); the first press must let it play.
   const audioState = () => tab.page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
