@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, checks the format, builds and runs every test: once optimised (each benchmark run
-# once among them), once under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded
-# tests (audio, the log, a whole game with music and effects) under ThreadSanitizer. The
-# sanitizer trees build only the tests they run (and what those start).
+# once among them), once under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+# tests (audio, the log, a whole game with music and effects) under ThreadSanitizer, and the
+# web build played in Chromium. The sanitizer trees build only the tests they run (and what
+# those start); the web build packs the content the optimised build generated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
+bash scripts/setup.sh web
 
 jobs=$(nproc)
 configure() {
@@ -63,3 +65,8 @@ configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DGIFTFALL_SANITIZE=thread -DGIFTF
   -DGIFTFALL_CONTENT=OFF -DGIFTFALL_CONTENT_ROOT="$PWD/build"
 cmake --build build-tsan -j "$jobs" --target giftfall_tests
 run_tests build-tsan
+
+echo "== web build, played in Chromium =="
+GIFTFALL_CONTENT_ROOT="$PWD/build" bash scripts/web.sh --no-serve --zip
+GIFTFALL_NATIVE="$PWD/build/giftfall" GIFTFALL_NATIVE_DATA="$PWD/build" \
+  node tests/web/browser_test.mjs build-web/site
