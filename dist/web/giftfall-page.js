@@ -218,6 +218,7 @@ function storeNow() {
 
 document.addEventListener('visibilitychange', () => {
   if (document.visibilityState === 'hidden') storeNow();
+  quietWhileHidden();
 });
 window.addEventListener('pagehide', storeNow);
 
@@ -246,6 +247,35 @@ function resumeAudio() {
 
 for (const name of ['pointerdown', 'keydown', 'touchend'])
   window.addEventListener(name, resumeAudio, { capture: true });
+
+// A hidden tab does no work: the game gets no animation frames then, and its sound stops too
+// (the audio callback would go on mixing), until the tab is shown again.
+let suspendedWhileHidden = false;
+function quietWhileHidden() {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context) return;
+  if (document.visibilityState === 'hidden' && context.state === 'running') {
+    suspendedWhileHidden = true;
+    context.suspend().catch(() => {});
+  } else if (document.visibilityState === 'visible' && suspendedWhileHidden) {
+    suspendedWhileHidden = false;
+    context.resume().catch(() => {});
+  }
+}
+
+// One running copy per player's folder, as on the desktop: two tabs of this site would each
+// write their own copy of the saves over the other's. The lock lasts as long as the page.
+function takePlayerLock() {
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    navigator.locks
+      .request('giftfall-player-folder', { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;
+      })
+      .catch(() => resolve(true));
+  });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Typing on a touch screen: a canvas raises no on-screen keyboard, so a tap while the game asks
@@ -451,6 +481,11 @@ async function start() {
   }
   if (!indexedDbUsable())
     addMessage('This browser cannot store data for this page: you can play, but nothing will be saved.');
+  if (!(await takePlayerLock())) {
+    page.loading.classList.add('done');
+    showMessage('Giftfall is already open in another tab or window of this browser: play on there.', 'info');
+    return;
+  }
   try {
     const request = scriptRequest();
     if (request) {

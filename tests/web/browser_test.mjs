@@ -420,6 +420,8 @@ async function hiddenTabStores(tab) {
       store();
     };
   });
+  const audioState = () => tab.page.evaluate(() => Module.SDL2.audioContext.state);
+  const soundBefore = await audioState();
   const other = await tab.context.newPage();
   await other.bringToFront();
   await waitFor(
@@ -427,12 +429,33 @@ async function hiddenTabStores(tab) {
     () => tab.page.evaluate(() => document.visibilityState === 'hidden' && window.storedOnLeave > 0),
     STEP_MS,
   );
+  // A hidden tab does no work: no frames (the browser's doing) and no sound being mixed.
+  await waitFor(`${tab.name}: the sound stopped while the tab is hidden`, async () => (await audioState()) === 'suspended', STEP_MS);
   await other.close();
   await tab.page.bringToFront();
+  await waitFor(`${tab.name}: the sound back as it was when the tab shows again`, async () => (await audioState()) === soundBefore, STEP_MS);
   await tab.page.evaluate(() => window.giftfallSavesStored());
 }
 
-async function revisit(tab, player) {
+// A second tab of the same site in the same browser would overwrite the first one's saves with
+// its own: it says the game is open elsewhere and starts nothing.
+async function secondTabRefused(tab, origin) {
+  const second = await tab.context.newPage();
+  try {
+    await second.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
+    await waitFor(
+      `${tab.name}: a second tab says the game is open already`,
+      () => second.$eval('#message', (m) => !m.hidden && /already open/.test(m.textContent)),
+      STEP_MS,
+    );
+    if (await second.evaluate(() => Boolean(Module.calledRun))) fail(`${tab.name}: a second tab started the game as well`);
+  } finally {
+    await second.close();
+  }
+  await tab.page.bringToFront();
+}
+
+async function revisit(tab, origin, player) {
   await hiddenTabStores(tab);
   await tab.page.reload({ waitUntil: 'domcontentloaded' });
   await waitForStartScreen(tab);
@@ -441,7 +464,29 @@ async function revisit(tab, player) {
   if (!namesPlayer(list, player)) fail(`${tab.name}: after a reload profiles.ini does not name ${player}:\n${list}`);
   await toMainMenu(tab);
   await tab.shot('main-menu-after-reload');
+  await secondTabRefused(tab, origin);
   tab.checkNoErrors('after the reload');
+}
+
+// The first start speaks the browser's language, as the desktop follows the locale.
+async function followsTheBrowsersLanguage(browser, origin) {
+  const tab = await Tab.open(browser, 'german', DESKTOP);
+  try {
+    await tab.page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+    });
+    await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
+    await waitForStartScreen(tab);
+    await tab.page.evaluate(() => Module._giftfall_store_now());
+    const settings = await tab.readText('/player/game.ini');
+    if (!/^Language=de$/m.test(settings)) fail(`german: a German browser's first start did not choose German:\n${settings}`);
+    await tab.shot('start-screen-german');
+    tab.checkNoErrors('in German');
+    console.log('  german: the first start speaks German');
+  } finally {
+    await tab.context.close();
+  }
 }
 
 // Python's zipfile reads and writes the zips on the test's side: a second opinion on the page's own.
@@ -682,7 +727,7 @@ async function walk(browser, origin, name, device) {
   const tab = await Tab.open(browser, name, device);
   try {
     const first = await firstVisit(tab, origin, 'Anna', device);
-    await revisit(tab, 'Anna');
+    await revisit(tab, origin, 'Anna');
     if (!tab.touch) await exportAndImport(tab);
     await questLevel(tab);
     await puzzle(tab);
@@ -724,6 +769,8 @@ async function main() {
       console.log(`browser test: ${name} ${device.width} x ${device.height}...`);
       results.push([name, await walk(browser, origin, name, device)]);
     }
+    console.log('browser test: language...');
+    await followsTheBrowsersLanguage(browser, origin);
     console.log('browser test: script runs...');
     await scriptRun(browser, origin, false);
     await scriptRun(browser, origin, true);
