@@ -3,8 +3,8 @@
 #  - transferred bytes and time from navigation to the first start screen (local static server,
 #    median of LOADS fresh loads, no cache);
 #  - one game frame during a cascade with 500 sparks (giftfall_framebench: the benchmark
-#    binary's scene) in the browser and on the desktop, as a ratio, with the ratio of the same
-#    run's memcpy yardstick beside it;
+#    binary's scene) in the browser and on the desktop, ROUNDS runs of each taken in turn, as a
+#    ratio of the medians, with the ratio of the same runs' memcpy yardstick beside it;
 #  - the renderer main thread's busy share at rest: the main menu (after SETTLE_S s untouched)
 #    and a quest level between moves, REST_S s each, beside a page that only runs an empty
 #    animation-frame loop (what a browser's main loop costs by itself); with IDLECPU=1 also the
@@ -13,7 +13,7 @@
 # (it reads build-web/site and builds giftfall_framebench in build-web/game and in BUILD_DIR).
 #
 # usage: bash scripts/webperf.sh [BUILD_DIR]     (the desktop build; default: build)
-#   LOADS=3 FRAMES=300 REST_S=10 SETTLE_S=5 IDLECPU=0 CONTENT=DIR (default: the build's content)
+#   LOADS=3 FRAMES=300 ROUNDS=3 REST_S=10 SETTLE_S=5 IDLECPU=0 CONTENT=DIR (default: the build's content)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
@@ -43,18 +43,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 load_before=$(uptime)
-desktop_bench() {
-  GIFTFALL_DATA="$content" "$build/giftfall_framebench" "$frames"
-}
-echo "webperf: desktop frame (before the browser)"
-desktop1=$(desktop_bench)
-echo "  $desktop1"
-echo "webperf: browser (loads, rest, frame)"
-LOADS=${LOADS:-3} FRAMES=$frames REST_S=${REST_S:-10} SETTLE_S=${SETTLE_S:-5} \
-  node tests/web/perf.mjs "$site" "$web/game" "$work/web.json"
-echo "webperf: desktop frame (after the browser)"
-desktop2=$(desktop_bench)
-echo "  $desktop2"
+echo "webperf: browser (loads, rest, frame rounds with the desktop's frame between them)"
+GIFTFALL_DATA="$content" LOADS=${LOADS:-3} FRAMES=$frames ROUNDS=${ROUNDS:-3} REST_S=${REST_S:-10} \
+  SETTLE_S=${SETTLE_S:-5} node tests/web/perf.mjs "$site" "$web/game" "$work/web.json" "$build/giftfall_framebench"
 
 idle_table=""
 if [ "${IDLECPU:-0}" = 1 ]; then
@@ -65,23 +56,25 @@ if [ "${IDLECPU:-0}" = 1 ]; then
 fi
 
 load_after=$(uptime)
-python3 - "$work/web.json" "$desktop1" "$desktop2" "$build_type" "$load_before" "$load_after" "$idle_table" <<'EOF'
-import json, sys
+python3 - "$work/web.json" "$build_type" "$load_before" "$load_after" "$idle_table" <<'EOF'
+import json, statistics, sys
 web = json.load(open(sys.argv[1]))
-desktop_lines, build_type = sys.argv[2:4], sys.argv[4]
-load_before, load_after, idle_file = sys.argv[5], sys.argv[6], sys.argv[7]
+build_type, load_before, load_after, idle_file = sys.argv[2:6]
 
 def fields(line):
     return dict(part.split('=', 1) for part in line.split())
 
-browser = fields(web['framebench'])
-desktop = [fields(line) for line in desktop_lines]
-def mean(key):
-    return sum(float(d[key]) for d in desktop) / len(desktop)
-# Like for like: the monotonic clock on both sides (a browser has no CPU clock).
-d_frame, d_copy = mean('frame_wall_us'), mean('memcpy_wall_us')
-d_frame_cpu, d_copy_cpu = mean('frame_us'), mean('memcpy_us')
-b_frame, b_copy = float(browser['frame_wall_us']), float(browser['memcpy_wall_us'])
+# Like for like: the monotonic clock on both sides (a browser has no CPU clock); the median
+# of the rounds' means.
+browser = [fields(line) for line in web['framebench']]
+desktop = [fields(line) for line in web['desktop']]
+def median(runs, key):
+    return statistics.median(float(r[key]) for r in runs)
+def listed(runs, key):
+    return ' / '.join(r[key] for r in runs)
+d_frame, d_copy = median(desktop, 'frame_wall_us'), median(desktop, 'memcpy_wall_us')
+d_frame_cpu, d_copy_cpu = median(desktop, 'frame_us'), median(desktop, 'memcpy_us')
+b_frame, b_copy = median(browser, 'frame_wall_us'), median(browser, 'memcpy_wall_us')
 idle = {}
 if idle_file:
     for line in open(idle_file):
@@ -96,11 +89,11 @@ rows = [
     ('transferred bytes (median of %d loads)' % len(web['loads']), f"{web['bytes'] / 1e6:.2f} MB ({web['bytes']} B)", ''),
     ('navigation to first start screen (median)', f"{web['startMs'] / 1000:.2f} s", f"loads: {loads}"),
     ('cascade frame, 500 sparks: browser', f"{b_frame:.0f} us",
-     f"memcpy {b_copy:.1f} us; wall clock, cross-origin isolated (5 us steps): {web.get('isolated')}"),
+     f"memcpy {b_copy:.1f} us; runs: {listed(browser, 'frame_wall_us')}; cross-origin isolated "
+     f"(5 us clock steps): {web.get('isolated')}"),
     ('cascade frame, 500 sparks: desktop', f"{d_frame:.0f} us",
-     f"memcpy {d_copy:.1f} us; wall clock, {build_type} build; runs before/after: "
-     + ' / '.join(d['frame_wall_us'] for d in desktop)
-     + f"; thread CPU {d_frame_cpu:.0f} us, memcpy {d_copy_cpu:.1f} us"),
+     f"memcpy {d_copy:.1f} us; runs: {listed(desktop, 'frame_wall_us')}; {build_type} build; "
+     f"thread CPU {d_frame_cpu:.0f} us, memcpy {d_copy_cpu:.1f} us"),
     ('  ratio browser / desktop: frame', f"{b_frame / d_frame:.2f}", ''),
     ('  ratio browser / desktop: memcpy', f"{b_copy / d_copy:.2f}", 'the yardstick, same runs'),
     ('main menu at rest (renderer main thread)', f"{web['mainMenuBusy'] * 100:.1f} %", f"desktop: {desk('mainmenu')}"),
@@ -110,7 +103,8 @@ rows = [
 ]
 width = max(len(r[0]) for r in rows)
 print()
-print(f"webperf: {web['chromium']}; {browser['frames']} frames per frame figure")
+print(f"webperf: {web['chromium']}; frames: medians of {len(browser)} browser and {len(desktop)} desktop "
+      f"runs of {browser[0]['frames']} frames each (means, wall clock)")
 for name, value, note in rows:
     print(f"  {name:<{width}}  {value:>14}  {note}")
 print(f"  machine load before: {load_before.strip()}")

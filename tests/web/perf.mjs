@@ -1,24 +1,30 @@
 // The browser half of scripts/webperf.sh: measures the web build in the system Chromium
 // (headless) and writes the figures as JSON. Not a test: nothing here passes or fails on a figure.
-// Usage: node tests/web/perf.mjs SITE_DIR FRAMEBENCH_DIR OUT_JSON
-//   SITE_DIR        build-web/site (the page, the game, content.js + giftfall.data.gz)
-//   FRAMEBENCH_DIR  where giftfall_framebench.js and .wasm are (build-web/game)
-//   env: LOADS (3), FRAMES (300), REST_S (10), SETTLE_S (5)
+// Usage: node tests/web/perf.mjs SITE_DIR FRAMEBENCH_DIR OUT_JSON DESKTOP_FRAMEBENCH
+//   SITE_DIR            build-web/site (the page, the game, content.js + giftfall.data.gz)
+//   FRAMEBENCH_DIR      where giftfall_framebench.js and .wasm are (build-web/game)
+//   DESKTOP_FRAMEBENCH  the desktop build's giftfall_framebench (reads $GIFTFALL_DATA)
+//   env: LOADS (3), FRAMES (300), ROUNDS (3), REST_S (10), SETTLE_S (5)
 // 1. Loads: transferred bytes (sum of CDP encodedDataLength) and the time from navigation to
 //    the first start screen (the game says "splash" or "logo" and the canvas is not flat), each
 //    load in a fresh browser context with the cache off.
-// 2. giftfall_framebench on a page of its own (content from the same package as the game's).
+// 2. giftfall_framebench on a page of its own (content from the same package as the game's),
+//    ROUNDS times, each run between two runs of the desktop's.
 // 3. CPU at rest: the renderer main thread's busy share (CDP Performance TaskDuration over wall
 //    time) on the main menu and in the first quest level between moves.
+import { execFile } from 'node:child_process';
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
-const [siteArg, benchArg, outArg] = process.argv.slice(2);
-if (!siteArg || !benchArg || !outArg) {
-  console.error('usage: node tests/web/perf.mjs SITE_DIR FRAMEBENCH_DIR OUT_JSON');
+const execFileAsync = promisify(execFile);
+
+const [siteArg, benchArg, outArg, desktopBench] = process.argv.slice(2);
+if (!siteArg || !benchArg || !outArg || !desktopBench) {
+  console.error('usage: node tests/web/perf.mjs SITE_DIR FRAMEBENCH_DIR OUT_JSON DESKTOP_FRAMEBENCH');
   process.exit(2);
 }
 const site = path.resolve(siteArg);
@@ -31,6 +37,7 @@ const positive = (name, fallback) => {
 };
 const LOADS = Math.round(positive('LOADS', 3));
 const FRAMES = Math.round(positive('FRAMES', 300));
+const ROUNDS = Math.round(positive('ROUNDS', 3));
 const REST_MS = positive('REST_S', 10) * 1000;
 const SETTLE_MS = positive('SETTLE_S', 5) * 1000;
 const STARTUP_MS = 240000;
@@ -433,22 +440,35 @@ async function main() {
     log(`a page with an empty animation-frame loop: ${(result.frameLoopBusy * 100).toFixed(1)} % busy`);
     await idle.context.close();
 
-    // The cascade frame.
-    const bench = await openTab(browser);
-    await bench.page.goto(`${origin}/bench/index.html?frames=${FRAMES}`, { waitUntil: 'domcontentloaded' });
-    result.isolated = await bench.page.evaluate(() => window.crossOriginIsolated);
-    const line = await waitFor(
-      'giftfall_framebench in the page',
-      () => {
-        checkErrors(bench, 'framebench');
-        return bench.lines.find((text) => text.startsWith('clock='));
-      },
-      BENCH_MS,
-      500,
-    );
-    result.framebench = line;
-    log(`framebench in the page: ${line}`);
-    await bench.context.close();
+    // The cascade frame: rounds of the desktop's and the page's run taken in turn (desktop
+    // first and last), so that both meet the machine's load of the same minutes.
+    result.framebench = [];
+    result.desktop = [];
+    const desktopRun = async () => {
+      const { stdout } = await execFileAsync(desktopBench, [String(FRAMES)], { timeout: BENCH_MS });
+      const line = stdout.trim();
+      log(`framebench on the desktop: ${line}`);
+      result.desktop.push(line);
+    };
+    for (let round = 0; round < ROUNDS; ++round) {
+      await desktopRun();
+      const bench = await openTab(browser);
+      await bench.page.goto(`${origin}/bench/index.html?frames=${FRAMES}`, { waitUntil: 'domcontentloaded' });
+      result.isolated = await bench.page.evaluate(() => window.crossOriginIsolated);
+      const line = await waitFor(
+        'giftfall_framebench in the page',
+        () => {
+          checkErrors(bench, 'framebench');
+          return bench.lines.find((text) => text.startsWith('clock='));
+        },
+        BENCH_MS,
+        500,
+      );
+      result.framebench.push(line);
+      log(`framebench in the page: ${line}`);
+      await bench.context.close();
+    }
+    await desktopRun();
   } finally {
     await browser.close();
     server.close();
