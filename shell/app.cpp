@@ -274,6 +274,8 @@ void Shell::forwardMessage(const GuiMessage& message) {
 }
 
 void Shell::toggleFullScreen() {
+    // A page switches full screen itself: a browser allows it only inside the key's own event.
+    if constexpr (platform::kInPage) return;
     fullScreenSetting = fullScreenSetting ? 0 : 1;
     // The back buffer keeps its 800 x 600; only the window changes.
     setDisplayMode(800, 600, 16, fullScreenSetting, window_);

@@ -719,11 +719,21 @@ async function importSaves(file) {
 
 const fullscreenButton = document.getElementById('btn-fullscreen');
 if (!document.fullscreenEnabled && !document.webkitFullscreenEnabled) fullscreenButton.hidden = true;
-fullscreenButton.addEventListener('click', () => {
+function toggleFullScreen() {
   const request = page.stage.requestFullscreen || page.stage.webkitRequestFullscreen;
   if (document.fullscreenElement) document.exitFullscreen();
   else if (request) request.call(page.stage).catch?.((error) => showMessage('Full screen was refused: ' + describe(error), 'info'));
-});
+}
+fullscreenButton.addEventListener('click', toggleFullScreen);
+// Alt+Enter, as in the desktop game: a browser grants full screen only inside the key's own
+// event, which the game (reading its events on the next frame) never is; the game leaves it here.
+window.addEventListener(
+  'keydown',
+  (event) => {
+    if (event.key === 'Enter' && event.altKey && !event.repeat) toggleFullScreen();
+  },
+  { capture: true },
+);
 document.getElementById('btn-export').addEventListener('click', exportSaves);
 document.getElementById('btn-import').addEventListener('click', () => page.importFile.click());
 page.importFile.addEventListener('change', () => {

@@ -318,12 +318,23 @@ async function checkLayout(tab, device) {
   if (seen.scrolls) fail(`${tab.name}: the page scrolls`);
 }
 
-// The page's full-screen button puts the game's container on the whole screen and back.
+// The page's full-screen button, and Alt+Enter as in the desktop game, put the game's container
+// on the whole screen and back.
 async function checkFullScreen(tab) {
-  await tab.page.click('#btn-fullscreen');
-  await waitFor(`${tab.name}: full screen after its button`, () => tab.page.evaluate(() => document.fullscreenElement?.id === 'stage'), 5000);
-  await tab.page.click('#btn-fullscreen');
-  await waitFor(`${tab.name}: out of full screen after a second press`, () => tab.page.evaluate(() => !document.fullscreenElement), 5000);
+  const altEnter = async () => {
+    await tab.page.keyboard.down('Alt');
+    await tab.page.keyboard.press('Enter');
+    await tab.page.keyboard.up('Alt');
+  };
+  for (const [how, press] of [
+    ['its button', () => tab.page.click('#btn-fullscreen')],
+    ['Alt+Enter', altEnter],
+  ]) {
+    await press();
+    await waitFor(`${tab.name}: full screen after ${how}`, () => tab.page.evaluate(() => document.fullscreenElement?.id === 'stage'), 5000);
+    await press();
+    await waitFor(`${tab.name}: out of full screen after ${how} again`, () => tab.page.evaluate(() => !document.fullscreenElement), 5000);
+  }
 }
 
 async function checkResizes(tab, device) {
