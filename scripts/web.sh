@@ -85,7 +85,8 @@ mkdir -p "$SITE"
   > "$WEB/packager.log" 2>&1 || { cat "$WEB/packager.log"; exit 1; }
 gzip -9 -n "$SITE/giftfall.data"
 cp -r dist/web/. "$SITE/"
-cp "$WEB/game/giftfall.js" "$WEB/game/giftfall.wasm" "$SITE/"
+cp "$WEB/game/giftfall.js" "$SITE/"
+gzip -9 -n -c "$WEB/game/giftfall.wasm" > "$SITE/giftfall.wasm.gz"
 step_done
 
 # What a plain static server sends (this folder as it is), and what one that gzips its answers

@@ -11,7 +11,7 @@ const GAME_WIDTH = 800;
 const GAME_HEIGHT = 600;
 const CONTENT_PACKAGE = 'giftfall.data';
 const CONTENT_URL = 'giftfall.data.gz';
-const WASM_URL = 'giftfall.wasm';
+const WASM_URL = 'giftfall.wasm.gz';
 const PLAYER_DIR = '/player';
 const SCRIPT_PATH = '/tmp/script.txt';
 const IMPORT_LIMIT_BYTES = 64 * 1024 * 1024;
@@ -137,28 +137,27 @@ async function fetchChecked(url) {
   return response;
 }
 
-// The content package, gzipped on the server; a server that already undid the gzip on the wire
-// hands over the plain bytes, told apart by gzip's first two bytes.
-async function fetchContent() {
-  const response = await fetchChecked(CONTENT_URL);
-  const bytes = new Uint8Array(await new Response(countedBody(CONTENT_URL, response)).arrayBuffer());
+// The content package and the wasm, gzipped on the server (any static server sends them small);
+// a server that already undid the gzip on the wire hands over the plain bytes, told apart by
+// gzip's first two bytes.
+async function fetchGzipped(url) {
+  const response = await fetchChecked(url);
+  const bytes = new Uint8Array(await new Response(countedBody(url, response)).arrayBuffer());
   if (bytes.length < 2 || bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes.buffer;
   const plain = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
   return new Response(plain).arrayBuffer();
 }
 
-// The wasm loads beside the content (its bytes count in the same bar) and compiles while it
-// streams in.
-const wasmResponse = fetchChecked(WASM_URL).then(
-  (response) =>
-    new Response(countedBody(WASM_URL, response), { headers: { 'Content-Type': 'application/wasm' } }),
-);
-wasmResponse.catch(() => {}); // reported where it is awaited
+function fetchContent() {
+  return fetchGzipped(CONTENT_URL);
+}
+
+// The wasm loads beside the content (its bytes count in the same bar).
+const wasmBytes = fetchGzipped(WASM_URL);
+wasmBytes.catch(() => {}); // reported where it is awaited
 
 async function instantiateWasm(imports) {
-  const response = await wasmResponse;
-  if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
-  return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+  return WebAssembly.instantiate(await wasmBytes, imports);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -759,7 +759,7 @@ async function walk(browser, origin, name, device) {
 }
 
 async function main() {
-  for (const file of ['index.html', 'giftfall.js', 'giftfall.wasm', 'content.js', 'giftfall.data.gz'])
+  for (const file of ['index.html', 'giftfall.js', 'giftfall.wasm.gz', 'content.js', 'giftfall.data.gz'])
     if (!fs.existsSync(path.join(site, file))) fail(`${site} lacks ${file}: build the site first`);
   fs.rmSync(shots, { recursive: true, force: true });
   const server = await startServer();
