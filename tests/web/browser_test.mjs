@@ -1,13 +1,13 @@
 // Plays the web build in the system Chromium (headless) and checks what the page shows.
 // Usage: node tests/web/browser_test.mjs SITE_DIR
 // Screenshots go to build-web/test-shots/ (or $GIFTFALL_SHOTS); every wait is bounded.
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import puppeteer from 'puppeteer-core';
+import { startServer } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -19,21 +19,6 @@ const STARTUP_MS = Number(process.env.GIFTFALL_STARTUP_MS || 180000);
 const STEP_MS = 30000;
 const SCRIPT_RUN_MS = Number(process.env.GIFTFALL_SCRIPT_MS || 300000);
 
-const MIME = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.json': 'application/json',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-  '.ico': 'image/x-icon',
-  '.txt': 'text/plain; charset=utf-8',
-  '.gz': 'application/gzip',
-  '.data': 'application/octet-stream',
-};
-
 // Files the test hands to the page besides the site: the script runs.
 const TEST_FILES = { '/__test__/script_run.txt': path.join(here, 'script_run.txt') };
 
@@ -44,36 +29,10 @@ function fail(message) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A static server on 127.0.0.1 at a port the system picks.
+// The site, and the files the test hands to the page besides it.
 
-function startServer() {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let file = TEST_FILES[url.pathname];
-    if (!file) {
-      const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
-      file = path.join(site, path.normalize(name));
-      if (!file.startsWith(site + path.sep)) file = null;
-    }
-    if (request.method !== 'GET' && request.method !== 'HEAD') {
-      response.writeHead(405).end();
-      return;
-    }
-    fs.stat(file || '', (error, stat) => {
-      if (error || !stat.isFile()) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-        return;
-      }
-      response.writeHead(200, {
-        'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': stat.size,
-        'Cache-Control': 'no-cache',
-      });
-      if (request.method === 'HEAD') response.end();
-      else fs.createReadStream(file).pipe(response);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+function startSiteServer() {
+  return startServer(site, (pathname) => (TEST_FILES[pathname] ? { file: TEST_FILES[pathname] } : null));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -762,7 +721,7 @@ async function main() {
   for (const file of ['index.html', 'giftfall.js', 'giftfall.wasm.gz', 'content.js', 'giftfall.data.gz'])
     if (!fs.existsSync(path.join(site, file))) fail(`${site} lacks ${file}: build the site first`);
   fs.rmSync(shots, { recursive: true, force: true });
-  const server = await startServer();
+  const server = await startSiteServer();
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
     executablePath: chromium,

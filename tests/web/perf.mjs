@@ -13,12 +13,12 @@
 // 3. CPU at rest: the renderer main thread's busy share (CDP Performance TaskDuration over wall
 //    time) on the main menu and in the first quest level between moves.
 import { execFile } from 'node:child_process';
-import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
+import { startServer } from './site_server.mjs';
 
 const execFileAsync = promisify(execFile);
 
@@ -122,15 +122,6 @@ requestAnimationFrame(tick);
 // A static server on 127.0.0.1: the site at /, the bench page at /bench/. The bench's answers
 // carry the cross-origin isolation headers, which give the page's clock 5 us steps instead of 100.
 
-const MIME = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.gz': 'application/gzip',
-};
-
 function benchFile(name, pageDir) {
   const table = {
     'index.html': path.join(pageDir, 'index.html'),
@@ -143,36 +134,14 @@ function benchFile(name, pageDir) {
   return table[name] || null;
 }
 
-function startServer(pageDir) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let file = null;
-    const headers = { 'Cache-Control': 'no-cache' };
-    if (url.pathname.startsWith('/bench/')) {
-      file = benchFile(url.pathname.slice('/bench/'.length) || 'index.html', pageDir);
-      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
-      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
-    } else {
-      const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
-      file = path.join(site, path.normalize(name));
-      if (!file.startsWith(site + path.sep)) file = null;
-    }
-    if (request.method !== 'GET') {
-      response.writeHead(405).end();
-      return;
-    }
-    fs.stat(file || '', (error, stat) => {
-      if (error || !stat.isFile()) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-        return;
-      }
-      headers['Content-Type'] = MIME[path.extname(file)] || 'application/octet-stream';
-      headers['Content-Length'] = stat.size;
-      response.writeHead(200, headers);
-      fs.createReadStream(file).pipe(response);
-    });
+function startBenchServer(pageDir) {
+  return startServer(site, (pathname) => {
+    if (!pathname.startsWith('/bench/')) return null;
+    return {
+      file: benchFile(pathname.slice('/bench/'.length) || 'index.html', pageDir),
+      headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+    };
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,7 +367,7 @@ async function main() {
   const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), 'giftfall-webperf-'));
   fs.writeFileSync(path.join(pageDir, 'index.html'), BENCH_PAGE);
   fs.writeFileSync(path.join(pageDir, 'frames.html'), FRAME_LOOP_PAGE);
-  const server = await startServer(pageDir);
+  const server = await startBenchServer(pageDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
     executablePath: chromium,
