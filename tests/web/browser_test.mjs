@@ -438,13 +438,37 @@ async function revisit(tab, origin, player) {
   tab.checkNoErrors('after the reload');
 }
 
-// The first start speaks the browser's language, as the desktop follows the locale.
-async function followsTheBrowsersLanguage(browser, origin) {
-  const tab = await Tab.open(browser, 'german', DESKTOP);
+// A German browser with a game controller: the first start speaks German, as the desktop follows
+// the locale, and the controller (a standard pad through the browser's Gamepad API; headless
+// Chromium has none, so the page is handed one) presses the start screen's button.
+async function germanBrowserWithAPad(browser, origin) {
+  const tab = await Tab.open(browser, 'german-pad', DESKTOP);
   try {
     await tab.page.evaluateOnNewDocument(() => {
       Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
       Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+      const released = () => ({ pressed: false, touched: false, value: 0 });
+      const pad = {
+        id: 'Test pad (STANDARD GAMEPAD)',
+        index: 0,
+        connected: true,
+        mapping: 'standard',
+        timestamp: 0,
+        axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, released),
+      };
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.testPad = {
+        connect() {
+          const event = new Event('gamepadconnected');
+          event.gamepad = pad;
+          window.dispatchEvent(event);
+        },
+        set(button, down) {
+          pad.buttons[button] = down ? { pressed: true, touched: true, value: 1 } : released();
+          pad.timestamp = performance.now();
+        },
+      };
     });
     await tab.page.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
     await waitForStartScreen(tab);
@@ -452,8 +476,28 @@ async function followsTheBrowsersLanguage(browser, origin) {
     const settings = await tab.readText('/player/game.ini');
     if (!/^Language=de$/m.test(settings)) fail(`german: a German browser's first start did not choose German:\n${settings}`);
     await tab.shot('start-screen-german');
-    tab.checkNoErrors('in German');
     console.log('  german: the first start speaks German');
+
+    // The first A shows the focus, the next presses the focused button.
+    await tab.page.evaluate(() => window.testPad.connect());
+    const padA = async () => {
+      await tab.page.evaluate(() => window.testPad.set(0, true));
+      await pause(150);
+      await tab.page.evaluate(() => window.testPad.set(0, false));
+      await pause(350);
+    };
+    await waitFor(
+      'pad: the start screen\'s button pressed with A',
+      async () => {
+        if ((await gameScreen(tab)) === 'editname') return true;
+        await padA();
+        return false;
+      },
+      STEP_MS,
+      0,
+    );
+    tab.checkNoErrors('with a game controller');
+    console.log('  pad: a game controller plays through the Gamepad API');
   } finally {
     await tab.context.close();
   }
@@ -739,8 +783,8 @@ async function main() {
       console.log(`browser test: ${name} ${device.width} x ${device.height}...`);
       results.push([name, await walk(browser, origin, name, device)]);
     }
-    console.log('browser test: language...');
-    await followsTheBrowsersLanguage(browser, origin);
+    console.log('browser test: language and game controller...');
+    await germanBrowserWithAPad(browser, origin);
     console.log('browser test: script runs...');
     await scriptRun(browser, origin, false);
     await scriptRun(browser, origin, true);
