@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "tools/levelc/leveltext.h"
+#include "board/leveltext.h"
 
 namespace {
 
@@ -77,44 +77,77 @@ TEST(LevelText, ReadsEveryFieldOfALevel) {
     }
 }
 
-TEST(LevelText, FaultsAreRefusedWithTheirLine) {
+// Each fault names the line and the column where the text stops being a level, and what the
+// reader wanted there, so a player can find it in an editor.
+TEST(LevelText, FaultsAreRefusedWithTheirLineAndColumn) {
     const std::string head = "mode quest\nkinds 0 1 2\n";
+    std::string tooMany = head + "cells\n";
+    for (int r = 0; r < 10; ++r) tooMany += std::string(15, 'o') + "\n";
     struct Case {
-        std::string text, message;
+        std::string text;
+        int line, column;
+        std::string message;
     };
     const Case cases[] = {
-        {"kinds 0 1\n", "needs a cells grid"},
-        {"cells\nooo\n", "at least one of 0 to 7"},
-        {"kinds 8 9\ncells\nooo\n", "at least one of 0 to 7"},
-        {head + "colour red\n", "line 3: unknown key"},
-        {head + "mode arcade\n", "line 3: unknown mode"},
-        {head + "kinds 10\n", "line 3: kind 10"},
-        {head + "chances 300 0\n", "line 3: a chance is one byte"},
-        {head + "chances 5\n", "line 3: chances wants"},
-        {head + "time -5\n", "line 3: time wants"},
-        {head + "time 70000\n", "line 3: time wants"},
-        {head + "origin 10\n", "line 3: origin wants"},
-        {head + "cells\nooo\noo\n", "line 5: every row needs 3"},
-        {head + "cells\noxo\n", "line 4: unknown cell 'x'"},
-        {head + "cells\nooo\n\ngifts\n0Z0\n", "line 7: unknown gift 'Z'"},
-        {head + "cells\n.oo\n\ngifts\n0..\n", "line 7: a gift on an inactive cell"},
-        {head + "cells\n.oo\n\nlocks\n1..\n", "line 7: a lock on an inactive cell"},
-        {head + "cells\nooo\n\ngifts\na..\n\nlocks\n1..\n", "line 10: a teleport gift cannot be locked"},
-        {head + "cells\nooo\n\nlocks\nx..\n", "line 7: unknown lock"},
-        {head + "cells\nooo\n\ngifts\n...\n...\n", "line 7: every grid needs as many rows"},
-        {head + "cells\nooo\n\ncells\nooo\n", "line 6: second cells grid"},
-        {head + "cells\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') +
-             "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
-             std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" + std::string(15, 'o') + "\n" +
-             std::string(15, 'o') + "\n",
-         "at most 140 cells"},
+        // grid characters
+        {head + "cells\noxo\n", 4, 2, "expected one of . o 1 2 $ *, found 'x'"},
+        {head + "cells\n  oo\to\n", 4, 5, "expected one of . o 1 2 $ *, found 0x09"},
+        {head + "cells\nooo\n\ngifts\n0Z0\n", 7, 2, "expected one of . 0-7 B R a-h, found 'Z'"},
+        {head + "cells\nooo\n\nlocks\nx..\n", 7, 1, "expected one of . 1-9, found 'x'"},
+        {head + "cells\n.oo\n\ngifts\n0..\n", 7, 1, "expected '.' over an inactive cell, found '0'"},
+        {head + "cells\n.oo\n\nlocks\n.o2\n", 7, 2, "expected one of . 1-9, found 'o'"},
+        {head + "cells\nooo\n\ngifts\na..\n\nlocks\n1..\n", 10, 1, "expected '.' over a teleport gift"},
+        // grid sizes
+        {head + "cells\nooo\noo\n", 5, 3, "expected rows of 3 characters as the first cells row, found 2"},
+        {head + "cells\nooo\n ooooo\n", 5, 5,
+         "expected rows of 3 characters as the first cells row, found 5"},
+        {head + "cells\nooo\nooo\n\ngifts\n...\n", 9, 1, "expected 2 rows as in the cells grid, found 1"},
+        {head + "cells\nooo\n\nlocks\n...\n...\n", 8, 1, "expected 1 rows as in the cells grid, found row 2"},
+        {head + "cells\nooo\n\ngifts\n..\n", 7, 3, "expected rows of 3 characters"},
+        {tooMany, 3, 1, "expected at most 140 cells, found 15 x 10"},
+        {head + "cells\nooo\n\ncells\nooo\n", 6, 1, "this is the second cells grid"},
+        {"kinds 0 1\n", 2, 1, "expected a cells grid"},
+        {"kinds 0\ncells\n\n", 3, 1, "expected the rows of the cells grid"},
+        // keywords and numbers
+        {head + "  colour red\n", 3, 3,
+         "expected one of name mode origin kinds chances time cells gifts locks, "
+         "found 'colour'"},
+        {head + "mode arcade\n", 3, 6, "expected one of quest puzzle action cube, found 'arcade'"},
+        {head + "kinds 1 10\n", 3, 9, "expected a kind 0 to 9, found '10'"},
+        {head + "kinds 1 x\n", 3, 9, "expected a kind 0 to 9, found 'x'"},
+        {head + "chances 0 300\n", 3, 11, "expected a chance 0 to 255 (per mille), found '300'"},
+        {head + "chances 5\n", 3, 10, "found the end of the line"},
+        {head + "chances 1 2 3 4 5 6\n", 3, 19, "expected at most five chances, found '6'"},
+        {head + "time -5\n", 3, 6, "expected seconds, 0 to 65535, found '-5'"},
+        {head + "time 70000\n", 3, 6, "expected seconds, 0 to 65535, found '70000'"},
+        {head + "time 60 s\n", 3, 9, "expected the end of the line, found 's'"},
+        {head + "origin 10\n", 3, 10, "expected a pixel position 0 to 65535, found the end of the line"},
+        {head + "name\n", 3, 5, "expected the level's name"},
+        {head + "name " + std::string(41, 'n') + "\n", 3, 46, "expected a name of at most 40 characters"},
+        {"cells\nooo\n", 1, 1, "expected 'kinds' to enable at least one of 0 to 7"},
+        {"kinds 8 9\ncells\nooo\n", 1, 1, "expected 'kinds' to enable at least one of 0 to 7"},
     };
     for (const Case& c : cases) {
         LevelDesign d;
-        std::string error;
+        LevelTextError error;
         EXPECT_FALSE(parseLevelText(c.text, d, error)) << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\ngave: " << error;
+        EXPECT_EQ(error.line, c.line) << c.text << "\ngave: " << error.text();
+        EXPECT_EQ(error.column, c.column) << c.text << "\ngave: " << error.text();
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << "\ngave: " << error.text();
+        std::string line;
+        EXPECT_FALSE(parseLevelText(c.text, d, line));
+        EXPECT_EQ(
+            line.rfind("line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0),
+            0u)
+            << line;
     }
+}
+
+TEST(LevelText, ANameIsKeptAndWrittenBack) {
+    const LevelDesign d = parse("name  Two  rows of ice \nkinds 0 1\ncells\nooo\n");
+    EXPECT_EQ(d.name, "Two  rows of ice");
+    EXPECT_EQ(parse(formatLevelText(d)).name, d.name);
+    EXPECT_EQ(encodeLevel(d), encodeLevel(parse("kinds 0 1\ncells\nooo\n"))) << "the level file has no name";
 }
 
 TEST(LevelText, AutoOriginCentresTheBoardOnThePlayArea) {

@@ -20,7 +20,7 @@
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "tools/levelc/levelcheck.h"
-#include "tools/levelc/leveltext.h"
+#include "board/leveltext.h"
 #include "tools/levelc/solver.h"
 
 namespace {

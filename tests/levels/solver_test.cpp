@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/levelc/leveltext.h"
+#include "board/leveltext.h"
 #include "tools/levelc/solver.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "board/scoring.h"
 #include "tools/levelc/levelcheck.h"
-#include "tools/levelc/leveltext.h"
+#include "board/leveltext.h"
 #include "tools/levelc/puzzlegen.h"
 #include "tools/levelc/solver.h"
 

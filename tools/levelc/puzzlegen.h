@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/levelc/leveltext.h"
+#include "board/leveltext.h"
 
 struct PuzzleRecipe {
     int width = 6, height = 6;

@@ -1,4 +1,5 @@
-// Level designs as readable text and their compilation into the game's ".map" level files.
+// Level designs as readable text and their compilation into the game's ".map" level files: the
+// designer's format and the players' own levels. Plain text in, plain bytes out; no file access.
 // A design names every field of a level file: size, origin, the writer's mode, enabled kinds,
 // bonus chances, time limit, and per cell its activity, layer, lock and preset gift.
 #pragma once
@@ -26,12 +27,23 @@ struct LevelDesign {
     uint8_t giftEnabled[10] = {};
     uint8_t bonusChance[5] = {};
     int timeLimit = 0;             // seconds; 0 keeps the time limit in force
+    std::string name;              // empty: a list names the level by its file
     std::vector<DesignCell> cells; // width * height, row by row
 };
 
-// Reads a design. False with a message ("line 12: ...") when the text is not a valid design.
+// Where a text stops being a design, and what the reader wanted there. Lines and columns count
+// from 1; a tab is one column.
+struct LevelTextError {
+    int line = 0, column = 0;
+    std::string message; // "expected one of . o 1 2 $ *, found 'x'"
+    // "line 7, column 12: expected ..."
+    std::string text() const;
+};
+
+// Reads a design. False, with the place and what was expected there, when the text is not one.
 //
 //   # comment                  blank lines and comments anywhere outside a grid
+//   name TEXT                  what a list of levels shows (printable, up to 40 characters)
 //   mode quest|puzzle|action|cube
 //   origin auto | X Y          auto centres the board on the 384 x 460 play area at (250, 70)
 //   kinds 0 1 2 3 4 8          kinds 0..9 that may be created (8 is the bad gift)
@@ -44,6 +56,8 @@ struct LevelDesign {
 //         'B' a bad gift, 'R' a raduga gift, 'a'..'h' a teleport gift of kind 0..7
 // locks:  '.' none, '1'..'9' the lock count
 // The cells grid sets the size; the gifts and locks grids are optional and must match it.
+bool parseLevelText(const std::string& text, LevelDesign& out, LevelTextError& error);
+// The same, the error as one line of text.
 bool parseLevelText(const std::string& text, LevelDesign& out, std::string& error);
 
 // The design in the text form above (parseLevelText gives the same design back).
