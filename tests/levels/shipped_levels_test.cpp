@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "board/leveltext.h"
 #include "board/scoring.h"
 #include "config/fileio.h"
 #include "config/gamepath.h"
 #include "config/ini.h"
 #include "tools/levelc/levelcheck.h"
-#include "board/leveltext.h"
 #include "tools/levelc/solver.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "board/leveltext.h"
 #include "board/scoring.h"
 #include "tools/levelc/levelcheck.h"
-#include "board/leveltext.h"
 #include "tools/levelc/puzzlegen.h"
 #include "tools/levelc/solver.h"
 
