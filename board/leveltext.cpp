@@ -238,6 +238,7 @@ private:
         for (const ModeName& m : MODES)
             if (words[1].text == m.name) {
                 out_.mode = m.mode;
+                out_.places.mode = lineNo_;
                 return noMore(words, 2, "the end of the line");
             }
         return failAt(words[1], expected);
@@ -289,6 +290,7 @@ private:
         if (words.size() < 2) return failAfter(line, "seconds, 0 to 65535");
         if (!numberIn(words[1].text, 0, 65535, out_.timeLimit))
             return failAt(words[1], "seconds, 0 to 65535");
+        out_.places.time = lineNo_;
         return noMore(words, 2, "the end of the line");
     }
 
@@ -335,6 +337,8 @@ private:
                             std::to_string(w) + " x " + std::to_string(h));
         out_.width = w;
         out_.height = h;
+        out_.places.cells = cells.line;
+        for (const GridRow& row : cells.rows) out_.places.rowColumns.push_back(row.column);
         out_.cells.assign(static_cast<size_t>(w * h), DesignCell{});
         for (int i = 0; i < w * h; ++i)
             if (!readCell(i, i / w, i % w)) return false;

@@ -26,8 +26,14 @@ struct LevelDesign {
     int mode = MODE_QUEST;
     uint8_t giftEnabled[10] = {};
     uint8_t bonusChance[5] = {};
-    int timeLimit = 0;             // seconds; 0 keeps the time limit in force
-    std::string name;              // empty: a list names the level by its file
+    int timeLimit = 0; // seconds; 0 keeps the time limit in force
+    std::string name;  // empty: a list names the level by its file
+    // Where a design read from text wrote its parts (lines and columns from 1; 0 for a design
+    // made in code), so that a fault found later can be told at its place.
+    struct Places {
+        int mode = 0, time = 0, cells = 0; // lines of the keywords
+        std::vector<int> rowColumns;       // the column each cells row starts at
+    } places;
     std::vector<DesignCell> cells; // width * height, row by row
 };
 

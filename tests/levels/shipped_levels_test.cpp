@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/levelplayable.h"
 #include "board/leveltext.h"
 #include "board/scoring.h"
 #include "config/fileio.h"
@@ -149,6 +150,9 @@ TEST(ShippedLevels, EveryDesignIsAcceptedByTheGameAndFitsThePlayArea) {
         const std::vector<uint8_t> bytes = encodeLevel(d);
         Board b;
         EXPECT_TRUE(b.loadLevelBytes(bytes.data(), bytes.size())) << n;
+        // What a player's own level must pass, every shipped design passes.
+        LevelTextError why;
+        EXPECT_TRUE(checkPlayable(d, why)) << n << ": " << why.text();
     }
     for (const LevelDesign& d : quest()) EXPECT_GT(d.timeLimit, 0);
 }
