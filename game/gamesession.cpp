@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "config/fileio.h"
 #include "core/log.h"
@@ -93,6 +94,7 @@ GameSession::GameSession() { board.setOwner(this); }
 // ---------------------------------------------------------------- starting a mode
 
 void GameSession::beginMode(int newMode, const SavedGame& record) {
+    ownLevel_.clear();
     mode = newMode;
     board.mode = newMode;
     fadeTime = -kFadeInMs;
@@ -227,8 +229,29 @@ bool GameSession::loadBoardFile(const std::string& path, bool content) {
     return true;
 }
 
+bool GameSession::startOwnLevel(std::vector<uint8_t> bytes) {
+    beginNewQuest(1);
+    ownLevel_ = std::move(bytes);
+    const bool started = loadLevelFresh();
+    resetTutorials(false);
+    updateHud();
+    return started;
+}
+
+bool GameSession::loadLevelBoard() {
+    if (ownLevel_.empty()) return loadBoardFile(levelFilePath(mode, level), progressMode(mode));
+    if (!board.loadLevelBytes(ownLevel_.data(), ownLevel_.size())) {
+        stopLevel();
+        openScreen("mainmenu", false);
+        return false;
+    }
+    board.mode = mode;
+    levelReady_ = true;
+    return true;
+}
+
 bool GameSession::loadCurrentLevel() {
-    if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
+    if (!loadLevelBoard()) return false;
     keeper.bonusLivesGiven = score / ScoreKeeper::kBonusLifePoints;
     startLevel();
     return true;
@@ -268,7 +291,7 @@ bool GameSession::startLevel() {
 }
 
 bool GameSession::loadLevelFresh() {
-    if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
+    if (!loadLevelBoard()) return false;
     startLevel();
     levelPoints = 0;
     gems = 0;
@@ -284,6 +307,11 @@ bool GameSession::restartLevel() {
 }
 
 bool GameSession::nextLevel() {
+    if (playingOwnLevel()) {
+        stopLevel();
+        openScreen("mainmenu", false);
+        return false;
+    }
     if (mode == MODE_QUEST && level >= kQuestFinishedLevel) {
         openScreen("winquest", false);
         // The finished quest has no board to continue.
@@ -458,6 +486,8 @@ void GameSession::addScore(int32_t points) {
 }
 
 int GameSession::addHighScore(const char* playerName, int32_t points) {
+    // A level of the player's own is no game of the quest's.
+    if (playingOwnLevel()) return -1;
     const int place = ::addHighScore(highScores(), playerName, points);
     // Written at once: a crash must not lose the new entry.
     if (place >= 0) saveHighScores();
@@ -510,6 +540,11 @@ void GameSession::readTipsFlag(const SavedGame& record) {
 }
 
 bool GameSession::saveGame(StoredBoard stored) {
+    // The player's own level never touches the saved game: its record and board stay the quest's.
+    if (playingOwnLevel()) {
+        gameSaved = true;
+        return true;
+    }
     const char* player = currentPlayer().name;
     const std::string path = profileFilePath(player, ProfileFile::Progress);
     // No player, or no level to keep (a start that failed leaves an empty board).

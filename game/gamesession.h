@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/scoring.h"
@@ -48,6 +49,11 @@ public:
     // A quest level given as the bytes of its file, for the level check, which plays designs
     // before they are files. False when the bytes are refused or the board cannot be prepared.
     bool startQuestBoard(const uint8_t* bytes, size_t size, int questLevel);
+    // A level of the player's own, as its level file's bytes: played by the quest's rules from a
+    // new game's lives and wands, again after a time up, and kept out of the player's saved game
+    // and the high scores; once won, the next level is the main menu. Any mode's start ends it.
+    bool startOwnLevel(std::vector<uint8_t> bytes);
+    bool playingOwnLevel() const { return !ownLevel_.empty(); }
 
     // --- Levels.
     // The mode's board file of the current level, then startLevel; false when it could not be
@@ -219,6 +225,8 @@ private:
     // Loads a board file of the mode; on failure it leaves for the main menu (a base board of
     // action or cube that is missing or refused is also reported as broken content).
     bool loadBoardFile(const std::string& path, bool content);
+    // The board of the current level: the player's own level, or the mode's file.
+    bool loadLevelBoard();
     // The level's file loaded and started with empty counters, fading in.
     bool loadLevelFresh();
     bool restoreFrom(const SavedGame& record);
@@ -231,6 +239,7 @@ private:
 
     bool levelReady_ = false;
     LevelEnd pendingEnd_ = LevelEnd::None;
+    std::vector<uint8_t> ownLevel_; // the level file of the player's own level being played
 };
 
 // The record of the current player ("data\profiles\<name>.sav"); false (defaults) when the

@@ -40,6 +40,7 @@
 #include "shell/exitpage.h"
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
+#include "shell/ownlevelstart.h"
 #include "shell/savewatch.h"
 #include "shell/script.h"
 #include "shell/settingsfile.h"
@@ -248,6 +249,8 @@ private:
     platform::SingleInstance instance_;
     std::unique_ptr<ScreenManager> manager_;
     std::unique_ptr<ScriptRunner> script_;
+    // The level named by --level, until it starts.
+    OwnLevelStart ownLevel_;
     std::unique_ptr<GameFrameTarget> target_;
     std::unique_ptr<MainLoop> loop_;
     FrameRecorder* recorder_ = nullptr;
@@ -333,6 +336,7 @@ void Shell::afterFrame() {
     // frameMs is shorter).
     if (headless_) headless_->advanceClock(int64_t{options_.frameMs} * 1000);
     if (checkDrawing_) checkShownFrame();
+    ownLevel_.afterFrame(currentScreen());
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
     const int64_t nowMs = window_->ticks() * 1000 / std::max<int64_t>(window_->ticksPerSecond(), 1);
     const ScriptRunner::State state = script_->step(nowMs);
@@ -513,6 +517,11 @@ int Shell::start(std::vector<ScriptCommand> script) {
     notCustomSetting = settings_.notCustom;
     setLanguage(startLanguage());
     gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
+    // A level named on the command line is read and checked before anything starts.
+    if (std::string problem; !options_.levelPath.empty() && !ownLevel_.read(options_.levelPath, problem)) {
+        tellOwnLevelRefused(problem, !options_.headless && !options_.headlessWindow);
+        return kExitBadArguments;
+    }
 
     std::error_code ignored;
     std::filesystem::create_directories(gamepath::homeRoot(), ignored);
@@ -615,7 +624,8 @@ constexpr OptionSyntax kOptions[] = {
     {"--fullscreen", nullptr, "play full screen this time (the saved choice stays)"},
     {"--help", nullptr, "print this and exit"},
     {"--version", nullptr, "print the version and exit"},
-    {"--headless", nullptr, "run without a window or sound card, on a virtual clock"},
+    {"--level", "FILE", "play a level of your own, written as text"},
+    {"--headless", nullptr, "no window or sound card, a virtual clock (no script: one frame)"},
     {"--seed", "N", "seed the random generator with N instead of the clock"},
     {"--script", "FILE", "play a script of input and checks (implies --headless)"},
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
@@ -643,7 +653,7 @@ std::string commandLineHelp() {
                       option.argument ? option.argument : "", option.help);
         help += line;
     }
-    return help + "A headless run without a script starts up, shows one frame and quits.\n" + scriptHelp() +
+    return help + scriptHelp() +
            "Player files: $XDG_DATA_HOME/giftfall (~/.local/share/giftfall). See giftfall(6).\n";
 }
 
@@ -694,6 +704,8 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
         } else if (arg == "--record") {
             out.recordPath = value;
             out.headless = true;
+        } else if (arg == "--level") {
+            out.levelPath = value;
         } else if (arg == "--frame-ms") {
             if (!parseUnsigned(value, number, 1000) || number < 1) {
                 error = "bad frame time '" + std::string(value) + "'";

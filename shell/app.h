@@ -22,6 +22,8 @@ struct ShellOptions {
     bool version = false;   // print the version, and exit
     // Windowed or full screen for this run, whatever the settings say.
     enum class WindowMode { Saved, Windowed, FullScreen } windowMode = WindowMode::Saved;
+    // A level of the player's own (its text file) to play at once
+    std::string levelPath;
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
     // tests: the headless window to run in, the caller's (its desktop, events and clock)

@@ -50,6 +50,17 @@ TEST(CommandLine, HelpAndVersionAreFlagsOfTheirOwn) {
     EXPECT_EQ(versionLine(), "giftfall " GIFTFALL_VERSION);
 }
 
+TEST(CommandLine, ALevelOfOneOwnIsPlayedInTheWindowUnlessAScriptRuns) {
+    ShellOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--level", "my level.txt"}, options, error)) << error;
+    EXPECT_EQ(options.levelPath, "my level.txt");
+    EXPECT_FALSE(options.headless);
+    ASSERT_TRUE(parse({"--level", "a.txt", "--script", "s"}, options, error)) << error;
+    EXPECT_EQ(options.levelPath, "a.txt");
+    EXPECT_TRUE(options.headless);
+}
+
 TEST(CommandLine, RefusalsSayWhatIsWrongOnOneLine) {
     const struct {
         std::vector<const char*> arguments;
@@ -61,6 +72,7 @@ TEST(CommandLine, RefusalsSayWhatIsWrongOnOneLine) {
         {{"--seed"}, "--seed needs N"},
         {{"--seed", "x1"}, "bad seed 'x1'"},
         {{"--frame-ms", "0"}, "bad frame time '0'"},
+        {{"--level"}, "--level needs FILE"},
     };
     for (const auto& c : cases) {
         ShellOptions options;
@@ -90,7 +102,7 @@ TEST(CommandLine, HelpFitsOneScreenAndTheManualPageDescribesEveryOption) {
         EXPECT_TRUE(described) << option;
     }
     EXPECT_LE(lines, 24) << help;
-    EXPECT_EQ(options, 10) << help;
+    EXPECT_EQ(options, 11) << help;
 }
 
 } // namespace

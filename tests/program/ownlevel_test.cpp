@@ -1,0 +1,93 @@
+// A level of the player's own from the command line: refused with its file, line and column on
+// standard error and exit code 2, or played in the game by the quest's rules without touching
+// the player's saved quest or the high scores.
+#include "frame_check.h"
+#include "program_fixture.h"
+
+namespace {
+
+const char* const kRing = "name Ice ring\n"
+                          "kinds 0 1 2 3 4\n"
+                          "time 90\n"
+                          "cells\n"
+                          "oooooo\n"
+                          "o1111o\n"
+                          "o1oo1o\n"
+                          "o1111o\n"
+                          "oooooo\n";
+
+class OwnLevelRuns : public Program {
+protected:
+    fs::path writeLevel(const std::string& name, const std::string& text) {
+        const fs::path path = home.parent_path() / (home.filename().string() + "-" + name);
+        std::ofstream(path, std::ios::binary) << text;
+        written.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        for (const fs::path& path : written) fs::remove(path);
+        Program::TearDown();
+    }
+    std::vector<fs::path> written;
+};
+
+TEST_F(OwnLevelRuns, ALevelThatCannotBePlayedStopsTheStartWithItsPlace) {
+    struct Case {
+        std::string name, text, said;
+    };
+    const Case cases[] = {
+        {"char.txt", "kinds 0 1 2\ntime 60\ncells\nooo\nox1\n",
+         ": line 5, column 2: expected one of . o 1 2 $ *"},
+        {"rows.txt", "kinds 0 1 2\ntime 60\ncells\nooo1\nooo\n", ": line 5, column 4: expected rows of 4"},
+        {"flat.txt", "kinds 0 1 2\ntime 60\ncells\noooo\noooo\n",
+         ": line 3, column 1: expected something to clear"},
+        {"puzzle.txt", "mode puzzle\nkinds 0 1\ncells\noooo\n\ngifts\n0010\n",
+         ": line 1, column 1: expected mode quest"},
+    };
+    const fs::path err = home / "stderr.txt";
+    for (const Case& c : cases) {
+        const fs::path level = writeLevel(c.name, c.text);
+        EXPECT_EQ(start({"--headless", "--level", level.string()}, 60000, {}, err), 2) << c.name;
+        const std::string said = readFile(err);
+        EXPECT_NE(said.find("giftfall: " + level.string() + c.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(start({"--headless", "--level", (home / "none.txt").string()}, 60000, {}, err), 2);
+    EXPECT_NE(readFile(err).find("none.txt: cannot be read"), std::string::npos) << readFile(err);
+    EXPECT_FALSE(fs::exists(home / "data" / "profiles")) << "nothing started";
+}
+
+TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
+    const fs::path profiles = home / "data" / "profiles";
+    ASSERT_EQ(
+        runScript("waitscreen logo 10000\nplayer anna\nstart quest 2\nwaitscreen readyintro 10000\nquit\n"),
+        0);
+    const std::string record = readFile(profiles / "anna.sav"), board = readFile(profiles / "annaquest.map");
+    ASSERT_FALSE(record.empty());
+    ASSERT_FALSE(board.empty());
+    const auto scores = iniSection("highscores");
+
+    const fs::path level = writeLevel("ring.txt", kRing);
+    const std::string intro = (home / "intro.png").string();
+    ASSERT_EQ(runScript("player anna\n"
+                        "waitscreen readyintro 20000\n"
+                        "dump " +
+                            intro +
+                            "\n"
+                            "autoplay tiptile_dlg 30000\n"
+                            "press ok\n"
+                            "autoplay levelcomplete 900000\n"
+                            "press next 30000\n"
+                            "waitscreen mainmenu 10000\n"
+                            "quit\n",
+                        {"--frame-ms", "100", "--level", level.string()}),
+              0);
+    // The board the level lays out (6 x 5 cells, centred on the play area) shows its gifts.
+    const frame_check::Look look = frame_check::lookAt(frame_check::readPng(intro), {298, 190, 288, 240});
+    EXPECT_GT(look.colours, 200u);
+    EXPECT_GT(look.warmShare, 0.02);
+    EXPECT_EQ(readFile(profiles / "anna.sav"), record);
+    EXPECT_EQ(readFile(profiles / "annaquest.map"), board);
+    EXPECT_EQ(iniSection("highscores"), scores);
+}
+
+} // namespace
