@@ -171,7 +171,11 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
          [](Replay& r) {
              r.events = {press(10, 1), press(9, 2)};
          }},
-        {"the end before the last event", [](Replay& r) { r.events = {press(10, 1)}, r.end.step = 5; }},
+        {"the end before the last event",
+         [](Replay& r) {
+             r.events = {press(10, 1)};
+             r.end.step = 5;
+         }},
         {"a step past 24 hours", [](Replay& r) { r.end.step = kReplayMaxSteps + 1; }},
         {"a cell off the board",
          [](Replay& r) { r.events = {pointer(1, ReplayEventKind::Hover, kMaxCells)}; }},
@@ -189,7 +193,11 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
          }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Whole until spoiled: each case breaks one rule alone.
         Replay r = baseReplay();
+        r.events = {key(1, 0x25)};
+        r.end.step = 100;
+        ASSERT_FALSE(encodeReplay(r).empty());
         c.spoil(r);
         EXPECT_TRUE(encodeReplay(r).empty());
     }
