@@ -22,7 +22,7 @@
 //             2 drag-to           cell (the button held, the pointer moved onto the cell)
 //             3 release           cell
 //             4 hover             cell (the button up, the pointer moved onto the cell)
-//             5 key               virtual-key code 1 ... 254, flags (bit 0: auto-repeat)
+//             5 key               virtual-key code 1 ... 254, then 1 for an auto-repeat, else 0
 //             6 wand box          0 unchecked, 1 checked
 //             7 command           1 undo, 2 reset (the HUD's button), 3 retry (after a time-up)
 //             8 cheat             the code's action 1 ... 7, svarint value (an int32)
