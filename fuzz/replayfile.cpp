@@ -1,6 +1,6 @@
 // Replay files from arbitrary bytes: a refused one names the byte it was refused at, within the
 // input; an accepted one keeps what the player of a replay relies on (steps that never go back and
-// stay within a day, cells on the board, known kinds) and writes back to exactly its own bytes.
+// stay within a day, points on the screen, known kinds) and writes back to exactly its own bytes.
 #include "game/replayfile.h"
 
 #include <algorithm>
@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "board/board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Replay replay;
@@ -25,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ReplayEvent& e : replay.events) {
         if (e.step < step || e.step > kReplayMaxSteps) abort();
         step = e.step;
-        if (e.cell >= kMaxCells && e.cell != kReplayOffBoard) abort();
+        if (e.x >= kReplayScreenWidth || e.y >= kReplayScreenHeight) abort();
     }
     if (replay.end.step < step || replay.end.step > kReplayMaxSteps || replay.end.score < 0) abort();
     // One spelling per replay: what was read writes back byte for byte.

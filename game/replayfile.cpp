@@ -10,10 +10,12 @@ namespace {
 
 constexpr char kMagic[4] = {'G', 'F', 'R', 'P'};
 constexpr uint8_t kEndKind = 9;
-constexpr uint8_t kMaxCheatAction = static_cast<uint8_t>(CheatAction::SetTimeLeft);
 constexpr uint8_t kMaxOutcome = static_cast<uint8_t>(LevelEnd::GameOver);
 // The smallest event: a one-byte delta, the kind, one payload byte.
 constexpr size_t kMinEventBytes = 3;
+constexpr uint8_t kDoubleClick = 4;
+constexpr uint8_t kTipsOn = 1, kPlayActive = 2;
+constexpr uint16_t kAllTutorials = (1u << GameSession::kTutorialTypes) - 1;
 // The smallest end record: delta, kind, score, outcome, hash.
 constexpr size_t kMinEndBytes = 4 + 8;
 
@@ -51,25 +53,31 @@ private:
     std::vector<uint8_t> out_;
 };
 
+void writePoint(Writer& w, const ReplayEvent& e) {
+    w.varint(e.x);
+    w.varint(e.y);
+}
+
 void writePayload(Writer& w, const ReplayEvent& e) {
     switch (e.kind) {
     case ReplayEventKind::Press:
-        w.byte(static_cast<uint8_t>(e.button));
-        w.byte(e.cell);
+        w.byte(static_cast<uint8_t>(static_cast<uint8_t>(e.button) | (e.doubleClick ? kDoubleClick : 0)));
+        writePoint(w, e);
         break;
-    case ReplayEventKind::DragTo:
     case ReplayEventKind::Release:
-    case ReplayEventKind::Hover: w.byte(e.cell); break;
-    case ReplayEventKind::Key:
+        w.byte(static_cast<uint8_t>(e.button));
+        writePoint(w, e);
+        break;
+    case ReplayEventKind::Move:
+        w.byte(e.buttons);
+        writePoint(w, e);
+        break;
+    case ReplayEventKind::KeyDown:
         w.byte(e.key);
         w.byte(e.repeat ? 1 : 0);
         break;
-    case ReplayEventKind::WandBox: w.byte(e.checked ? 1 : 0); break;
-    case ReplayEventKind::Command: w.byte(static_cast<uint8_t>(e.command)); break;
-    case ReplayEventKind::Cheat:
-        w.byte(static_cast<uint8_t>(e.cheat));
-        w.svarint(e.cheatValue);
-        break;
+    case ReplayEventKind::KeyUp: w.byte(e.key); break;
+    case ReplayEventKind::Char: w.varint(e.ch); break;
     }
 }
 
@@ -149,11 +157,20 @@ public:
             return fail(start, std::string("the ") + field + " is not a speed above 0 and at most 100");
         return true;
     }
-    bool cell(uint8_t& c) {
-        const size_t start = pos_;
-        if (!byte(c, "cell")) return false;
-        if (c >= kMaxCells && c != kReplayOffBoard)
-            return fail(start, "cell " + std::to_string(c) + " is off a 14 x 10 board");
+    // A point of the screen: x then y.
+    bool point(uint16_t& x, uint16_t& y) {
+        uint64_t vx, vy;
+        if (!varint(vx, kReplayScreenWidth - 1, "x") || !varint(vy, kReplayScreenHeight - 1, "y"))
+            return false;
+        x = static_cast<uint16_t>(vx);
+        y = static_cast<uint16_t>(vy);
+        return true;
+    }
+    // A count of the session's, 0 ... kReplayMaxCount.
+    bool count(int32_t& v, const char* field) {
+        uint64_t wide;
+        if (!varint(wide, kReplayMaxCount, field)) return false;
+        v = static_cast<int32_t>(wide);
         return true;
     }
     bool flag(bool& f, const char* field) {
@@ -220,8 +237,32 @@ bool readHeader(Reader& r, ReplayHeader& h, uint64_t& eventCount) {
     if (!r.varint(level, kReplayMaxLevel, "level")) return false;
     if (level == 0) return r.fail(levelAt, "level 0 (levels count from 1)");
     h.level = static_cast<int32_t>(level);
-    if (!r.u32(h.randomSeed, "random seed") || !r.u32(h.randomState, "random state")) return false;
+    if (!r.u32(h.randomSeed, "random seed") || !r.u32(h.boardState, "board state") ||
+        !r.u32(h.playState, "play state"))
+        return false;
     if (!r.speed(h.giftVelocity, "gift speed") || !r.speed(h.fallVelocity, "fall speed")) return false;
+    uint64_t wide;
+    if (!r.varint(wide, std::numeric_limits<int32_t>::max(), "score")) return false;
+    h.score = static_cast<int32_t>(wide);
+    if (!r.varint(wide, std::numeric_limits<int32_t>::max(), "level points")) return false;
+    h.levelPoints = static_cast<int32_t>(wide);
+    if (!r.count(h.lives, "lives") || !r.count(h.wands, "wands") || !r.count(h.gems, "gems") ||
+        !r.count(h.bonusLivesGiven, "bonus lives given"))
+        return false;
+    const size_t fadeAt = r.offset();
+    if (!r.svarint(h.fadeTime, "fade time")) return false;
+    if (h.fadeTime > 0 || h.fadeTime < -kReplayMaxFadeMs)
+        return r.fail(fadeAt, "the fade time " + std::to_string(h.fadeTime) + " is not -" +
+                                  std::to_string(kReplayMaxFadeMs) + " ... 0");
+    if (!r.varint(wide, kAllTutorials, "tutorial bits")) return false;
+    h.tutorialsShown = static_cast<uint16_t>(wide);
+    const size_t flagsAt = r.offset();
+    uint8_t flags;
+    if (!r.byte(flags, "flags")) return false;
+    if ((flags & ~(kTipsOn | kPlayActive)) != 0)
+        return r.fail(flagsAt, "unknown flags " + std::to_string(flags));
+    h.tipsOn = (flags & kTipsOn) != 0;
+    h.playActive = (flags & kPlayActive) != 0;
     const size_t countAt = r.offset();
     if (!r.varint(eventCount, std::numeric_limits<uint32_t>::max(), "event count")) return false;
     // Every event takes bytes: a count the rest of the data cannot hold is refused before
@@ -247,25 +288,35 @@ bool readStep(Reader& r, uint32_t& step) {
 bool readPayload(Reader& r, ReplayEvent& e) {
     uint8_t b;
     switch (e.kind) {
-    case ReplayEventKind::Press:
+    case ReplayEventKind::Press: {
+        const size_t at = r.offset();
+        if (!r.byte(b, "button")) return false;
+        const uint8_t button = b & static_cast<uint8_t>(~kDoubleClick);
+        if (button < 1 || button > 2 || b > (kDoubleClick | 2))
+            return r.fail(at, "unknown button " + std::to_string(b));
+        e.button = static_cast<PointerButton>(button);
+        e.doubleClick = (b & kDoubleClick) != 0;
+        return r.point(e.x, e.y);
+    }
+    case ReplayEventKind::Release:
         if (!r.ranged(b, 1, 2, "button")) return false;
         e.button = static_cast<PointerButton>(b);
-        return r.cell(e.cell);
-    case ReplayEventKind::DragTo:
-    case ReplayEventKind::Release:
-    case ReplayEventKind::Hover: return r.cell(e.cell);
-    case ReplayEventKind::Key:
+        return r.point(e.x, e.y);
+    case ReplayEventKind::Move:
+        if (!r.ranged(e.buttons, 0, 3, "buttons held")) return false;
+        return r.point(e.x, e.y);
+    case ReplayEventKind::KeyDown:
         if (!r.ranged(e.key, 1, 254, "key code")) return false;
         return r.flag(e.repeat, "key flags");
-    case ReplayEventKind::WandBox: return r.flag(e.checked, "wand box state");
-    case ReplayEventKind::Command:
-        if (!r.ranged(b, 1, 3, "command")) return false;
-        e.command = static_cast<ReplayCommand>(b);
+    case ReplayEventKind::KeyUp: return r.ranged(e.key, 1, 254, "key code");
+    case ReplayEventKind::Char: {
+        const size_t at = r.offset();
+        uint64_t ch;
+        if (!r.varint(ch, 0xFFFF, "character")) return false;
+        if (ch == 0) return r.fail(at, "character 0");
+        e.ch = static_cast<uint16_t>(ch);
         return true;
-    case ReplayEventKind::Cheat:
-        if (!r.ranged(b, 1, kMaxCheatAction, "cheat action")) return false;
-        e.cheat = static_cast<CheatAction>(b);
-        return r.svarint(e.cheatValue, "cheat value");
+    }
     }
     return false;
 }
@@ -294,9 +345,15 @@ std::vector<uint8_t> encodeReplay(const Replay& replay) {
     w.byte(static_cast<uint8_t>(h.mode));
     w.varint(static_cast<uint32_t>(h.level));
     w.fixed(h.randomSeed, 4);
-    w.fixed(h.randomState, 4);
+    w.fixed(h.boardState, 4);
+    w.fixed(h.playState, 4);
     w.f32(h.giftVelocity);
     w.f32(h.fallVelocity);
+    for (int32_t v : {h.score, h.levelPoints, h.lives, h.wands, h.gems, h.bonusLivesGiven})
+        w.varint(static_cast<uint32_t>(v));
+    w.svarint(h.fadeTime);
+    w.varint(h.tutorialsShown);
+    w.byte(static_cast<uint8_t>((h.tipsOn ? kTipsOn : 0) | (h.playActive ? kPlayActive : 0)));
     w.varint(replay.events.size());
     uint32_t step = 0;
     for (const ReplayEvent& e : replay.events) {
@@ -341,7 +398,7 @@ bool decodeReplay(const uint8_t* data, size_t size, Replay& replay, std::string&
             return r.fail(kindAt, "the end record comes after " + std::to_string(i) + " of " +
                                       std::to_string(count) + " events");
         if (kind < static_cast<uint8_t>(ReplayEventKind::Press) ||
-            kind > static_cast<uint8_t>(ReplayEventKind::Cheat))
+            kind > static_cast<uint8_t>(ReplayEventKind::Char))
             return r.fail(kindAt, "unknown event kind " + std::to_string(kind));
         e.kind = static_cast<ReplayEventKind>(kind);
         if (!readPayload(r, e)) return false;
@@ -359,4 +416,36 @@ bool decodeReplay(const uint8_t* data, size_t size, Replay& replay, std::string&
     if (r.remaining() != 0)
         return r.fail(r.offset(), std::to_string(r.remaining()) + " bytes follow the end record");
     return true;
+}
+
+uint64_t boardHash(const Board& board) {
+    // FNV-1a over the fields that decide how play goes on.
+    uint64_t hash = 0xCBF29CE484222325ull;
+    const auto mix = [&hash](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (v >> (8 * i)) & 0xFFu;
+            hash *= 0x100000001B3ull;
+        }
+    };
+    const auto mixFloat = [&mix](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    };
+    mix(static_cast<uint32_t>(board.width));
+    mix(static_cast<uint32_t>(board.height));
+    mix(static_cast<uint32_t>(board.timeLeft));
+    mix(static_cast<uint32_t>(board.playTime));
+    for (int i = 0; i < board.cellCount && i < kMaxCells; ++i) {
+        const Cell& cell = board.cells[i];
+        mix(static_cast<uint32_t>(cell.active));
+        mix(static_cast<uint32_t>(cell.layer));
+        const Gift* gift = cell.gift;
+        mix(gift ? 1u : 0u);
+        if (!gift) continue;
+        for (int32_t v : {gift->kind, gift->special, gift->lock, gift->state}) mix(static_cast<uint32_t>(v));
+        mixFloat(gift->x);
+        mixFloat(gift->y);
+    }
+    return hash;
 }

@@ -13,51 +13,57 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-ReplayEvent pointer(uint32_t step, ReplayEventKind kind, uint8_t cell) {
+ReplayEvent pointer(uint32_t step, ReplayEventKind kind, uint16_t x, uint16_t y) {
     ReplayEvent e;
     e.step = step;
     e.kind = kind;
-    e.cell = cell;
+    e.x = x;
+    e.y = y;
     return e;
 }
 
-ReplayEvent press(uint32_t step, uint8_t cell, PointerButton button = PointerButton::Left) {
-    ReplayEvent e = pointer(step, ReplayEventKind::Press, cell);
+ReplayEvent press(uint32_t step, uint16_t x, uint16_t y, PointerButton button = PointerButton::Left,
+                  bool doubleClick = false) {
+    ReplayEvent e = pointer(step, ReplayEventKind::Press, x, y);
+    e.button = button;
+    e.doubleClick = doubleClick;
+    return e;
+}
+
+ReplayEvent release(uint32_t step, uint16_t x, uint16_t y, PointerButton button = PointerButton::Left) {
+    ReplayEvent e = pointer(step, ReplayEventKind::Release, x, y);
     e.button = button;
     return e;
 }
 
-ReplayEvent key(uint32_t step, uint8_t code, bool repeat = false) {
+ReplayEvent move(uint32_t step, uint16_t x, uint16_t y, uint8_t buttons = 0) {
+    ReplayEvent e = pointer(step, ReplayEventKind::Move, x, y);
+    e.buttons = buttons;
+    return e;
+}
+
+ReplayEvent keyDown(uint32_t step, uint8_t code, bool repeat = false) {
     ReplayEvent e;
     e.step = step;
-    e.kind = ReplayEventKind::Key;
+    e.kind = ReplayEventKind::KeyDown;
     e.key = code;
     e.repeat = repeat;
     return e;
 }
 
-ReplayEvent wandBox(uint32_t step, bool checked) {
+ReplayEvent keyUp(uint32_t step, uint8_t code) {
     ReplayEvent e;
     e.step = step;
-    e.kind = ReplayEventKind::WandBox;
-    e.checked = checked;
+    e.kind = ReplayEventKind::KeyUp;
+    e.key = code;
     return e;
 }
 
-ReplayEvent command(uint32_t step, ReplayCommand c) {
+ReplayEvent typed(uint32_t step, uint16_t ch) {
     ReplayEvent e;
     e.step = step;
-    e.kind = ReplayEventKind::Command;
-    e.command = c;
-    return e;
-}
-
-ReplayEvent cheat(uint32_t step, CheatAction action, int32_t value) {
-    ReplayEvent e;
-    e.step = step;
-    e.kind = ReplayEventKind::Cheat;
-    e.cheat = action;
-    e.cheatValue = value;
+    e.kind = ReplayEventKind::Char;
+    e.ch = ch;
     return e;
 }
 
@@ -67,7 +73,12 @@ Replay baseReplay() {
     r.header.mode = MODE_QUEST;
     r.header.level = 3;
     r.header.randomSeed = 0x12345678;
-    r.header.randomState = 0x9ABCDEF0;
+    r.header.boardState = 0x9ABCDEF0;
+    r.header.playState = 0x0BADF00D;
+    r.header.lives = 5;
+    r.header.wands = 5;
+    r.header.fadeTime = -500;
+    r.header.tipsOn = true;
     r.header.giftVelocity = 0.3f;
     r.header.fallVelocity = 0.2f;
     r.end.step = 0;
@@ -90,25 +101,26 @@ std::vector<RoundTripCase> roundTripCases() {
 
     Replay every = baseReplay();
     every.header.mode = MODE_PUZZLE;
-    every.events = {pointer(0, ReplayEventKind::Hover, 0),
-                    press(3, 0),
-                    pointer(4, ReplayEventKind::DragTo, 1),
-                    pointer(4, ReplayEventKind::Release, 1),
-                    pointer(90, ReplayEventKind::Hover, kReplayOffBoard),
-                    press(91, kReplayOffBoard),
-                    press(120, 139, PointerButton::Right),
-                    key(130, 0x25),
-                    key(131, 0x25, true),
-                    key(140, 254),
-                    wandBox(150, true),
-                    wandBox(151, false),
-                    command(200, ReplayCommand::Undo),
-                    command(200, ReplayCommand::Reset),
-                    command(201, ReplayCommand::Retry),
-                    cheat(300, CheatAction::SetTimeLeft, 17000),
-                    cheat(300, CheatAction::AddScore, -1),
-                    cheat(301, CheatAction::SetLevel, std::numeric_limits<int32_t>::min()),
-                    cheat(302, CheatAction::CompleteLevel, std::numeric_limits<int32_t>::max())};
+    every.header.tutorialsShown = 0x1FF;
+    every.header.playActive = true;
+    every.header.tipsOn = false;
+    every.header.fadeTime = 0;
+    every.events = {move(0, 0, 0),
+                    press(3, 400, 300),
+                    move(4, 430, 300, 1),
+                    release(4, 448, 301),
+                    move(90, 799, 599, 3),
+                    press(91, 12, 34, PointerButton::Left, true),
+                    press(120, 799, 599, PointerButton::Right),
+                    release(121, 799, 599, PointerButton::Right),
+                    keyDown(130, 0x25),
+                    keyDown(131, 0x25, true),
+                    keyUp(132, 0x25),
+                    keyDown(140, 254),
+                    keyUp(140, 1),
+                    typed(300, 'k'),
+                    typed(300, 0xFFFF),
+                    typed(301, 1)};
     every.end = {400, 24990, LevelEnd::PuzzleSolved, 0xFEDCBA9876543210ull};
     cases.push_back({"every kind and field edge", every});
 
@@ -117,10 +129,13 @@ std::vector<RoundTripCase> roundTripCases() {
     far.header.mode = MODE_CUBE;
     far.header.level = kReplayMaxLevel;
     far.header.gameVersion = std::string(kReplayMaxVersionLength, '~');
-    far.header.randomSeed = far.header.randomState = 0xFFFFFFFFu;
+    far.header.randomSeed = far.header.boardState = far.header.playState = 0xFFFFFFFFu;
     far.header.giftVelocity = kReplayMaxSpeed;
     far.header.fallVelocity = std::numeric_limits<float>::denorm_min();
-    far.events = {press(127, 5), press(128, 6), press(128 + 16384, 7), press(kReplayMaxSteps, 8)};
+    far.header.score = far.header.levelPoints = std::numeric_limits<int32_t>::max();
+    far.header.lives = far.header.wands = far.header.gems = far.header.bonusLivesGiven = kReplayMaxCount;
+    far.header.fadeTime = -kReplayMaxFadeMs;
+    far.events = {press(127, 5, 5), press(128, 6, 6), press(128 + 16384, 7, 7), press(kReplayMaxSteps, 8, 8)};
     far.end = {kReplayMaxSteps, std::numeric_limits<int32_t>::max(), LevelEnd::GameOver, ~0ull};
     cases.push_back({"far steps and largest fields", far});
 
@@ -151,12 +166,15 @@ TEST(ReplayFile, WritesTheDocumentedLayout) {
     r.header.level = 200; // two varint bytes
     r.header.giftVelocity = 1.0f;
     r.header.fallVelocity = 2.0f;
-    r.events = {press(130, 17)};
+    r.events = {press(130, 400, 300)};
     r.end = {131, 300, LevelEnd::Complete, 0x0102030405060708ull};
-    const Bytes expected = {'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 0xC8, 0x01,
-                            0x78, 0x56, 0x34, 0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x00, 0x00,       0x80, 0x3F,
-                            0x00, 0x00, 0x00, 0x40, 1,    0x82, 0x01, 1,    1,    17,         1,    9,
-                            0xAC, 0x02, 1,    8,    7,    6,    5,    4,    3,    2,          1};
+    const Bytes expected = {
+        'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 0xC8, 0x01, // to the level
+        0x78, 0x56, 0x34, 0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x0D, 0xF0,       0xAD, 0x0B, // the generator
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,                               // the speeds
+        0,    0,    5,    5,    0,    0,    0xE7, 0x07, 0,    1,                      // the counters
+        1,    0x82, 0x01, 1,    1,    0x90, 0x03, 0xAC, 0x02,                         // the press
+        1,    9,    0xAC, 0x02, 1,    8,    7,    6,    5,    4,          3,    2,    1};
     EXPECT_EQ(encodeReplay(r), expected);
 }
 
@@ -169,33 +187,38 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
     const Case cases[] = {
         {"a step going back",
          [](Replay& r) {
-             r.events = {press(10, 1), press(9, 2)};
+             r.events = {press(10, 1, 1), press(9, 2, 2)};
          }},
         {"the end before the last event",
          [](Replay& r) {
-             r.events = {press(10, 1)};
+             r.events = {press(10, 1, 1)};
              r.end.step = 5;
          }},
         {"a step past 24 hours", [](Replay& r) { r.end.step = kReplayMaxSteps + 1; }},
-        {"a cell off the board",
-         [](Replay& r) { r.events = {pointer(1, ReplayEventKind::Hover, kMaxCells)}; }},
-        {"key code 0", [](Replay& r) { r.events = {key(1, 0)}; }},
+        {"a point off the screen", [](Replay& r) { r.events = {move(1, 800, 10)}; }},
+        {"key code 0", [](Replay& r) { r.events = {keyDown(1, 0)}; }},
+        {"character 0", [](Replay& r) { r.events = {typed(1, 0)}; }},
         {"a negative score", [](Replay& r) { r.end.score = -1; }},
+        {"a negative score at the start", [](Replay& r) { r.header.score = -1; }},
+        {"lives past the bound", [](Replay& r) { r.header.lives = kReplayMaxCount + 1; }},
+        {"a fade time above 0", [](Replay& r) { r.header.fadeTime = 1; }},
+        {"a fade time too long", [](Replay& r) { r.header.fadeTime = -kReplayMaxFadeMs - 1; }},
+        {"a tenth tutorial", [](Replay& r) { r.header.tutorialsShown = 0x200; }},
         {"no game version", [](Replay& r) { r.header.gameVersion.clear(); }},
         {"a game version too long", [](Replay& r) { r.header.gameVersion.assign(33, 'x'); }},
         {"mode 3", [](Replay& r) { r.header.mode = 3; }},
         {"mode 256 (a byte would wrap to quest)", [](Replay& r) { r.header.mode = 256; }},
         {"level 0", [](Replay& r) { r.header.level = 0; }},
         {"a zero speed", [](Replay& r) { r.header.fallVelocity = 0; }},
-        {"a cell on a key event", [](Replay& r) {
-             r.events = {key(1, 0x25)};
-             r.events[0].cell = 3;
+        {"a point on a key event", [](Replay& r) {
+             r.events = {keyDown(1, 0x25)};
+             r.events[0].x = 3;
          }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Whole until spoiled: each case breaks one rule alone.
         Replay r = baseReplay();
-        r.events = {key(1, 0x25)};
+        r.events = {keyDown(1, 0x25)};
         r.end.step = 100;
         ASSERT_FALSE(encodeReplay(r).empty());
         c.spoil(r);
@@ -205,10 +228,12 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
 
 // ---------------------------------------------------------------- hostile bytes
 
-// A valid header (game version "1.0", quest level 1, speeds 1 and 2) up to the event count.
+// A valid header (game version "1.0", quest level 1, speeds 1 and 2, 5 lives and wands, no fade,
+// tips on) up to the event count, which starts at byte 40.
 Bytes header(std::initializer_list<uint8_t> count = {0}) {
     Bytes b = {'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 1,    0x78, 0x56, 0x34,
-               0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x00, 0x00, 0x80, 0x3F, 0x00,       0x00, 0x00, 0x40};
+               0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x0D, 0xF0, 0xAD, 0x0B, 0x00,       0x00, 0x80, 0x3F, 0x00,
+               0x00, 0x00, 0x40, 0,    0,    5,    5,    0,    0,    0,          0,    1};
     for (uint8_t c : count) b.push_back(c);
     return b;
 }
@@ -231,11 +256,17 @@ Bytes with(Bytes b, size_t at, uint8_t value) {
     return b;
 }
 
+// One event (from byte 41) between the header and the end record.
+Bytes oneEvent(const Bytes& event) { return header({1}) + event + kEnd; }
+
 TEST(ReplayFile, TheHostileTableReadsWhole) {
     Replay r;
     std::string error;
     EXPECT_TRUE(decodeReplay(header() + kEnd, r, error)) << error;
-    EXPECT_TRUE(decodeReplay(header({1}) + Bytes{0, 4, 139} + kEnd, r, error)) << error;
+    EXPECT_TRUE(decodeReplay(oneEvent({0, 3, 0, 7, 7}), r, error)) << error;
+    EXPECT_EQ(r.header.lives, 5);
+    EXPECT_TRUE(r.header.tipsOn);
+    EXPECT_EQ(r.events.at(0), move(0, 7, 7));
 }
 
 TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
@@ -244,7 +275,7 @@ TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
         Bytes bytes;
         const char* message;
     };
-    const Bytes oneHover = header({1}) + Bytes{0, 4, 7};
+    const Bytes oneMove = oneEvent({0, 3, 0, 7, 7});
     const Case cases[] = {
         {"nothing", {}, "byte 0: the data ends inside the magic"},
         {"another file", with(header() + kEnd, 3, 'X'), "byte 0: not a replay"},
@@ -257,51 +288,56 @@ TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
         {"level over the bound", Bytes{'G', 'F', 'R', 'P', 1, 3, '1', '.', '0', MODE_QUEST, 0x90, 0x4E},
          "byte 10: the level 10000 is over 9999"},
         {"cut in the seed", cut(header(), 13), "byte 11: the data ends inside the random seed"},
-        {"a NaN speed", with(with(header() + kEnd, 21, 0xC0), 22, 0x7F),
-         "byte 19: the gift speed is not a speed above 0"},
-        {"a negative speed", with(header() + kEnd, 26, 0xC0), "byte 23: the fall speed is not a speed"},
+        {"a NaN speed", with(with(header() + kEnd, 25, 0xC0), 26, 0x7F),
+         "byte 23: the gift speed is not a speed above 0"},
+        {"a negative speed", with(header() + kEnd, 30, 0xC0), "byte 27: the fall speed is not a speed"},
+        {"a fade time above 0", with(header() + kEnd, 37, 2), "byte 37: the fade time 1 is not -10000 ... 0"},
+        {"an unknown flag", with(header() + kEnd, 39, 4), "byte 39: unknown flags 4"},
         {"a huge event count", header({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) + kEnd,
-         "byte 27: event count 4294967295 is more than the 12 bytes left can hold"},
-        {"more events than bytes", header({2}) + Bytes{0, 4, 7} + kEnd,
-         "byte 27: event count 2 is more than the 15 bytes left can hold"},
+         "byte 40: event count 4294967295 is more than the 12 bytes left can hold"},
+        {"more events than bytes", header({2}) + Bytes{0, 3, 0, 7, 7} + kEnd,
+         "byte 40: event count 2 is more than the 17 bytes left can hold"},
         {"a count overflowing 64 bits",
          header({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) + kEnd,
-         "byte 27: the event count overflows 64 bits"},
+         "byte 40: the event count overflows 64 bits"},
         {"a varint that never ends",
          header({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}),
-         "byte 27: the event count overflows 64 bits"},
-        {"a padded varint", header({0x81, 0x00}) + kEnd, "byte 27: the event count has padding bytes"},
-        {"a delta over 24 hours", header({1}) + Bytes{0x81, 0xD6, 0x87, 0x02, 4, 7} + kEnd,
-         "byte 28: the step delta 4320001 is over 4320000"},
+         "byte 40: the event count overflows 64 bits"},
+        {"a padded varint", header({0x81, 0x00}) + kEnd, "byte 40: the event count has padding bytes"},
+        {"a delta over 24 hours", oneEvent({0x81, 0xD6, 0x87, 0x02, 3, 0, 7, 7}),
+         "byte 41: the step delta 4320001 is over 4320000"},
         {"steps adding past 24 hours",
-         header({2}) + Bytes{0xA0, 0xCB, 0x98, 0x01, 4, 7} + Bytes{0xA0, 0xCB, 0x98, 0x01, 4, 8} + kEnd,
-         "byte 34: step 5000000 is past 24 hours of play"},
+         header({2}) + Bytes{0xA0, 0xCB, 0x98, 0x01, 3, 0, 7, 7} + Bytes{0xA0, 0xCB, 0x98, 0x01, 3, 0, 8, 8} +
+             kEnd,
+         "byte 49: step 5000000 is past 24 hours of play"},
         {"the end step past 24 hours",
          header() + Bytes{0x81, 0xD6, 0x87, 0x02, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         "byte 28: the step delta 4320001 is over 4320000"},
-        {"a cell off the board", with(oneHover + kEnd, 30, 140), "byte 30: cell 140 is off a 14 x 10 board"},
-        {"a cell of 254", with(oneHover + kEnd, 30, 254), "byte 30: cell 254 is off a 14 x 10 board"},
-        {"kind 0", with(oneHover + kEnd, 29, 0), "byte 29: unknown event kind 0"},
-        {"kind 10", with(oneHover + kEnd, 29, 10), "byte 29: unknown event kind 10"},
+         "byte 41: the step delta 4320001 is over 4320000"},
+        {"x off the screen", oneEvent({0, 3, 0, 0xA0, 0x06, 7}), "byte 44: the x 800 is over 799"},
+        {"y off the screen", oneEvent({0, 3, 0, 7, 0xD8, 0x04}), "byte 45: the y 600 is over 599"},
+        {"kind 0", with(oneMove, 42, 0), "byte 42: unknown event kind 0"},
+        {"kind 10", with(oneMove, 42, 10), "byte 42: unknown event kind 10"},
         {"the end record too early", header({1}) + kEnd + kEnd,
-         "byte 29: the end record comes after 0 of 1 events"},
-        {"an event where the end belongs", oneHover + Bytes{0, 4, 7} + kEnd,
-         "byte 32: event kind 4 where the end record belongs (after 1 events)"},
-        {"button 3", header({1}) + Bytes{0, 1, 3, 7} + kEnd, "byte 30: unknown button 3"},
-        {"key code 255", header({1}) + Bytes{0, 5, 255, 0} + kEnd, "byte 30: unknown key code 255"},
-        {"key flags 2", header({1}) + Bytes{0, 5, 0x25, 2} + kEnd, "byte 31: the key flags is 2, not 0 or 1"},
-        {"wand box 2", header({1}) + Bytes{0, 6, 2} + kEnd, "byte 30: the wand box state is 2, not 0 or 1"},
-        {"command 4", header({1}) + Bytes{0, 7, 4} + kEnd, "byte 30: unknown command 4"},
-        {"cheat action 8", header({1}) + Bytes{0, 8, 8, 0} + kEnd, "byte 30: unknown cheat action 8"},
-        {"a cheat value over 32 bits", header({1}) + Bytes{0, 8, 1, 0x80, 0x80, 0x80, 0x80, 0x10} + kEnd,
-         "byte 31: the cheat value 4294967296 is over 4294967295"},
+         "byte 42: the end record comes after 0 of 1 events"},
+        {"an event where the end belongs", header({1}) + Bytes{0, 3, 0, 7, 7} + Bytes{0, 3, 0, 7, 7} + kEnd,
+         "byte 47: event kind 3 where the end record belongs (after 1 events)"},
+        {"button 3", oneEvent({0, 1, 3, 7, 7}), "byte 43: unknown button 3"},
+        {"a double click of no button", oneEvent({0, 1, 4, 7, 7}), "byte 43: unknown button 4"},
+        {"a double-click release", oneEvent({0, 2, 5, 7, 7}), "byte 43: unknown button 5"},
+        {"buttons held 4", oneEvent({0, 3, 4, 7, 7}), "byte 43: unknown buttons held 4"},
+        {"key code 255", oneEvent({0, 4, 255, 0}), "byte 43: unknown key code 255"},
+        {"key flags 2", oneEvent({0, 4, 0x25, 2}), "byte 44: the key flags is 2, not 0 or 1"},
+        {"key up 0", oneEvent({0, 5, 0}), "byte 43: unknown key code 0"},
+        {"character 0", oneEvent({0, 6, 0}), "byte 43: character 0"},
+        {"a character over 16 bits", oneEvent({0, 6, 0x80, 0x80, 0x04}),
+         "byte 43: the character 65536 is over 65535"},
         {"a score over 31 bits",
          header() + Bytes{1, 9, 0x80, 0x80, 0x80, 0x80, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         "byte 30: the score 2147483648 is over 2147483647"},
-        {"level end 5", with(header() + kEnd, 31, 5), "byte 31: unknown level end 5"},
+         "byte 43: the score 2147483648 is over 2147483647"},
+        {"level end 5", with(header() + kEnd, 44, 5), "byte 44: unknown level end 5"},
         {"cut in the hash", header() + Bytes(kEnd.begin(), kEnd.end() - 3),
-         "byte 32: the data ends inside the board hash"},
-        {"trailing garbage", header() + kEnd + Bytes{0}, "byte 40: 1 bytes follow the end record"},
+         "byte 45: the data ends inside the board hash"},
+        {"trailing garbage", header() + kEnd + Bytes{0}, "byte 53: 1 bytes follow the end record"},
         {"more than 16 MB", header() + kEnd + Bytes(kReplayMaxBytes, 0),
          "byte 16777216: a replay is at most 16777216 bytes"},
     };
@@ -345,26 +381,33 @@ TEST(ReplayFile, RefusesEveryCutAndReadsNoByteChangeTwoWays) {
 
 // A level of 150 moves as a player makes them: the pointer crosses two cells on its way to a
 // gift, presses it, drags it onto its neighbour and lets go, about two seconds a move; a few
-// moves by the keys, the wand used twice, one undo.
+// moves by the keys, the wand box clicked twice.
 TEST(ReplayFile, ALevelOf150MovesTakesAFewKilobytes) {
     Replay r = baseReplay();
     uint32_t step = 50;
-    for (int move = 0; move < 150; ++move) {
-        const uint8_t cell = static_cast<uint8_t>((move * 37) % 130);
-        if (move % 25 == 10) {
-            r.events.push_back(key(step, 0x27));
-            r.events.push_back(key(step += 12, 0x0D));
-            r.events.push_back(key(step += 15, 0x28));
+    for (int n = 0; n < 150; ++n) {
+        const uint16_t x = static_cast<uint16_t>(274 + 48 * (n % 8)),
+                       y = static_cast<uint16_t>(94 + 48 * (n % 9));
+        if (n % 25 == 10) {
+            r.events.push_back(keyDown(step, 0x27));
+            r.events.push_back(keyUp(step += 5, 0x27));
+            r.events.push_back(keyDown(step += 12, 0x0D));
+            r.events.push_back(keyUp(step += 5, 0x0D));
+            r.events.push_back(keyDown(step += 15, 0x28));
+            r.events.push_back(keyUp(step += 5, 0x28));
         } else {
-            if (move % 50 == 20) r.events.push_back(wandBox(step, true));
-            r.events.push_back(pointer(step += 20, ReplayEventKind::Hover, cell + 2));
-            r.events.push_back(pointer(step += 15, ReplayEventKind::Hover, cell + 1));
-            r.events.push_back(pointer(step += 25, ReplayEventKind::Hover, cell));
-            r.events.push_back(press(step += 8, cell));
-            r.events.push_back(pointer(step += 6, ReplayEventKind::DragTo, cell + 10));
-            r.events.push_back(pointer(step += 4, ReplayEventKind::Release, cell + 10));
+            if (n % 50 == 20) {
+                r.events.push_back(move(step, 700, 450));
+                r.events.push_back(press(step += 10, 700, 450));
+                r.events.push_back(release(step += 5, 700, 450));
+            }
+            r.events.push_back(move(step += 20, x + 96, y));
+            r.events.push_back(move(step += 15, x + 48, y));
+            r.events.push_back(move(step += 25, x, y));
+            r.events.push_back(press(step += 8, x, y));
+            r.events.push_back(move(step += 6, x + 25, y + 2, 1));
+            r.events.push_back(release(step += 4, x + 40, y + 3));
         }
-        if (move == 75) r.events.push_back(command(step += 30, ReplayCommand::Undo));
         step += 25;
     }
     r.end = {step + 100, 48210, LevelEnd::Complete, 0x5EEDF00DCAFEBEEFull};
@@ -372,7 +415,7 @@ TEST(ReplayFile, ALevelOf150MovesTakesAFewKilobytes) {
     ASSERT_FALSE(bytes.empty());
     std::printf("a level of 150 moves (%zu events, %u steps): %zu bytes\n", r.events.size(), r.end.step,
                 bytes.size());
-    EXPECT_LE(bytes.size(), 4096u);
+    EXPECT_LE(bytes.size(), 8192u);
 }
 
 } // namespace
