@@ -10,6 +10,17 @@ GameRandom& gameRandom() {
     return generator;
 }
 
+namespace {
+uint32_t startSeed = 0;
+}
+
+void seedGameRandom(uint32_t seed) {
+    startSeed = seed;
+    gameRandom().state = seed;
+}
+
+uint32_t gameRandomSeed() { return startSeed; }
+
 void initTrigTables() {
     // The angle step is the single-precision value of pi/256, doubled per index.
     const float halfStep = 0.012271836f;

@@ -21,6 +21,9 @@ struct GameRandom {
 
 // The shared generator; seeded by the shell with the millisecond tick count.
 GameRandom& gameRandom();
+// Seeds the shared generator and remembers the seed (a replay names the game's seed).
+void seedGameRandom(uint32_t seed);
+uint32_t gameRandomSeed();
 
 // sinTable[i] / cosTable[i] hold sin / cos of i * 2pi / 256; filled by initTrigTables().
 extern float sinTable[256];

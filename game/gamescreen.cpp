@@ -151,6 +151,7 @@ GameScreen::GameScreen()
 }
 
 GameScreen::~GameScreen() {
+    replays.leave();
     if (!gameSaved) saveGame();
     if (ParticleSystem* effects = currentParticleSystem())
         if (effects->gameScreen == static_cast<EffectsOwner*>(this)) effects->gameScreen = nullptr;
@@ -196,6 +197,7 @@ void registerGameScreen() {
 // ---------------------------------------------------------------- the step and drawing
 
 ScreenResult GameScreen::update(int dt) {
+    replays.gameStep();
     // The popup pauses the game until it has faded out.
     if (tutorialVisible) {
         tutorialVisible = tutorial.advance(dt);
@@ -333,7 +335,9 @@ int GameScreen::onCommand(GuiElement* source) {
     } else if (strcasecmp(command, "undo") == 0) {
         board.undo();
     } else if (strcasecmp(command, "reset") == 0) {
+        resetting_ = true;
         restartLevel();
+        resetting_ = false;
         fadeTime = 0;
         introShown = true;
     } else if (strcasecmp(command, "magic") == 0 && magicBox_) {
@@ -444,6 +448,12 @@ bool GameScreen::showTutorial(int x, int y, int type) {
 }
 
 void GameScreen::timeUp() { playSoundGroup(timeupSound_, 10, 10, 10, 10); }
+
+void GameScreen::levelStarted() {
+    if (!resetting_) replays.levelStarted();
+}
+
+void GameScreen::levelEnded(LevelEnd end) { replays.levelEnded(end); }
 
 void GameScreen::contentBroken(const char* path) {
     if (ScreenManager* manager = screenManager())

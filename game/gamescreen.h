@@ -17,6 +17,7 @@
 #include "game/combocaption.h"
 #include "game/diamondcollector.h"
 #include "game/gamesession.h"
+#include "game/replaycapture.h"
 #include "gui/element.h"
 #include "render/sprite.h"
 
@@ -93,6 +94,8 @@ public:
     void prepareForPlay() override;
     void timeUp() override;
     void contentBroken(const char* path) override;
+    void levelStarted() override;
+    void levelEnded(LevelEnd end) override;
 
     // --- Board presentation.
     void playSound(BoardSound sound, int lx, int ly, int sx, int sy) override;
@@ -122,6 +125,8 @@ public:
     TutorialPopup tutorial;
     bool tutorialVisible = false;
     int32_t mouseX = 0, mouseY = 0;
+    // Every level played here becomes a replay.
+    ReplayCapture replays{*this};
 
 private:
     // The board's keys: the arrows, Enter and Space (unless a HUD button has the keyboard's
@@ -148,6 +153,8 @@ private:
     SoundGroup* bonuslifeSound_ = nullptr;
     // A HUD text changed outside a rebuild: the static layer is rebuilt after the step.
     bool hudDirty_ = false;
+    // The puzzle's "reset" deals the level again within the same replay.
+    bool resetting_ = false;
 };
 
 // The game screen, created on first use; null before the screen manager exists.

@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "config/fileio.h"
+#include "core/gamerandom.h"
 #include "core/log.h"
 #include "core/playerdata.h"
 #include "game/levelrules.h"
 #include "game/profilefiles.h"
+#include "game/replayfile.h"
+#include "game/replayfile.h"
 #include "game/savedgame.h"
 
 namespace {
@@ -194,6 +197,55 @@ bool GameSession::startEndless(int endlessMode) {
     return started;
 }
 
+bool GameSession::startRecordedLevel(const ReplayHeader& header) {
+    mode = header.mode;
+    level = header.level;
+    score = header.score;
+    lives = header.lives;
+    wandCount = header.wands;
+    if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
+    board.giftVelocity = header.giftVelocity;
+    board.fallVelocity = header.fallVelocity;
+    keeper.bonusLivesGiven = header.bonusLivesGiven;
+    gameRandom().state = header.boardState;
+    startLevel();
+    // What the way into the level set after its deal, as it was on its first step.
+    levelPoints = header.levelPoints;
+    gems = header.gems;
+    board.playTime = 0;
+    fadeTime = header.fadeTime;
+    active = header.playActive;
+    magic = false;
+    for (int type = 0; type < kTutorialTypes; ++type)
+        tutorialShown[type] = (header.tutorialsShown >> type) & 1;
+    currentPlayer().tipsEnabled = header.tipsOn ? 1 : 0;
+    gameRandom().state = header.playState;
+    updateHud();
+    return true;
+}
+
+ReplayHeader GameSession::recordedStart() const {
+    ReplayHeader h;
+    h.mode = mode;
+    h.level = level;
+    h.boardState = dealState_;
+    h.playState = gameRandom().state;
+    h.giftVelocity = board.giftVelocity;
+    h.fallVelocity = board.fallVelocity;
+    h.score = score;
+    h.levelPoints = levelPoints;
+    h.lives = lives;
+    h.wands = wandCount;
+    h.gems = gems;
+    h.bonusLivesGiven = keeper.bonusLivesGiven;
+    h.fadeTime = fadeTime;
+    for (int type = 0; type < kTutorialTypes; ++type)
+        if (tutorialShown[type]) h.tutorialsShown = static_cast<uint16_t>(h.tutorialsShown | (1u << type));
+    h.tipsOn = currentPlayer().tipsEnabled != 0;
+    h.playActive = active;
+    return h;
+}
+
 bool GameSession::startQuestBoard(const uint8_t* bytes, size_t size, int questLevel) {
     beginNewQuest(questLevel);
     levelPoints = gems = 0;
@@ -264,6 +316,7 @@ void GameSession::setUpProgressLevel() {
 }
 
 bool GameSession::startLevel() {
+    dealState_ = gameRandom().state;
     SavedGame record;
     readPlayerRecord(record);
     readTipsFlag(record);
@@ -287,6 +340,7 @@ bool GameSession::startLevel() {
     rebuildStatic(true);
     levelLoading = true;
     resumed = false;
+    levelStarted();
     return prepared;
 }
 
@@ -394,6 +448,7 @@ void GameSession::endLevel() {
     levelCompleteFlag = failed = false;
     board.winSignalled = false;
     pendingEnd_ = end;
+    levelEnded(end);
     openScreen(endScreen(end), true);
     if (end == LevelEnd::TimeUp || end == LevelEnd::GameOver) timeUp();
 }

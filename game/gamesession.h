@@ -16,6 +16,7 @@
 #include "game/cheats.h"
 
 struct SavedGame;
+struct ReplayHeader;
 struct ModeProgress;
 
 // How a level ended, once its effects have settled: the pop-up the game opened for it.
@@ -46,6 +47,12 @@ public:
     // The saved game of the mode, or a new one at level 1.
     bool startAction();
     bool startCube();
+    // A level as a replay recorded it: the mode's board file of that level, dealt from the
+    // recorded generator, with the session's counters and the play settings as they were on the
+    // level's first step. False when the board file could not be loaded.
+    bool startRecordedLevel(const ReplayHeader& header);
+    // The fields of a replay's header this session knows at a level's first step.
+    ReplayHeader recordedStart() const;
     // A quest level given as the bytes of its file, for the level check, which plays designs
     // before they are files. False when the bytes are refused or the board cannot be prepared.
     bool startQuestBoard(const uint8_t* bytes, size_t size, int questLevel);
@@ -206,6 +213,10 @@ public:
     virtual void timeUp() {}
     // A file the game cannot run without (a base board) was refused: say so.
     virtual void contentBroken(const char* /*path*/) {}
+    // A level's board was dealt (a new level, a retry, a puzzle's reset) and will play from the
+    // next step; the pop-up of its end opened.
+    virtual void levelStarted() {}
+    virtual void levelEnded(LevelEnd /*end*/) {}
 
 protected:
     // Clears the tutorial flags for a new game; a game continued from a save, or started past
@@ -240,6 +251,8 @@ private:
     bool levelReady_ = false;
     LevelEnd pendingEnd_ = LevelEnd::None;
     std::vector<uint8_t> ownLevel_; // the level file of the player's own level being played
+    // The random generator as the current level's board was dealt.
+    uint32_t dealState_ = 0;
 };
 
 // The record of the current player ("data\profiles\<name>.sav"); false (defaults) when the

@@ -14,6 +14,7 @@ constexpr uint8_t kMaxOutcome = static_cast<uint8_t>(LevelEnd::GameOver);
 // The smallest event: a one-byte delta, the kind, one payload byte.
 constexpr size_t kMinEventBytes = 3;
 constexpr uint8_t kDoubleClick = 4;
+constexpr uint8_t kKeyRepeat = 1, kKeyShift = 2;
 constexpr uint8_t kTipsOn = 1, kPlayActive = 2;
 constexpr uint16_t kAllTutorials = (1u << GameSession::kTutorialTypes) - 1;
 // The smallest end record: delta, kind, score, outcome, hash.
@@ -74,7 +75,7 @@ void writePayload(Writer& w, const ReplayEvent& e) {
         break;
     case ReplayEventKind::KeyDown:
         w.byte(e.key);
-        w.byte(e.repeat ? 1 : 0);
+        w.byte(static_cast<uint8_t>((e.repeat ? kKeyRepeat : 0) | (e.shift ? kKeyShift : 0)));
         break;
     case ReplayEventKind::KeyUp: w.byte(e.key); break;
     case ReplayEventKind::Char: w.varint(e.ch); break;
@@ -171,15 +172,6 @@ public:
         uint64_t wide;
         if (!varint(wide, kReplayMaxCount, field)) return false;
         v = static_cast<int32_t>(wide);
-        return true;
-    }
-    bool flag(bool& f, const char* field) {
-        const size_t start = pos_;
-        uint8_t b;
-        if (!byte(b, field)) return false;
-        if (b > 1)
-            return fail(start, std::string("the ") + field + " is " + std::to_string(b) + ", not 0 or 1");
-        f = b == 1;
         return true;
     }
     // A byte in first ... last.
@@ -306,8 +298,11 @@ bool readPayload(Reader& r, ReplayEvent& e) {
         if (!r.ranged(e.buttons, 0, 3, "buttons held")) return false;
         return r.point(e.x, e.y);
     case ReplayEventKind::KeyDown:
-        if (!r.ranged(e.key, 1, 254, "key code")) return false;
-        return r.flag(e.repeat, "key flags");
+        if (!r.ranged(e.key, 1, 254, "key code") || !r.ranged(b, 0, kKeyRepeat | kKeyShift, "key flags"))
+            return false;
+        e.repeat = (b & kKeyRepeat) != 0;
+        e.shift = (b & kKeyShift) != 0;
+        return true;
     case ReplayEventKind::KeyUp: return r.ranged(e.key, 1, 254, "key code");
     case ReplayEventKind::Char: {
         const size_t at = r.offset();

@@ -29,7 +29,7 @@
 //             1 press             button (1 left, 2 right; +4 a double click), x, y varints
 //             2 release           button (1 left, 2 right), x, y
 //             3 move              buttons held (bit 1 left, bit 2 right), x, y
-//             4 key down          virtual-key code 1 ... 254, then 1 for an auto-repeat, else 0
+//             4 key down          virtual-key code 1 ... 254, then flags: 1 an auto-repeat, 2 Shift held
 //             5 key up            virtual-key code 1 ... 254
 //             6 char              varint 1 ... 65535
 //   end     step delta, then kind 9 and the recorded outcome: score varint (0 ... INT32_MAX),
@@ -99,6 +99,7 @@ struct ReplayEvent {
     uint8_t buttons = 0;                        // move: 1 left, 2 right held
     uint8_t key = 0;                            // key down, key up
     bool repeat = false;                        // key down
+    bool shift = false;                         // key down
     uint16_t ch = 0;                            // char
 
     bool operator==(const ReplayEvent&) const = default;

@@ -26,6 +26,17 @@ public:
     virtual void playRunning(bool running) = 0;
 };
 
+// Hears every window message before the current screen does, and every logic step before it
+// runs (a replay's recorder).
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    // `stepsRun`: the logic steps run so far; the message reaches the screens before the next.
+    virtual void message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) = 0;
+    // Logic step number `step` (counting from 1) is about to run.
+    virtual void stepStarting(uint64_t step) = 0;
+};
+
 // The "NOTCustom" setting of game.ini [main]: nonzero keeps the system pointer and never draws
 // the game's own. The shell reads and writes it back; the options screen changes it. It lives
 // here because every one of them reaches the GUI.
@@ -84,6 +95,11 @@ public:
     // The game screen says when play starts and stops; the host hears of each change.
     void setPlayRunning(bool running);
     bool playRunning() const { return playRunning_; }
+    // One tap at a time; null removes it.
+    void setInputTap(InputTap* tap) { inputTap_ = tap; }
+    InputTap* inputTap() const { return inputTap_; }
+    // Logic steps run so far (calls of update).
+    uint64_t stepsRun() const { return stepsRun_; }
 
     // The last 31 characters typed, for the cheat codes. Process-wide: reset before any manager
     // exists.
@@ -105,6 +121,8 @@ private:
     PointerHost* pointerHost = nullptr;
     PlayHost* playHost = nullptr;
     bool playRunning_ = false;
+    InputTap* inputTap_ = nullptr;
+    uint64_t stepsRun_ = 0;
 };
 
 // The process-wide manager; null before the shell makes it and after it is destroyed.

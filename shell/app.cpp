@@ -41,6 +41,7 @@
 #include "shell/gamecommands.h"
 #include "shell/mainloop.h"
 #include "shell/ownlevelstart.h"
+#include "shell/replayrun.h"
 #include "shell/savewatch.h"
 #include "shell/script.h"
 #include "shell/settingsfile.h"
@@ -50,6 +51,29 @@
 static_assert(kExitDisplayLost == platform::kExitDisplayLost);
 
 namespace {
+
+// A player's folder of its own for one run, removed at its end.
+class ScratchHome {
+public:
+    explicit ScratchHome(bool wanted) {
+        if (!wanted) return;
+        std::error_code ignored;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ignored) / "giftfall-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        gamepath::setRoots(gamepath::contentRoot(), path_);
+    }
+    ~ScratchHome() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+private:
+    std::string path_;
+};
 
 constexpr const char* SETTINGS_FILE = "game.ini";
 constexpr int kWinNameSize = 256;
@@ -158,11 +182,17 @@ void tellAlreadyRunning(bool desktop) {
 class GameFrameTarget : public FrameTarget {
 public:
     // The banner is drawn over every screen while it is shown.
-    explicit GameFrameTarget(Banner& banner) : banner_(banner) {}
+    explicit GameFrameTarget(Banner& banner, ReplayRun* replay) : banner_(banner), replay_(replay) {}
     bool exists() const override { return screenManager() != nullptr; }
     ScreenResult update(int elapsedMs) override {
         banner_.update(elapsedMs);
-        return screenManager()->update(elapsedMs);
+        if (!replay_) return screenManager()->update(elapsedMs);
+        // A replay runs its own steps: none while paused, several at a faster speed.
+        for (int i = 0; i < replay_->speed(); ++i) {
+            replay_->beforeStep(*screenManager());
+            if (screenManager()->update(elapsedMs) == ScreenResult::Quit) return ScreenResult::Quit;
+        }
+        return ScreenResult::Continue;
     }
     void clear() override {
         // Recorded from the clear on: a frame equal to the last is neither drawn nor shown.
@@ -177,6 +207,7 @@ public:
 
 private:
     Banner& banner_;
+    ReplayRun* replay_;
 };
 
 class Shell : public LoopHost, public PointerHost, public PlayHost, public ScriptTarget {
@@ -235,6 +266,8 @@ private:
     // A recorded run hears the virtual clock: the sound is mixed up to the clock's time (also
     // while the game waits in the background), the audio service run every 50 ms of it.
     void recordToClock();
+    // Once a replay's outcome is known the run ends (in a window, two seconds later).
+    void endReplayWhenJudged();
     // In a page the audio service runs every 50 ms from the main loop.
     void serviceAudioInPage();
     int64_t lastAudioService_ = 0;
@@ -251,6 +284,8 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     // The level named by --level, until it starts.
     OwnLevelStart ownLevel_;
+    std::unique_ptr<ReplayRun> replay_;
+    int64_t replayJudgedTicks_ = -1; // when the replay's verdict came (a window shows it a while)
     std::unique_ptr<GameFrameTarget> target_;
     std::unique_ptr<MainLoop> loop_;
     FrameRecorder* recorder_ = nullptr;
@@ -273,6 +308,12 @@ private:
 
 void Shell::forwardMessage(const GuiMessage& message) {
     if (message.id >= GM_MOUSEMOVE && message.id <= GM_MBUTTONUP) pointerSeen_ = true;
+    if (replay_) {
+        // The replay plays the game; the watcher has the speed keys, and Escape ends it.
+        if (message.id != GM_KEYDOWN || replay_->watcherKey(static_cast<int>(message.wParam))) return;
+        if (message.wParam == VK_ESCAPE && loop_) loop_->stop();
+        return;
+    }
     if (manager_) manager_->handleMessage(message.id, message.wParam, message.lParam);
 }
 
@@ -336,6 +377,10 @@ void Shell::afterFrame() {
     // frameMs is shorter).
     if (headless_) headless_->advanceClock(int64_t{options_.frameMs} * 1000);
     if (checkDrawing_) checkShownFrame();
+    if (replay_) {
+        endReplayWhenJudged();
+        return;
+    }
     ownLevel_.afterFrame(currentScreen());
     if (!script_ || script_->state() != ScriptRunner::State::Running) return;
     const int64_t nowMs = window_->ticks() * 1000 / std::max<int64_t>(window_->ticksPerSecond(), 1);
@@ -345,6 +390,19 @@ void Shell::afterFrame() {
         std::fprintf(stderr, "giftfall: script %s\n", script_->failure().c_str());
         scriptFailed_ = true;
     }
+    platform::Event close;
+    close.type = platform::Event::Type::Close;
+    queueEvent(close);
+}
+
+void Shell::endReplayWhenJudged() {
+    if (replay_->verdict() == ReplayRun::Verdict::Running) return;
+    const int64_t now = window_->ticks();
+    if (replayJudgedTicks_ < 0) replayJudgedTicks_ = now;
+    constexpr int64_t kShownMs = 2000;
+    if (!headless_ &&
+        (now - replayJudgedTicks_) * 1000 < kShownMs * std::max<int64_t>(window_->ticksPerSecond(), 1))
+        return;
     platform::Event close;
     close.type = platform::Event::Type::Close;
     queueEvent(close);
@@ -516,7 +574,7 @@ int Shell::start(std::vector<ScriptCommand> script) {
     settings_ = readWindowSettings(options_.windowMode);
     notCustomSetting = settings_.notCustom;
     setLanguage(startLanguage());
-    gameRandom().state = options_.seeded ? options_.seed : tickCountMs();
+    seedGameRandom(options_.seeded ? options_.seed : tickCountMs());
     // A level named on the command line is read and checked before anything starts.
     if (std::string problem; !options_.levelPath.empty() && !ownLevel_.read(options_.levelPath, problem)) {
         tellOwnLevelRefused(problem, !options_.headless && !options_.headlessWindow);
@@ -567,7 +625,7 @@ int Shell::start(std::vector<ScriptCommand> script) {
         std::fprintf(stderr, "giftfall: %s\n", seamError.c_str());
         return kExitBadArguments;
     }
-    if (headless_ || !options_.scriptPath.empty())
+    if ((headless_ || !options_.scriptPath.empty()) && options_.replayPath.empty())
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
 
     window_->setSmoothScaling(settings_.smoothScaling);
@@ -580,7 +638,17 @@ int Shell::start(std::vector<ScriptCommand> script) {
     if (checkDrawing_) recorder_->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
-    target_ = std::make_unique<GameFrameTarget>(banner_);
+    if (!options_.replayPath.empty()) {
+        Replay replay;
+        std::string error;
+        if (!ReplayRun::load(options_.replayPath, replay, error)) {
+            std::fprintf(stderr, "giftfall: %s\n", error.c_str());
+            return kExitReplayRefused;
+        }
+        replay_ = std::make_unique<ReplayRun>(std::move(replay));
+        replay_->start();
+    }
+    target_ = std::make_unique<GameFrameTarget>(banner_, replay_.get());
     loop_ = std::make_unique<MainLoop>(*window_, *target_, *this, startCounter_);
     return kStarted;
 }
@@ -604,12 +672,23 @@ int Shell::finish() {
                      shownFrameFailures_);
         scriptFailed_ = true;
     }
+    int replayCode = 0;
+    if (replay_) {
+        if (replay_->verdict() == ReplayRun::Verdict::Running) {
+            std::printf("replay: stopped before its end\n");
+        } else {
+            const bool same = replay_->verdict() == ReplayRun::Verdict::Same;
+            std::fprintf(same ? stdout : stderr, "replay: %s\n", replay_->report().c_str());
+            replayCode = same ? 0 : kExitReplayDiffers;
+        }
+    }
     saveSettings();
     appShutdown();
     ownWindow_.reset();
     window_ = nullptr;
     headless_ = nullptr;
     if (displayLost) return kExitDisplayLost;
+    if (replayCode != 0) return replayCode;
     return scriptFailed_ ? kExitScriptFailed : 0;
 }
 
@@ -631,6 +710,8 @@ constexpr OptionSyntax kOptions[] = {
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
     {"--window", nullptr, "with --script: play it in a real window on the real clock"},
     {"--record", "FILE", "write the sound of a headless run to a WAVE file"},
+    {"--replay", "FILE",
+     "play a replay back (keys 1, 2, 4: speed; Space: pause); with --headless print its outcome"},
 };
 
 bool parseUnsigned(const char* text, uint32_t& out, uint32_t max) {
@@ -701,6 +782,8 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
         } else if (arg == "--script") {
             out.scriptPath = value;
             out.headless = true;
+        } else if (arg == "--replay") {
+            out.replayPath = value;
         } else if (arg == "--record") {
             out.recordPath = value;
             out.headless = true;
@@ -760,6 +843,9 @@ int runGame(const ShellOptions& options) {
         });
         return 0;
     }
+    // A replay plays in a scratch player's folder: it never touches the player's saves, and
+    // runs beside the game.
+    ScratchHome scratch(!options.replayPath.empty());
     int code = 0;
     {
         Shell shell(options);

@@ -26,6 +26,8 @@ struct ShellOptions {
     std::string levelPath;
     // headless: a WAVE file that receives everything the game plays, mixed on the virtual clock
     std::string recordPath;
+    // a replay to play back instead of the game (in a scratch player's folder)
+    std::string replayPath;
     // tests: the headless window to run in, the caller's (its desktop, events and clock)
     platform::HeadlessWindow* headlessWindow = nullptr;
 };
@@ -43,6 +45,9 @@ constexpr int kExitBadArguments = 2;
 constexpr int kExitDisplayLost = 3;
 // Another copy of the game runs for the same player's folder (it was asked to come forward).
 constexpr int kExitAlreadyRunning = 4;
+// A replay could not be played (unreadable, another version), or played out differently.
+constexpr int kExitReplayRefused = 5;
+constexpr int kExitReplayDiffers = 6;
 
 // Runs the game to its end and returns the process's exit code: 0 after a normal run (also one
 // ended by SIGHUP, SIGTERM or SIGINT, which save as a close does), kExitScriptFailed when a

@@ -42,12 +42,13 @@ ReplayEvent move(uint32_t step, uint16_t x, uint16_t y, uint8_t buttons = 0) {
     return e;
 }
 
-ReplayEvent keyDown(uint32_t step, uint8_t code, bool repeat = false) {
+ReplayEvent keyDown(uint32_t step, uint8_t code, bool repeat = false, bool shift = false) {
     ReplayEvent e;
     e.step = step;
     e.kind = ReplayEventKind::KeyDown;
     e.key = code;
     e.repeat = repeat;
+    e.shift = shift;
     return e;
 }
 
@@ -115,6 +116,8 @@ std::vector<RoundTripCase> roundTripCases() {
                     release(121, 799, 599, PointerButton::Right),
                     keyDown(130, 0x25),
                     keyDown(131, 0x25, true),
+                    keyDown(131, 0x09, false, true),
+                    keyDown(131, 0x09, true, true),
                     keyUp(132, 0x25),
                     keyDown(140, 254),
                     keyUp(140, 1),
@@ -326,7 +329,7 @@ TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
         {"a double-click release", oneEvent({0, 2, 5, 7, 7}), "byte 43: unknown button 5"},
         {"buttons held 4", oneEvent({0, 3, 4, 7, 7}), "byte 43: unknown buttons held 4"},
         {"key code 255", oneEvent({0, 4, 255, 0}), "byte 43: unknown key code 255"},
-        {"key flags 2", oneEvent({0, 4, 0x25, 2}), "byte 44: the key flags is 2, not 0 or 1"},
+        {"key flags 4", oneEvent({0, 4, 0x25, 4}), "byte 44: unknown key flags 4"},
         {"key up 0", oneEvent({0, 5, 0}), "byte 43: unknown key code 0"},
         {"character 0", oneEvent({0, 6, 0}), "byte 43: character 0"},
         {"a character over 16 bits", oneEvent({0, 6, 0x80, 0x80, 0x04}),

@@ -1,0 +1,69 @@
+#include "game/replaystore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "config/fileio.h"
+#include "config/gamepath.h"
+
+namespace {
+
+constexpr const char* kFolder = "replays";
+constexpr const char* kExtension = ".gfr";
+constexpr const char* kKeptPrefix = "highscore-";
+
+// The number of a plain replay's file name ("12.gfr"), or 0 for any other name.
+long replayNumber(const std::string& name) {
+    const size_t ext = name.size() - std::min(name.size(), std::char_traits<char>::length(kExtension));
+    if (ext == 0 || name.compare(ext, std::string::npos, kExtension) != 0) return 0;
+    long n = 0;
+    for (size_t i = 0; i < ext; ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 100000000) return 0;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+// The plain replays' numbers, lowest first.
+std::vector<long> plainReplays() {
+    std::vector<long> numbers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(gamepath::homeRoot() + "/" + kFolder, error))
+        if (entry.is_regular_file(error))
+            if (const long n = replayNumber(entry.path().filename().string())) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::string gamePathOf(const std::string& name) { return std::string(kFolder) + "\\" + name; }
+
+} // namespace
+
+std::string nextReplayPath() {
+    const std::vector<long> numbers = plainReplays();
+    return gamePathOf(std::to_string(numbers.empty() ? 1 : numbers.back() + 1) + kExtension);
+}
+
+bool saveReplay(const Replay& replay, const std::string& gamePath) {
+    const std::vector<uint8_t> bytes = encodeReplay(replay);
+    if (bytes.empty() || fileSaveWhole(gamePath.c_str(), bytes.data(), bytes.size()) != 0) return false;
+    const std::vector<long> numbers = plainReplays();
+    for (size_t i = 0; i + kReplaysKept < numbers.size(); ++i)
+        gamepath::remove(gamePathOf(std::to_string(numbers[i]) + kExtension).c_str());
+    return true;
+}
+
+std::string keepReplay(const std::string& gamePath) {
+    const std::string prefix = std::string(kFolder) + "\\";
+    if (gamePath.rfind(prefix, 0) != 0) return {};
+    const std::string name = gamePath.substr(prefix.size());
+    if (replayNumber(name) == 0) return {};
+    std::vector<uint8_t> bytes;
+    if (fileLoadWhole(gamePath.c_str(), bytes) != kFileOk) return {};
+    const std::string kept = gamePathOf(kKeptPrefix + name);
+    if (fileSaveWhole(kept.c_str(), bytes.data(), bytes.size()) != 0) return {};
+    return kept;
+}
