@@ -304,11 +304,9 @@ std::string scriptHelp() {
            "  waitscreen NAME [TIMEOUT_MS] | expect NAME | dump FILE.png | quit\n"
            "  player NAME                      make NAME the player (added when new)\n"
            "  start quest|puzzle|action|cube [LEVEL]   the mode, as the menus start it\n"
-           "  autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]\n"
-           "                                   the computer player plays through that input\n"
+           "  autoplay MOVES|NAME [TIMEOUT_MS] [mouse|keys|pad]   the computer player plays\n"
            "  press WIDGET [TIMEOUT_MS]        click the widget once the screen takes the pointer\n"
-           "  losedisplay                      the display goes away (headless runs)\n"
-           "  memory | loop ... until MS       print memory use | repeat until clock MS\n";
+           "  losedisplay | memory | loop ... until MS   no display | memory use | repeat\n";
 }
 
 int scriptKeyCode(const std::string& word) {
