@@ -12,7 +12,6 @@
 #include "game/levelrules.h"
 #include "game/profilefiles.h"
 #include "game/replayfile.h"
-#include "game/replayfile.h"
 #include "game/savedgame.h"
 
 namespace {
@@ -203,7 +202,8 @@ bool GameSession::startRecordedLevel(const ReplayHeader& header) {
     score = header.score;
     lives = header.lives;
     wandCount = header.wands;
-    if (!loadBoardFile(levelFilePath(mode, level), progressMode(mode))) return false;
+    ownLevel_ = header.levelFile;
+    if (!loadLevelBoard()) return false;
     board.giftVelocity = header.giftVelocity;
     board.fallVelocity = header.fallVelocity;
     keeper.bonusLivesGiven = header.bonusLivesGiven;
@@ -243,6 +243,7 @@ ReplayHeader GameSession::recordedStart() const {
         if (tutorialShown[type]) h.tutorialsShown = static_cast<uint16_t>(h.tutorialsShown | (1u << type));
     h.tipsOn = currentPlayer().tipsEnabled != 0;
     h.playActive = active;
+    h.levelFile = ownLevel_;
     return h;
 }
 

@@ -15,7 +15,7 @@ constexpr uint8_t kMaxOutcome = static_cast<uint8_t>(LevelEnd::GameOver);
 constexpr size_t kMinEventBytes = 3;
 constexpr uint8_t kDoubleClick = 4;
 constexpr uint8_t kKeyRepeat = 1, kKeyShift = 2;
-constexpr uint8_t kTipsOn = 1, kPlayActive = 2;
+constexpr uint8_t kTipsOn = 1, kPlayActive = 2, kOwnLevel = 4;
 constexpr uint16_t kAllTutorials = (1u << GameSession::kTutorialTypes) - 1;
 // The smallest end record: delta, kind, score, outcome, hash.
 constexpr size_t kMinEndBytes = 4 + 8;
@@ -174,6 +174,12 @@ public:
         v = static_cast<int32_t>(wide);
         return true;
     }
+    bool bytes(std::vector<uint8_t>& out, size_t count, const char* field) {
+        if (!need(count, field)) return false;
+        out.assign(data_ + pos_, data_ + pos_ + count);
+        pos_ += count;
+        return true;
+    }
     // A byte in first ... last.
     bool ranged(uint8_t& b, uint8_t first, uint8_t last, const char* field) {
         const size_t start = pos_;
@@ -251,10 +257,16 @@ bool readHeader(Reader& r, ReplayHeader& h, uint64_t& eventCount) {
     const size_t flagsAt = r.offset();
     uint8_t flags;
     if (!r.byte(flags, "flags")) return false;
-    if ((flags & ~(kTipsOn | kPlayActive)) != 0)
+    if ((flags & ~(kTipsOn | kPlayActive | kOwnLevel)) != 0)
         return r.fail(flagsAt, "unknown flags " + std::to_string(flags));
     h.tipsOn = (flags & kTipsOn) != 0;
     h.playActive = (flags & kPlayActive) != 0;
+    if (flags & kOwnLevel) {
+        const size_t lengthAt = r.offset();
+        if (!r.varint(wide, kReplayMaxLevelBytes, "own level's length")) return false;
+        if (wide == 0) return r.fail(lengthAt, "an own level of 0 bytes");
+        if (!r.bytes(h.levelFile, static_cast<size_t>(wide), "own level")) return false;
+    }
     const size_t countAt = r.offset();
     if (!r.varint(eventCount, std::numeric_limits<uint32_t>::max(), "event count")) return false;
     // Every event takes bytes: a count the rest of the data cannot hold is refused before
@@ -348,7 +360,12 @@ std::vector<uint8_t> encodeReplay(const Replay& replay) {
         w.varint(static_cast<uint32_t>(v));
     w.svarint(h.fadeTime);
     w.varint(h.tutorialsShown);
-    w.byte(static_cast<uint8_t>((h.tipsOn ? kTipsOn : 0) | (h.playActive ? kPlayActive : 0)));
+    w.byte(static_cast<uint8_t>((h.tipsOn ? kTipsOn : 0) | (h.playActive ? kPlayActive : 0) |
+                                (h.levelFile.empty() ? 0 : kOwnLevel)));
+    if (!h.levelFile.empty()) {
+        w.varint(h.levelFile.size());
+        for (uint8_t b : h.levelFile) w.byte(b);
+    }
     w.varint(replay.events.size());
     uint32_t step = 0;
     for (const ReplayEvent& e : replay.events) {

@@ -21,7 +21,10 @@
 //           bonus lives given     varint 0 ... kReplayMaxCount
 //           fade time             svarint, -kReplayMaxFadeMs ... 0 (ms of fade-in left)
 //           tutorials shown       varint, one bit per tutorial type (9 bits)
-//           flags                 1 byte: 1 tips on, 2 play already active; no other bit
+//           flags                 1 byte: 1 tips on, 2 play already active, 4 a level of the
+//                                 player's own; no other bit
+//           own level             with flag 4: varint 1 ... kReplayMaxLevelBytes, then the level
+//                                 file's bytes (the mode's level file of that number otherwise)
 //           event count           varint (the events before the end record)
 //   events  step delta            varint: steps since the previous event (the first: since the
 //                                 level's first step); at most 24 hours of steps, and so is the sum
@@ -56,6 +59,7 @@ constexpr uint32_t kReplayMaxSteps = 24u * 60u * 60u * 50u;
 constexpr float kReplayMaxSpeed = 100.0f;
 constexpr int32_t kReplayMaxCount = 1000000;
 constexpr int32_t kReplayMaxFadeMs = 10000;
+constexpr size_t kReplayMaxLevelBytes = 4096;
 constexpr int kReplayScreenWidth = 800, kReplayScreenHeight = 600;
 // A replay is a few kB; this bounds what a reader ever takes in.
 constexpr size_t kReplayMaxBytes = 16u << 20;
@@ -80,6 +84,9 @@ struct ReplayHeader {
     uint16_t tutorialsShown = 0;
     bool tipsOn = false;
     bool playActive = false;
+    // A level of the player's own: its level file (the replay holds it, so that it plays
+    // anywhere). Empty for the game's own levels.
+    std::vector<uint8_t> levelFile;
 
     bool operator==(const ReplayHeader&) const = default;
 };

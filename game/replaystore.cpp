@@ -49,11 +49,26 @@ std::string nextReplayPath() {
 
 bool saveReplay(const Replay& replay, const std::string& gamePath) {
     const std::vector<uint8_t> bytes = encodeReplay(replay);
-    if (bytes.empty() || fileSaveWhole(gamePath.c_str(), bytes.data(), bytes.size()) != 0) return false;
+    if (bytes.empty()) return false;
+    // The new replay and the removal of the oldest past the last 20 are one save: a crash leaves
+    // both done or neither.
+    std::vector<FileChange> changes(1);
+    changes[0].path = gamePath.c_str();
+    changes[0].bytes = bytes.data();
+    changes[0].size = bytes.size();
     const std::vector<long> numbers = plainReplays();
-    for (size_t i = 0; i + kReplaysKept < numbers.size(); ++i)
-        gamepath::remove(gamePathOf(std::to_string(numbers[i]) + kExtension).c_str());
-    return true;
+    const long newest = replayNumber(gamePath.substr(gamePath.find('\\') + 1));
+    const size_t total = numbers.size() + (std::count(numbers.begin(), numbers.end(), newest) ? 0 : 1);
+    std::vector<std::string> gone;
+    for (size_t i = 0; i + kReplaysKept < total && i < numbers.size(); ++i)
+        gone.push_back(gamePathOf(std::to_string(numbers[i]) + kExtension));
+    for (const std::string& path : gone) {
+        FileChange removal;
+        removal.path = path.c_str();
+        removal.remove = true;
+        changes.push_back(removal);
+    }
+    return fileSaveAll(changes.data(), changes.size()) == kFileOk;
 }
 
 std::string keepReplay(const std::string& gamePath) {

@@ -142,6 +142,11 @@ std::vector<RoundTripCase> roundTripCases() {
     far.end = {kReplayMaxSteps, std::numeric_limits<int32_t>::max(), LevelEnd::GameOver, ~0ull};
     cases.push_back({"far steps and largest fields", far});
 
+    Replay own = baseReplay();
+    own.header.levelFile.assign(kReplayMaxLevelBytes, 0xA5);
+    own.end = {90, 40, LevelEnd::Complete, 2};
+    cases.push_back({"a level of the player's own, of the largest size", own});
+
     Replay action = baseReplay();
     action.header.mode = MODE_ACTION;
     action.end = {1500, 120, LevelEnd::TimeUp, 1};
@@ -207,6 +212,8 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
         {"a fade time above 0", [](Replay& r) { r.header.fadeTime = 1; }},
         {"a fade time too long", [](Replay& r) { r.header.fadeTime = -kReplayMaxFadeMs - 1; }},
         {"a tenth tutorial", [](Replay& r) { r.header.tutorialsShown = 0x200; }},
+        {"an own level past the bound",
+         [](Replay& r) { r.header.levelFile.assign(kReplayMaxLevelBytes + 1, 1); }},
         {"no game version", [](Replay& r) { r.header.gameVersion.clear(); }},
         {"a game version too long", [](Replay& r) { r.header.gameVersion.assign(33, 'x'); }},
         {"mode 3", [](Replay& r) { r.header.mode = 3; }},
@@ -295,7 +302,11 @@ TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
          "byte 23: the gift speed is not a speed above 0"},
         {"a negative speed", with(header() + kEnd, 30, 0xC0), "byte 27: the fall speed is not a speed"},
         {"a fade time above 0", with(header() + kEnd, 37, 2), "byte 37: the fade time 1 is not -10000 ... 0"},
-        {"an unknown flag", with(header() + kEnd, 39, 4), "byte 39: unknown flags 4"},
+        {"an unknown flag", with(header() + kEnd, 39, 8), "byte 39: unknown flags 8"},
+        {"an own level of no bytes", cut(with(header(), 39, 5), 40) + Bytes{0, 0} + kEnd,
+         "byte 40: an own level of 0 bytes"},
+        {"an own level longer than the file", cut(with(header(), 39, 5), 40) + Bytes{0x80, 0x20} + kEnd,
+         "byte 42: the data ends inside the own level"},
         {"a huge event count", header({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) + kEnd,
          "byte 40: event count 4294967295 is more than the 12 bytes left can hold"},
         {"more events than bytes", header({2}) + Bytes{0, 3, 0, 7, 7} + kEnd,

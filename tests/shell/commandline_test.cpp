@@ -102,7 +102,7 @@ TEST(CommandLine, HelpFitsOneScreenAndTheManualPageDescribesEveryOption) {
         EXPECT_TRUE(described) << option;
     }
     EXPECT_LE(lines, 24) << help;
-    EXPECT_EQ(options, 11) << help;
+    EXPECT_EQ(options, 12) << help;
 }
 
 } // namespace
