@@ -710,8 +710,7 @@ constexpr OptionSyntax kOptions[] = {
     {"--frame-ms", "MS", "virtual time per frame of a headless run (default 20)"},
     {"--window", nullptr, "with --script: play it in a real window on the real clock"},
     {"--record", "FILE", "write the sound of a headless run to a WAVE file"},
-    {"--replay", "FILE",
-     "play a replay (1, 2, 4: speed, Space: pause; --headless: its outcome)"},
+    {"--replay", "FILE", "play a replay (1, 2, 4: speed, Space: pause; --headless: its outcome)"},
 };
 
 bool parseUnsigned(const char* text, uint32_t& out, uint32_t max) {
