@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/fileio.h"
 #include "config/gamepath.h"
@@ -50,6 +51,7 @@ public:
     bool everyPuzzleSolved() const override { return false; }
     void startAction() override {}
     void startCube() override {}
+    void startOwnLevel(std::vector<uint8_t>, const std::string&) override {}
     bool saveGame() override { return true; }
     int32_t level() const override { return level_; }
     void setLevel(int32_t level) override { level_ = level; }

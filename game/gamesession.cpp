@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/playerdata.h"
 #include "game/levelrules.h"
+#include "game/ownlevel.h"
 #include "game/profilefiles.h"
 #include "game/replayfile.h"
 #include "game/savedgame.h"
@@ -97,6 +98,7 @@ GameSession::GameSession() { board.setOwner(this); }
 
 void GameSession::beginMode(int newMode, const SavedGame& record) {
     ownLevel_.clear();
+    ownLevelFile_.clear();
     mode = newMode;
     board.mode = newMode;
     fadeTime = -kFadeInMs;
@@ -282,9 +284,10 @@ bool GameSession::loadBoardFile(const std::string& path, bool content) {
     return true;
 }
 
-bool GameSession::startOwnLevel(std::vector<uint8_t> bytes) {
+bool GameSession::startOwnLevel(std::vector<uint8_t> bytes, std::string listedFile) {
     beginNewQuest(1);
     ownLevel_ = std::move(bytes);
+    ownLevelFile_ = std::move(listedFile);
     const bool started = loadLevelFresh();
     resetTutorials(false);
     updateHud();
@@ -488,6 +491,7 @@ bool GameSession::completeLevel() {
     // The bonus-life rule runs before the save: a life the bonus earns must be in the record that
     // the quest map's "continue" reads back.
     keeper.addScore(timeBonus(), mode, *this);
+    if (playingOwnLevel()) markOwnLevelWon(currentPlayer().name, ownLevelFile_);
     ++level;
     if (mode == MODE_QUEST) maxQuestLevel = std::max(maxQuestLevel, level);
     saveGame(StoredBoard::Remove);

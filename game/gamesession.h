@@ -59,7 +59,9 @@ public:
     // A level of the player's own, as its level file's bytes: played by the quest's rules from a
     // new game's lives and wands, again after a time up, and kept out of the player's saved game
     // and the high scores; once won, the next level is the main menu. Any mode's start ends it.
-    bool startOwnLevel(std::vector<uint8_t> bytes);
+    // `listedFile`: its file in the player's "levels" folder, recorded as won for the player
+    // once it is; empty for a level from elsewhere.
+    bool startOwnLevel(std::vector<uint8_t> bytes, std::string listedFile = {});
     bool playingOwnLevel() const { return !ownLevel_.empty(); }
 
     // --- Levels.
@@ -251,6 +253,7 @@ private:
     bool levelReady_ = false;
     LevelEnd pendingEnd_ = LevelEnd::None;
     std::vector<uint8_t> ownLevel_; // the level file of the player's own level being played
+    std::string ownLevelFile_;      // its file in the player's "levels" folder, if it is listed there
     // The random generator as the current level's board was dealt.
     uint32_t dealState_ = 0;
 };

@@ -15,7 +15,8 @@ struct FileKind {
 constexpr FileKind kFiles[] = {{ProfileFile::Progress, ".sav"},
                                {ProfileFile::QuestBoard, "quest.map"},
                                {ProfileFile::ActionBoard, "action.map"},
-                               {ProfileFile::CubeBoard, "cube.map"}};
+                               {ProfileFile::CubeBoard, "cube.map"},
+                               {ProfileFile::OwnLevels, "levels.ini"}};
 
 struct ModeBoard {
     int mode;

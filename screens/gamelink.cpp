@@ -1,5 +1,7 @@
 #include "screens/gamelink.h"
 
+#include <utility>
+
 #include "game/gamescreen.h"
 #include "gui/screenmanager.h"
 
@@ -25,6 +27,9 @@ public:
     }
     void startCube() override {
         if (GameScreen* game = screen()) game->startCube();
+    }
+    void startOwnLevel(std::vector<uint8_t> bytes, const std::string& file) override {
+        if (GameScreen* game = screen()) game->startOwnLevel(std::move(bytes), file);
     }
     bool saveGame() override {
         GameScreen* game = screen();

@@ -3,6 +3,8 @@
 // screen's class, so tests can stand in for it.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GameLink {
 public:
@@ -19,6 +21,8 @@ public:
     virtual bool everyPuzzleSolved() const = 0;
     virtual void startAction() = 0;
     virtual void startCube() = 0;
+    // A level of the player's own (its level file's bytes) from the "levels" folder's `file`.
+    virtual void startOwnLevel(std::vector<uint8_t> bytes, const std::string& file) = 0;
     // False when the game could not be saved.
     virtual bool saveGame() = 0;
     // The game's level number (41 once the quest is won).

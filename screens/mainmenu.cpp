@@ -116,7 +116,7 @@ int MainMenu::onCommand(GuiElement* source) {
         const char* screen;
     };
     static constexpr PopUp kPopUps[] = {
-        {"options", "options"}, {"scores", "highscores"}, {"rules", "helpmenu"}};
+        {"options", "options"}, {"scores", "highscores"}, {"rules", "helpmenu"}, {"mylevels", "mylevels"}};
     struct Mode {
         const char* button;
         int32_t MainMenu::*chosen;

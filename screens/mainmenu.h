@@ -1,7 +1,7 @@
-// The main menu "mainmenu": the four game modes, options, high scores, the rules, the player's
-// name (a click on it switches player) and exit. It fades in from black, fades out for 500 ms
-// before a mode starts, throws confetti when it comes back, and asks for a name when there is
-// no player.
+// The main menu "mainmenu": the four game modes, the player's own levels, options, high scores,
+// the rules, the player's name (a click on it switches player) and exit. It fades in from black, fades out
+// for 500 ms before a mode starts, throws confetti when it comes back, and asks for a name when there is no
+// player.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +22,7 @@ public:
     int keyDown(int code, int32_t lParam) override;
     // The name plate too: the keyboard's way to the player list.
     bool keyFocusable(const GuiElement& child) const override;
-    // The eight buttons. "puzzle" asks first when every puzzle is solved.
+    // The nine buttons. "puzzle" asks first when every puzzle is solved.
     int onCommand(GuiElement* source) override;
     // The answer "yes" to that question: the puzzles from the first, as a chosen mode starts.
     void startPuzzlesAgain();

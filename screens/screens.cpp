@@ -7,6 +7,7 @@
 #include "screens/help.h"
 #include "screens/highscores.h"
 #include "screens/mainmenu.h"
+#include "screens/mylevels.h"
 #include "screens/options.h"
 #include "screens/profiles.h"
 #include "screens/questmap.h"
@@ -46,6 +47,7 @@ void registerLayoutNeedsOfEveryScreen() {
           {"scores", Button},
           {"rules", Button},
           {"exit", Button},
+          {"mylevels", Button},
           {"name", Static}}},
         {"profilemenu",
          {{"up", Button}, {"down", Button}, {"ok", Button}, {"cancel", Button}, {"delete", Button}}},
@@ -55,6 +57,7 @@ void registerLayoutNeedsOfEveryScreen() {
         {"resumemenu", with(options, {{"mainmenu", Button}})},
         {"confirm_dlg", okCancel},
         {"highscores", {{"ok", Button}}},
+        {"mylevels", {{"ok", Button}, {"up", Button}, {"down", Button}, {"hint", Static}}},
         {"questmap", questMap},
         {"continue", okCancel},
         {MainMenu::kPuzzlesSolved, okCancel},
@@ -101,6 +104,7 @@ void registerMenuScreens() {
     registerProfileScreens();
     registerOptionsScreens();
     registerHighScoresScreen();
+    registerMyLevelsScreen();
     registerQuestMapScreens();
     registerHelpScreens();
 }

@@ -133,3 +133,86 @@ TEST_F(OwnLevelSession, PlayingItLeavesTheSavedQuestAndTheHighScoresAsTheyWere) 
 }
 
 } // namespace
+
+namespace {
+
+// The "levels" folder of the player's folder as the list reads it.
+class OwnLevelFolder : public OwnLevelSession {
+protected:
+    void put(const std::string& name, const std::string& text) {
+        fs::create_directories(home / "levels");
+        writeBytes(home / "levels" / name, text);
+    }
+};
+
+TEST_F(OwnLevelFolder, ListsItsPlainTextFilesWithTheirProblems) {
+    put("b-ring.txt", kOwnLevel);
+    put("a-broken.txt", "kinds 0 1 2\ntime 60\ncells\nooo\nox1\n");
+    put("c-plain.TXT", "kinds 0 1 2 3\ntime 60\ncells\noooo\no11o\n");
+    put("notes.md", kOwnLevel);
+    put(".hidden.txt", kOwnLevel);
+    fs::create_directories(home / "levels" / "folder.txt");
+    writeBytes(home / "outside.txt", kOwnLevel);
+    fs::create_symlink(home / "outside.txt", home / "levels" / "link.txt");
+
+    const std::vector<OwnLevelEntry> list = listOwnLevels("anna");
+    struct Row {
+        const char* file;
+        const char* name;
+        int width, height;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {"a-broken.txt", "a-broken", 0, 0, "line 5, column 2: expected one of . o 1 2 $ *, found 'x'"},
+        {"b-ring.txt", "Ice ring", 6, 5, ""},
+        {"c-plain.TXT", "c-plain", 4, 2, ""},
+    };
+    ASSERT_EQ(list.size(), std::size(rows)) << "no link, folder, hidden file or other kind of file";
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(rows[i].file);
+        EXPECT_EQ(list[i].file, rows[i].file);
+        EXPECT_EQ(list[i].name, rows[i].name);
+        EXPECT_EQ(list[i].width, rows[i].width);
+        EXPECT_EQ(list[i].height, rows[i].height);
+        EXPECT_EQ(list[i].problem, rows[i].problem);
+        EXPECT_EQ(list[i].bytes.empty(), *rows[i].problem != '\0');
+        EXPECT_FALSE(list[i].won);
+    }
+}
+
+// Won levels are the player's own record, kept through the INI engine; a file name that would
+// end a key or open a section is kept as any other.
+TEST_F(OwnLevelFolder, AWonLevelIsRecordedForItsPlayerOnly) {
+    const std::string names[] = {"b-ring.txt", "x=y].txt", "[won] 2.txt"};
+    for (const std::string& name : names) put(name, kOwnLevel);
+    EXPECT_TRUE(markOwnLevelWon("anna", names[1]));
+    EXPECT_TRUE(markOwnLevelWon("anna", names[2]));
+    EXPECT_FALSE(markOwnLevelWon("", names[0])) << "no player, nothing kept";
+    iniRelease();
+    std::vector<bool> won;
+    for (const OwnLevelEntry& e : listOwnLevels("anna")) won.push_back(e.won);
+    EXPECT_EQ(won, (std::vector<bool>{true, false, true})) << "by file name: '[', 'b', 'x'";
+    for (const std::string& name : names) EXPECT_FALSE(ownLevelWon("bob", name)) << name;
+    EXPECT_TRUE(fs::exists(profiles() / "annalevels.ini"));
+
+    // Winning it in the game records it; a level from elsewhere records nothing.
+    RecordingSession game;
+    ASSERT_TRUE(game.startOwnLevel(own(kOwnLevel).bytes, names[0]));
+    game.stepIntoPlay();
+    game.board.remainingLayers = 0;
+    game.setLevelComplete();
+    ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
+    game.playOn();
+    EXPECT_TRUE(ownLevelWon("anna", names[0]));
+    fs::remove(profiles() / "annalevels.ini");
+    iniRelease();
+    ASSERT_TRUE(game.startOwnLevel(own(kOwnLevel).bytes));
+    game.stepIntoPlay();
+    game.board.remainingLayers = 0;
+    game.setLevelComplete();
+    ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
+    game.playOn();
+    EXPECT_FALSE(fs::exists(profiles() / "annalevels.ini"));
+}
+
+} // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr ProfileFile kAllFiles[] = {ProfileFile::Progress, ProfileFile::QuestBoard, ProfileFile::ActionBoard,
-                                     ProfileFile::CubeBoard};
+                                     ProfileFile::CubeBoard, ProfileFile::OwnLevels};
 
 const std::string kNineFF(9, '\xFF');
 
@@ -136,7 +136,7 @@ protected:
 TEST_F(ProfileFilesOnDisk, HostileNamesWriteOnlyIntoTheProfilesFolder) {
     for (const std::string& name : kHostileNames) saveAll(name);
     const std::set<std::string> files = filesOnDisk();
-    EXPECT_EQ(files.size(), kHostileNames.size() * 4) << "every name has four files of its own";
+    EXPECT_EQ(files.size(), kHostileNames.size() * std::size(kAllFiles)) << "every name has files of its own";
     for (const std::string& file : files) EXPECT_EQ(fs::path(file).parent_path(), "data/profiles") << file;
     for (const std::string& name : kHostileNames) {
         std::vector<uint8_t> bytes;
@@ -146,7 +146,7 @@ TEST_F(ProfileFilesOnDisk, HostileNamesWriteOnlyIntoTheProfilesFolder) {
     }
 }
 
-// Deletions in turn, where each player below has four files: a name removes exactly its own, in
+// Deletions in turn, where each player below has all their files: a name removes exactly its own, in
 // any letter case they were written, and never those of a name that looks like its escaped or
 // unescaped form.
 TEST_F(ProfileFilesOnDisk, DeletingAPlayerRemovesExactlyItsFiles) {
@@ -161,13 +161,13 @@ TEST_F(ProfileFilesOnDisk, DeletingAPlayerRemovesExactlyItsFiles) {
         int removed;
         const char* why;
     } deletions[] = {
-        {"anna", 5, "both spellings of Anna.sav"},
-        {"a/b", 4, ""},
-        {"\xE4NNA", 4, "Latin-1 letters compare without case too"},
-        {"../x", 4, "not x's"},
-        {"%2F", 4, "not a/b's escaped form"},
-        {"..", 4, "not the folder above"},
-        {".", 4, ""},
+        {"anna", 6, "both spellings of Anna.sav"},
+        {"a/b", 5, ""},
+        {"\xE4NNA", 5, "Latin-1 letters compare without case too"},
+        {"../x", 5, "not x's"},
+        {"%2F", 5, "not a/b's escaped form"},
+        {"..", 5, "not the folder above"},
+        {".", 5, ""},
         {"Anna", 0, "nothing left; missing files are skipped"},
         {"", 0, "no player, no file"},
     };
@@ -181,7 +181,7 @@ TEST_F(ProfileFilesOnDisk, DeletingAPlayerRemovesExactlyItsFiles) {
             std::replace(path.begin(), path.end(), '\\', '/');
             expected.insert(path);
         }
-    EXPECT_EQ(filesOnDisk(), expected) << "the players never deleted keep their four files";
+    EXPECT_EQ(filesOnDisk(), expected) << "the players never deleted keep their files";
 }
 
 } // namespace

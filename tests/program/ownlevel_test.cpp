@@ -77,7 +77,7 @@ TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
                             "press ok\n"
                             "autoplay levelcomplete 900000\n"
                             "press next 30000\n"
-                            "waitscreen mainmenu 10000\n"
+                            "waitscreen mainmenu 10000\nwait 600\n"
                             "quit\n",
                         {"--frame-ms", "100", "--level", level.string()}),
               0);
@@ -88,6 +88,42 @@ TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
     EXPECT_EQ(readFile(profiles / "anna.sav"), record);
     EXPECT_EQ(readFile(profiles / "annaquest.map"), board);
     EXPECT_EQ(iniSection("highscores"), scores);
+}
+
+// "My levels": a level placed in the player's folder's "levels" is chosen from the main menu,
+// played like --level, and shows as won from then on; a broken file shows with its problem.
+TEST_F(OwnLevelRuns, ALevelFromTheFolderIsPlayedFromTheMenuAndRecordedAsWon) {
+    fs::create_directories(home / "levels");
+    std::ofstream(home / "levels" / "ring.txt", std::ios::binary) << kRing;
+    std::ofstream(home / "levels" / "broken.txt", std::ios::binary) << "kinds 0\ncells\nx\n";
+    const std::string list = (home / "list.png").string();
+    // Rows from y 56 + 90, 34 apart: "broken", then "Ice ring".
+    ASSERT_EQ(
+        runScript("waitscreen logo 10000\nplayer anna\npress start\nwaitscreen mainmenu 5000\nwait 600\n"
+                  "press mylevels\nwait 1500\nclick 300 180\n"
+                  "waitscreen readyintro 20000\n"
+                  "autoplay tiptile_dlg 30000\n"
+                  "press ok\n"
+                  "autoplay levelcomplete 900000\n"
+                  "press next 30000\n"
+                  "waitscreen mainmenu 10000\nwait 600\n"
+                  "press mylevels\nwait 1500\nclick 300 146\nwait 100\n"
+                  "dump " +
+                      list +
+                      "\n"
+                      "quit\n",
+                  {"--frame-ms", "100"}),
+        0);
+    const std::string won = readFile(home / "data" / "profiles" / "annalevels.ini");
+    EXPECT_NE(won.find("ring%2Etxt=1"), std::string::npos) << won;
+    EXPECT_FALSE(fs::exists(home / "data" / "profiles" / "annaquest.map")) << "no quest game was saved";
+    // The list: the broken row framed in gold under the pointer, its problem below the rows,
+    // "won" at the end of the played row.
+    const frame_check::Frame frame = frame_check::readPng(list);
+    EXPECT_GT(frame_check::lookAt(frame, {250, 157, 300, 6}).warmShare, 0.2) << "the gold frame's lower edge";
+    EXPECT_GT(frame_check::lookAt(frame, {540, 170, 50, 22}).colours, 8u) << "won";
+    EXPECT_GT(frame_check::lookAt(frame, {140, 440, 520, 26}).colours, 8u) << "the problem";
+    EXPECT_LE(frame_check::lookAt(frame, {205, 230, 390, 100}).colours, 8u) << "no rows below the two";
 }
 
 } // namespace

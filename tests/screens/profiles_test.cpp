@@ -362,7 +362,7 @@ TEST_F(Profiles, TheListIsOneSaveTogetherWithTheDeletedPlayersFiles) {
     EXPECT_EQ(recorder.saves[0],
               (std::vector<std::string>{"+profiles.ini", "-data\\profiles\\Anna.sav",
                                         "-data\\profiles\\Annaquest.map", "-data\\profiles\\Annaaction.map",
-                                        "-data\\profiles\\Annacube.map"}));
+                                        "-data\\profiles\\Annacube.map", "-data\\profiles\\Annalevels.ini"}));
     EXPECT_EQ(filesOf("Anna"), 0);
     EXPECT_EQ(users(), (std::vector<std::string>{"Bob", "Carl"}));
     EXPECT_EQ(profilesKey("main", "current"), "1") << "Carl, made current when added";

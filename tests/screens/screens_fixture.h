@@ -38,6 +38,9 @@ public:
     bool everyPuzzleSolved() const override { return puzzlesSolved; }
     void startAction() override { calls.push_back("startAction"); }
     void startCube() override { calls.push_back("startCube"); }
+    void startOwnLevel(std::vector<uint8_t> bytes, const std::string& file) override {
+        calls.push_back("startOwnLevel " + file + " (" + std::to_string(bytes.size()) + " bytes)");
+    }
     bool saveGame() override {
         calls.push_back("saveGame");
         return saves;
