@@ -5,6 +5,8 @@
 //   levelc play RUNS DESIGN.lvl...         computer games of quest levels at a human pace
 //   levelc calibrate RUNS DESIGN.lvl...    the same with no time pressure: time a level needs
 //   levelc makepuzzles OUTDIR COUNT        puzzle designs of rising difficulty, each proven
+//   levelc check LEVEL.txt...              is a level playable, and how hard: quest levels are
+//                                          played, puzzles proven clearable through clicks
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "board/leveltext.h"
 #include "board/scoring.h"
+#include "tools/levelc/designcheck.h"
 #include "tools/levelc/levelcheck.h"
 #include "tools/levelc/puzzlegen.h"
 #include "tools/levelc/solver.h"
@@ -91,6 +94,27 @@ int play(int runs, int count, char** paths, bool unlimited) {
         std::fflush(stdout);
     }
     return 0;
+}
+
+// Games a quest level is played for by `check`, as the shipped levels are calibrated.
+constexpr int kCheckRuns = 20;
+
+int check(int count, char** paths) {
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(paths[i], std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        DesignVerdict v;
+        if (in)
+            v = checkDesign(text.str(), kCheckRuns);
+        else
+            v.said = "cannot be read";
+        std::printf("%s: %s: %s\n", paths[i], v.accepted ? "accepted" : "refused", v.said.c_str());
+        std::fflush(stdout);
+        if (!v.accepted) ++refused;
+    }
+    return refused ? 1 : 0;
 }
 
 // Puzzle n of count: bigger boards, more kinds and more runs to clear, and a rising share of
@@ -175,8 +199,9 @@ int main(int argc, char** argv) {
     if (argc >= 4 && !std::strcmp(argv[1], "calibrate"))
         return play(std::atoi(argv[2]), argc - 3, argv + 3, true);
     if (argc == 4 && !std::strcmp(argv[1], "makepuzzles")) return makePuzzles(argv[2], std::atoi(argv[3]));
+    if (argc >= 3 && !std::strcmp(argv[1], "check")) return check(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: levelc compile DESIGN.lvl OUT.map | solve DESIGN.lvl... |\n"
                          "       play RUNS DESIGN.lvl... | calibrate RUNS DESIGN.lvl... |\n"
-                         "       makepuzzles OUTDIR COUNT\n");
+                         "       makepuzzles OUTDIR COUNT | check LEVEL.txt...\n");
     return 2;
 }
