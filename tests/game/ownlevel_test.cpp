@@ -1,7 +1,10 @@
 // A level of the player's own: read and checked by the quest's rules, played by a session from
 // its own bytes (again after a time up), and never written into the player's saved game or the
 // high scores.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,41 @@ TEST_F(OwnLevelFolder, AWonLevelIsRecordedForItsPlayerOnly) {
     ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
     game.playOn();
     EXPECT_FALSE(fs::exists(profiles() / "annalevels.ini"));
+}
+
+} // namespace
+
+namespace {
+
+// The worked example of the level authors' guide, as the guide shows it: the text of its one
+// "level" block.
+std::string guideExample() {
+    std::ifstream in(GIFTFALL_SOURCE_DIR "/docs/levels.md", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string open = "```level\n";
+    const size_t begin = guide.find(open);
+    const size_t end = begin == std::string::npos ? begin : guide.find("```", begin + open.size());
+    if (end == std::string::npos) return {};
+    return guide.substr(begin + open.size(), end - begin - open.size());
+}
+
+TEST(LevelGuide, TheWorkedExampleIsALevelTheGamePlays) {
+    const std::string example = guideExample();
+    ASSERT_FALSE(example.empty()) << "docs/levels.md shows its example in a ```level block";
+    OwnLevel level;
+    LevelTextError why;
+    ASSERT_TRUE(ownLevelFromText(example, level, why)) << why.text();
+    // Every element the guide says the example has.
+    const LevelDesign& d = level.design;
+    EXPECT_EQ(d.name, "Frozen pond");
+    EXPECT_EQ(d.timeLimit, 150);
+    auto count = [&d](auto test) { return std::count_if(d.cells.begin(), d.cells.end(), test); };
+    EXPECT_EQ(count([](const DesignCell& c) { return c.active && c.layer == LAYER_DOUBLE; }), 4);
+    EXPECT_EQ(count([](const DesignCell& c) { return c.active && c.layer == LAYER_WAND; }), 2);
+    EXPECT_EQ(count([](const DesignCell& c) { return c.active && c.layer == LAYER_SCORE; }), 2);
+    EXPECT_EQ(count([](const DesignCell& c) { return c.code == GIFT_CODE_RADUGA; }), 1);
+    EXPECT_EQ(count([](const DesignCell& c) { return c.code == GIFT_CODE_TELEPORT; }), 1);
+    EXPECT_EQ(count([](const DesignCell& c) { return c.code != GIFT_CODE_TELEPORT && c.lock > 0; }), 2);
 }
 
 } // namespace

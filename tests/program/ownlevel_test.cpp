@@ -1,20 +1,22 @@
-// A level of the player's own from the command line: refused with its file, line and column on
-// standard error and exit code 2, or played in the game by the quest's rules without touching
-// the player's saved quest or the high scores.
+// A level of the player's own from the command line or from "My levels": refused with its file,
+// line and column on standard error and exit code 2, or played in the game by the quest's rules
+// without touching the player's saved quest or the high scores.
 #include "frame_check.h"
 #include "program_fixture.h"
 
 namespace {
 
-const char* const kRing = "name Ice ring\n"
-                          "kinds 0 1 2 3 4\n"
-                          "time 90\n"
-                          "cells\n"
-                          "oooooo\n"
-                          "o1111o\n"
-                          "o1oo1o\n"
-                          "o1111o\n"
-                          "oooooo\n";
+// The worked example of the level authors' guide (docs/levels.md), its one "level" block: what a
+// player copies from the guide plays from the command line and from "My levels".
+std::string guideExample() {
+    std::ifstream in(GIFTFALL_SOURCE_DIR "/docs/levels.md", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string open = "```level\n";
+    const size_t begin = guide.find(open);
+    const size_t end = begin == std::string::npos ? begin : guide.find("```", begin + open.size());
+    return end == std::string::npos ? std::string()
+                                    : guide.substr(begin + open.size(), end - begin - open.size());
+}
 
 class OwnLevelRuns : public Program {
 protected:
@@ -66,7 +68,9 @@ TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
     ASSERT_FALSE(board.empty());
     const auto scores = iniSection("highscores");
 
-    const fs::path level = writeLevel("ring.txt", kRing);
+    const std::string example = guideExample();
+    ASSERT_FALSE(example.empty());
+    const fs::path level = writeLevel("pond.txt", example);
     const std::string intro = (home / "intro.png").string();
     ASSERT_EQ(runScript("player anna\n"
                         "waitscreen readyintro 20000\n"
@@ -81,8 +85,8 @@ TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
                             "quit\n",
                         {"--frame-ms", "100", "--level", level.string()}),
               0);
-    // The board the level lays out (6 x 5 cells, centred on the play area) shows its gifts.
-    const frame_check::Look look = frame_check::lookAt(frame_check::readPng(intro), {298, 190, 288, 240});
+    // The board the level lays out (8 x 6 cells, centred on the play area) shows its gifts.
+    const frame_check::Look look = frame_check::lookAt(frame_check::readPng(intro), {250, 156, 384, 288});
     EXPECT_GT(look.colours, 200u);
     EXPECT_GT(look.warmShare, 0.02);
     EXPECT_EQ(readFile(profiles / "anna.sav"), record);
@@ -94,10 +98,10 @@ TEST_F(OwnLevelRuns, ALevelIsPlayedToItsEndAndTheSavedQuestStaysAsItWas) {
 // played like --level, and shows as won from then on; a broken file shows with its problem.
 TEST_F(OwnLevelRuns, ALevelFromTheFolderIsPlayedFromTheMenuAndRecordedAsWon) {
     fs::create_directories(home / "levels");
-    std::ofstream(home / "levels" / "ring.txt", std::ios::binary) << kRing;
+    std::ofstream(home / "levels" / "pond.txt", std::ios::binary) << guideExample();
     std::ofstream(home / "levels" / "broken.txt", std::ios::binary) << "kinds 0\ncells\nx\n";
     const std::string list = (home / "list.png").string();
-    // Rows from y 56 + 90, 34 apart: "broken", then "Ice ring".
+    // Rows from y 56 + 90, 34 apart: "broken", then "Frozen pond".
     ASSERT_EQ(
         runScript("waitscreen logo 10000\nplayer anna\npress start\nwaitscreen mainmenu 5000\nwait 600\n"
                   "press mylevels\nwait 1500\nclick 300 180\n"
@@ -115,7 +119,7 @@ TEST_F(OwnLevelRuns, ALevelFromTheFolderIsPlayedFromTheMenuAndRecordedAsWon) {
                   {"--frame-ms", "100"}),
         0);
     const std::string won = readFile(home / "data" / "profiles" / "annalevels.ini");
-    EXPECT_NE(won.find("ring%2Etxt=1"), std::string::npos) << won;
+    EXPECT_NE(won.find("pond%2Etxt=1"), std::string::npos) << won;
     EXPECT_FALSE(fs::exists(home / "data" / "profiles" / "annaquest.map")) << "no quest game was saved";
     // The list: the broken row framed in gold under the pointer, its problem below the rows,
     // "won" at the end of the played row.
