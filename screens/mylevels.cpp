@@ -31,6 +31,7 @@ void MyLevelsScreen::onActivate() {
     entries = listOwnLevels(currentPlayer().name);
     first = 0;
     hover = -1;
+    litByKeys = false;
     screens::setVisible(this, "hint", entries.empty());
     // The arrows only where there is more than a page.
     for (const char* arrow : {"up", "down"})
@@ -64,10 +65,29 @@ int MyLevelsScreen::rowAt(int px, int py) const {
 
 int MyLevelsScreen::mouseMove(uint32_t wParam, int32_t lParam) {
     hover = rowAt(pointX(lParam), pointY(lParam));
+    litByKeys = false;
     return SlidingPanel::mouseMove(wParam, lParam);
 }
 
+void MyLevelsScreen::stepRow(int step) {
+    const int count = static_cast<int>(entries.size());
+    if (count == 0) return;
+    hover = hover < 0 || !litByKeys ? first : std::clamp(hover + step, 0, count - 1);
+    litByKeys = true;
+    first = hover / kRows * kRows;
+}
+
 int MyLevelsScreen::keyDown(int code, int32_t lParam) {
+    if ((code == VK_UP || code == VK_DOWN) && direction == 0 && !entries.empty()) {
+        stepRow(code == VK_UP ? -1 : 1);
+        return 0;
+    }
+    if ((code == VK_RETURN || code == VK_SPACE) && litByKeys && hover >= 0 && direction == 0) {
+        if (lParam & kKeyWasDown) return 0;
+        if (entries[static_cast<size_t>(hover)].problem.empty()) play(entries[static_cast<size_t>(hover)]);
+        return 0;
+    }
+    if (code == VK_TAB) litByKeys = false;
     if (code == VK_LBUTTON && direction == 0) {
         const int entry = rowAt(pointX(lParam), pointY(lParam));
         if (entry >= 0 && entries[static_cast<size_t>(entry)].problem.empty()) {

@@ -15,7 +15,8 @@ public:
     void onActivate() override;
     // "ok" slides out; "up" and "down" turn a page.
     int onCommand(GuiElement* source) override;
-    // A left click on a playable row plays it.
+    // A left click on a playable row plays it. Up and Down light a row (turning the page at its
+    // ends), Enter or Space then plays it; every other key goes the dialog's way.
     int keyDown(int code, int32_t lParam) override;
     // The row under the pointer is lit, and a broken one's whole problem shown below the rows.
     int mouseMove(uint32_t wParam, int32_t lParam) override;
@@ -26,6 +27,8 @@ public:
     int rowAt(int px, int py) const;
     // Plays the entry: the main menu gives way to the game screen with the level.
     void play(const OwnLevelEntry& entry);
+    // Lights the entry `step` rows on from the lit one (the first row when none is lit).
+    void stepRow(int step);
 
     // Table layout, relative to the layout's origin: rows in the well, the problem line under
     // them, the folder's path under the hint when there is nothing to list.
@@ -39,7 +42,8 @@ public:
 
     std::vector<OwnLevelEntry> entries;
     int first = 0;  // the entry in the top row
-    int hover = -1; // the entry under the pointer
+    int hover = -1; // the entry under the pointer, or the one the keys lit
+    bool litByKeys = false;
     std::string wonText;
 };
 

@@ -80,4 +80,39 @@ TEST_F(MyLevels, PagesOfNineRowsTurnWithTheArrows) {
     }
 }
 
+// The keys (and so a pad) reach every row: Up and Down light one, turning the page at its ends,
+// Enter plays it unless it is broken.
+TEST_F(MyLevels, TheKeysLightARowAndEnterPlaysIt) {
+    writeHomeFile("levels/a-broken.txt", "kinds 0\ncells\nx\n");
+    for (int n = 0; n < 10; ++n) writeHomeFile("levels/l" + std::to_string(10 + n) + ".txt", kRing);
+    MyLevelsScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    struct Step {
+        int key;
+        int hover, first;
+    };
+    const Step steps[] = {{VK_DOWN, 0, 0}, {VK_UP, 0, 0}, {VK_DOWN, 1, 0},
+                          {VK_DOWN, 2, 0}, {VK_UP, 1, 0}, {VK_DOWN, 2, 0}};
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(list->hover, s.hover);
+        EXPECT_EQ(list->first, s.first);
+    }
+    for (int n = 0; n < 7; ++n) key(VK_DOWN);
+    EXPECT_EQ(list->hover, 9);
+    EXPECT_EQ(list->first, 9) << "the next page";
+    for (int n = 0; n < 5; ++n) key(VK_DOWN);
+    EXPECT_EQ(list->hover, 10) << "stops at the last";
+
+    for (int n = 0; n < 12; ++n) key(VK_UP);
+    EXPECT_EQ(list->hover, 0);
+    EXPECT_EQ(list->first, 0);
+    key(VK_RETURN);
+    EXPECT_TRUE(game.calls.empty()) << "the broken file is not played";
+    key(VK_DOWN);
+    key(VK_RETURN);
+    ASSERT_EQ(game.calls.size(), 1u);
+    EXPECT_EQ(game.calls[0].rfind("startOwnLevel l10.txt", 0), 0u) << game.calls[0];
+}
+
 } // namespace
