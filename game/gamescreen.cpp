@@ -197,7 +197,6 @@ void registerGameScreen() {
 // ---------------------------------------------------------------- the step and drawing
 
 ScreenResult GameScreen::update(int dt) {
-    replays.gameStep();
     // The popup pauses the game until it has faded out.
     if (tutorialVisible) {
         tutorialVisible = tutorial.advance(dt);

@@ -216,6 +216,10 @@ bool GameSession::startRecordedLevel(const ReplayHeader& header) {
     gems = header.gems;
     board.playTime = 0;
     fadeTime = header.fadeTime;
+    board.timeLeft = header.clockLeft;
+    board.timeTotal = header.clockTotal;
+    board.mouseX = header.pointerX;
+    board.mouseY = header.pointerY;
     active = header.playActive;
     magic = false;
     for (int type = 0; type < kTutorialTypes; ++type)
@@ -241,6 +245,10 @@ ReplayHeader GameSession::recordedStart() const {
     h.gems = gems;
     h.bonusLivesGiven = keeper.bonusLivesGiven;
     h.fadeTime = fadeTime;
+    h.clockLeft = board.timeLeft;
+    h.clockTotal = board.timeTotal;
+    h.pointerX = board.mouseX;
+    h.pointerY = board.mouseY;
     for (int type = 0; type < kTutorialTypes; ++type)
         if (tutorialShown[type]) h.tutorialsShown = static_cast<uint16_t>(h.tutorialsShown | (1u << type));
     h.tipsOn = currentPlayer().tipsEnabled != 0;

@@ -3,6 +3,7 @@
 #include "core/gamerandom.h"
 #include "game/gamescreen.h"
 #include "game/replaystore.h"
+#include "gui/messages.h"
 
 const char* replayGameVersion() { return GIFTFALL_VERSION; }
 
@@ -12,22 +13,25 @@ ReplayCapture::~ReplayCapture() {
 }
 
 void ReplayCapture::levelStarted() {
-    // A level dealt while another was recorded (a code skipped it) ends that one as left.
-    if (recorder_.recording()) finish(lastStep_, LevelEnd::None);
+    // A level dealt while another was recorded (a code skipped it, a menu started another) ends
+    // that one as left.
+    if (recorder_.recording()) finishAsLeft();
     startPending_ = true;
+    if (ScreenManager* manager = screenManager()) manager->setInputTap(this);
 }
 
-void ReplayCapture::gameStep() {
-    if (!startPending_) return;
+void ReplayCapture::beginPending(uint64_t firstStep) {
     ScreenManager* manager = screenManager();
-    if (!manager) return;
+    if (!startPending_ || !manager) return;
     startPending_ = false;
+    // The way into the level has set the session up by now: its first input or its first step
+    // is the replay's start.
     ReplayHeader header = game_.recordedStart();
     header.gameVersion = replayGameVersion();
     header.randomSeed = gameRandomSeed();
-    recorder_.begin(header, manager->stepsRun());
+    recorder_.begin(header, firstStep);
+    look(firstStep);
     if (!sink_) runningPath_ = nextReplayPath();
-    manager->setInputTap(this);
 }
 
 void ReplayCapture::levelEnded(LevelEnd end) {
@@ -40,13 +44,40 @@ void ReplayCapture::leave() {
 }
 
 void ReplayCapture::message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) {
+    // The window closes: the level is left as it stands, before the close saves and ends it.
+    if (id == GM_CLOSE) {
+        leave();
+        return;
+    }
+    beginPending(stepsRun + 1);
+    look(stepsRun + 1);
     recorder_.message(id, wParam, lParam, stepsRun, *this);
 }
 
 void ReplayCapture::stepStarting(uint64_t step) {
     lastStep_ = step;
-    // Left for a menu: the level is over as it stands.
-    if (recorder_.recording() && !gameOnScreen()) finish(step, LevelEnd::None);
+    beginPending(step);
+    if (!recorder_.recording()) return;
+    // Left for a menu: the level ends as it stood before the input that left it (the way out
+    // saves and may read the player's files, which a replay's player does not have).
+    if (gameOnScreen()) {
+        look(step);
+        return;
+    }
+    finishAsLeft();
+}
+
+void ReplayCapture::finishAsLeft() {
+    ReplayEnd end = seen_;
+    end.outcome = LevelEnd::None;
+    hand(recorder_.finish(seenStep_, end));
+}
+
+void ReplayCapture::look(uint64_t step) {
+    if (!recorder_.recording() || !gameOnScreen()) return;
+    seen_.score = game_.score;
+    seen_.boardHash = boardHash(game_.board);
+    seenStep_ = step;
 }
 
 int ReplayCapture::cellAt(int x, int y) const {
@@ -76,7 +107,10 @@ void ReplayCapture::finish(uint64_t step, LevelEnd end) {
     outcome.score = game_.score;
     outcome.outcome = end;
     outcome.boardHash = boardHash(game_.board);
-    const Replay replay = recorder_.finish(step, outcome);
+    hand(recorder_.finish(step, outcome));
+}
+
+void ReplayCapture::hand(const Replay& replay) {
     if (sink_) {
         sink_->replayFinished(replay);
     } else {

@@ -27,11 +27,11 @@ public:
     // Null: finished replays go to the player's folder.
     void setSink(ReplaySink* sink) { sink_ = sink; }
 
-    // A level was dealt: its replay begins on its first step. A puzzle's reset keeps the replay
-    // running (the reset is its input).
+    // A level was dealt: its replay begins with its first input or step. A puzzle's reset keeps
+    // the replay running (the reset is its input).
     void levelStarted();
-    // The game screen runs a step (before anything of it happens).
-    void gameStep();
+    // The replay of a level just dealt begins now, its first step the logic step `firstStep`.
+    void beginPending(uint64_t firstStep);
     void levelEnded(LevelEnd end);
     // The game goes (the program ends): the level being played is left.
     void leave();
@@ -53,6 +53,13 @@ private:
     bool keyboardCursorShown() const override;
 
     void finish(uint64_t step, LevelEnd end);
+    // Notes the score and the board while the game is on screen, before step `step` or the
+    // input that comes before it.
+    void look(uint64_t step);
+    // Ends the replay as left, as it stood when last seen on screen.
+    void finishAsLeft();
+    // A finished replay to the sink or the player's folder.
+    void hand(const Replay& replay);
     // The game screen is current, or lies beneath the pop-ups that are.
     bool gameOnScreen() const;
 
@@ -61,6 +68,8 @@ private:
     ReplaySink* sink_ = nullptr;
     bool startPending_ = false;
     uint64_t lastStep_ = 0;
+    ReplayEnd seen_;
+    uint64_t seenStep_ = 0;
     std::string runningPath_;
     std::string lastPath_;
 };

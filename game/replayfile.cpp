@@ -252,6 +252,9 @@ bool readHeader(Reader& r, ReplayHeader& h, uint64_t& eventCount) {
     if (h.fadeTime > 0 || h.fadeTime < -kReplayMaxFadeMs)
         return r.fail(fadeAt, "the fade time " + std::to_string(h.fadeTime) + " is not -" +
                                   std::to_string(kReplayMaxFadeMs) + " ... 0");
+    if (!r.svarint(h.clockLeft, "clock left") || !r.svarint(h.clockTotal, "clock total") ||
+        !r.svarint(h.pointerX, "pointer x") || !r.svarint(h.pointerY, "pointer y"))
+        return false;
     if (!r.varint(wide, kAllTutorials, "tutorial bits")) return false;
     h.tutorialsShown = static_cast<uint16_t>(wide);
     const size_t flagsAt = r.offset();
@@ -359,6 +362,10 @@ std::vector<uint8_t> encodeReplay(const Replay& replay) {
     for (int32_t v : {h.score, h.levelPoints, h.lives, h.wands, h.gems, h.bonusLivesGiven})
         w.varint(static_cast<uint32_t>(v));
     w.svarint(h.fadeTime);
+    w.svarint(h.clockLeft);
+    w.svarint(h.clockTotal);
+    w.svarint(h.pointerX);
+    w.svarint(h.pointerY);
     w.varint(h.tutorialsShown);
     w.byte(static_cast<uint8_t>((h.tipsOn ? kTipsOn : 0) | (h.playActive ? kPlayActive : 0) |
                                 (h.levelFile.empty() ? 0 : kOwnLevel)));

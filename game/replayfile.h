@@ -20,6 +20,10 @@
 //           lives, wands, gems    varint each, 0 ... kReplayMaxCount
 //           bonus lives given     varint 0 ... kReplayMaxCount
 //           fade time             svarint, -kReplayMaxFadeMs ... 0 (ms of fade-in left)
+//           clock left, total     svarint each: the board's countdown in ms (it runs, and warns,
+//                                 in every mode, going on from the level before outside quest)
+//           pointer x, y          svarint each: where the board last saw the pointer (the
+//                                 keyboard's cursor first shows there)
 //           tutorials shown       varint, one bit per tutorial type (9 bits)
 //           flags                 1 byte: 1 tips on, 2 play already active, 4 a level of the
 //                                 player's own; no other bit
@@ -81,6 +85,10 @@ struct ReplayHeader {
     int32_t gems = 0;
     int32_t bonusLivesGiven = 0;
     int32_t fadeTime = 0;
+    int32_t clockLeft = 0;
+    int32_t clockTotal = 0;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
     uint16_t tutorialsShown = 0;
     bool tipsOn = false;
     bool playActive = false;

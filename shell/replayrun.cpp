@@ -124,7 +124,9 @@ bool ReplayRun::start() {
 void ReplayRun::beforeStep(ScreenManager& manager) {
     if (verdict_ != Verdict::Running || !started_) return;
     GameScreen* game = gameScreen();
-    if (!game || !game->replays.recording()) return;
+    if (!game) return;
+    game->replays.beginPending(manager.stepsRun() + 1);
+    if (!game->replays.recording()) return;
     const uint32_t step = game->replays.recorder().replayStep(manager.stepsRun() + 1);
     while (next_ < replay_.events.size() && replay_.events[next_].step <= step) {
         const GuiMessage m = messageOf(replay_.events[next_++], buttonsHeld_);

@@ -79,6 +79,9 @@ Replay baseReplay() {
     r.header.lives = 5;
     r.header.wands = 5;
     r.header.fadeTime = -500;
+    r.header.clockLeft = r.header.clockTotal = 12000;
+    r.header.pointerX = 400;
+    r.header.pointerY = 64;
     r.header.tipsOn = true;
     r.header.giftVelocity = 0.3f;
     r.header.fallVelocity = 0.2f;
@@ -138,6 +141,10 @@ std::vector<RoundTripCase> roundTripCases() {
     far.header.score = far.header.levelPoints = std::numeric_limits<int32_t>::max();
     far.header.lives = far.header.wands = far.header.gems = far.header.bonusLivesGiven = kReplayMaxCount;
     far.header.fadeTime = -kReplayMaxFadeMs;
+    far.header.clockLeft = std::numeric_limits<int32_t>::min();
+    far.header.clockTotal = std::numeric_limits<int32_t>::max();
+    far.header.pointerX = -32768;
+    far.header.pointerY = 32767;
     far.events = {press(127, 5, 5), press(128, 6, 6), press(128 + 16384, 7, 7), press(kReplayMaxSteps, 8, 8)};
     far.end = {kReplayMaxSteps, std::numeric_limits<int32_t>::max(), LevelEnd::GameOver, ~0ull};
     cases.push_back({"far steps and largest fields", far});
@@ -180,8 +187,10 @@ TEST(ReplayFile, WritesTheDocumentedLayout) {
         'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 0xC8, 0x01, // to the level
         0x78, 0x56, 0x34, 0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x0D, 0xF0,       0xAD, 0x0B, // the generator
         0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,                               // the speeds
-        0,    0,    5,    5,    0,    0,    0xE7, 0x07, 0,    1,                      // the counters
-        1,    0x82, 0x01, 1,    1,    0x90, 0x03, 0xAC, 0x02,                         // the press
+        0,    0,    5,    5,    0,    0,    0xE7, 0x07,                               // the counters
+        0xC0, 0xBB, 0x01, 0xC0, 0xBB, 0x01, 0xA0, 0x06, 0x80, 0x01, // the clocks, the pointer
+        0,    1,                                                    // the tutorials, the flags
+        1,    0x82, 0x01, 1,    1,    0x90, 0x03, 0xAC, 0x02,       // the press
         1,    9,    0xAC, 0x02, 1,    8,    7,    6,    5,    4,          3,    2,    1};
     EXPECT_EQ(encodeReplay(r), expected);
 }
@@ -239,11 +248,11 @@ TEST(ReplayFile, WritesNothingThatWouldNotReadBack) {
 // ---------------------------------------------------------------- hostile bytes
 
 // A valid header (game version "1.0", quest level 1, speeds 1 and 2, 5 lives and wands, no fade,
-// tips on) up to the event count, which starts at byte 40.
+// tips on, both clocks and the pointer at 0) up to the event count, which starts at byte 44.
 Bytes header(std::initializer_list<uint8_t> count = {0}) {
-    Bytes b = {'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 1,    0x78, 0x56, 0x34,
-               0x12, 0xF0, 0xDE, 0xBC, 0x9A, 0x0D, 0xF0, 0xAD, 0x0B, 0x00,       0x00, 0x80, 0x3F, 0x00,
-               0x00, 0x00, 0x40, 0,    0,    5,    5,    0,    0,    0,          0,    1};
+    Bytes b = {'G',  'F',  'R',  'P',  1,    3,    '1',  '.',  '0',  MODE_QUEST, 1,    0x78, 0x56, 0x34, 0x12,
+               0xF0, 0xDE, 0xBC, 0x9A, 0x0D, 0xF0, 0xAD, 0x0B, 0x00, 0x00,       0x80, 0x3F, 0x00, 0x00, 0x00,
+               0x40, 0,    0,    5,    5,    0,    0,    0,    0,    0,          0,    0,    0,    1};
     for (uint8_t c : count) b.push_back(c);
     return b;
 }
@@ -266,7 +275,7 @@ Bytes with(Bytes b, size_t at, uint8_t value) {
     return b;
 }
 
-// One event (from byte 41) between the header and the end record.
+// One event (from byte 45) between the header and the end record.
 Bytes oneEvent(const Bytes& event) { return header({1}) + event + kEnd; }
 
 TEST(ReplayFile, TheHostileTableReadsWhole) {
@@ -302,56 +311,56 @@ TEST(ReplayFile, RefusesHostileBytesNamingTheOffset) {
          "byte 23: the gift speed is not a speed above 0"},
         {"a negative speed", with(header() + kEnd, 30, 0xC0), "byte 27: the fall speed is not a speed"},
         {"a fade time above 0", with(header() + kEnd, 37, 2), "byte 37: the fade time 1 is not -10000 ... 0"},
-        {"an unknown flag", with(header() + kEnd, 39, 8), "byte 39: unknown flags 8"},
-        {"an own level of no bytes", cut(with(header(), 39, 5), 40) + Bytes{0, 0} + kEnd,
-         "byte 40: an own level of 0 bytes"},
-        {"an own level longer than the file", cut(with(header(), 39, 5), 40) + Bytes{0x80, 0x20} + kEnd,
-         "byte 42: the data ends inside the own level"},
+        {"an unknown flag", with(header() + kEnd, 43, 8), "byte 43: unknown flags 8"},
+        {"an own level of no bytes", cut(with(header(), 43, 5), 44) + Bytes{0, 0} + kEnd,
+         "byte 44: an own level of 0 bytes"},
+        {"an own level longer than the file", cut(with(header(), 43, 5), 44) + Bytes{0x80, 0x20} + kEnd,
+         "byte 46: the data ends inside the own level"},
         {"a huge event count", header({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) + kEnd,
-         "byte 40: event count 4294967295 is more than the 12 bytes left can hold"},
+         "byte 44: event count 4294967295 is more than the 12 bytes left can hold"},
         {"more events than bytes", header({2}) + Bytes{0, 3, 0, 7, 7} + kEnd,
-         "byte 40: event count 2 is more than the 17 bytes left can hold"},
+         "byte 44: event count 2 is more than the 17 bytes left can hold"},
         {"a count overflowing 64 bits",
          header({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) + kEnd,
-         "byte 40: the event count overflows 64 bits"},
+         "byte 44: the event count overflows 64 bits"},
         {"a varint that never ends",
          header({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}),
-         "byte 40: the event count overflows 64 bits"},
-        {"a padded varint", header({0x81, 0x00}) + kEnd, "byte 40: the event count has padding bytes"},
+         "byte 44: the event count overflows 64 bits"},
+        {"a padded varint", header({0x81, 0x00}) + kEnd, "byte 44: the event count has padding bytes"},
         {"a delta over 24 hours", oneEvent({0x81, 0xD6, 0x87, 0x02, 3, 0, 7, 7}),
-         "byte 41: the step delta 4320001 is over 4320000"},
+         "byte 45: the step delta 4320001 is over 4320000"},
         {"steps adding past 24 hours",
          header({2}) + Bytes{0xA0, 0xCB, 0x98, 0x01, 3, 0, 7, 7} + Bytes{0xA0, 0xCB, 0x98, 0x01, 3, 0, 8, 8} +
              kEnd,
-         "byte 49: step 5000000 is past 24 hours of play"},
+         "byte 53: step 5000000 is past 24 hours of play"},
         {"the end step past 24 hours",
          header() + Bytes{0x81, 0xD6, 0x87, 0x02, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         "byte 41: the step delta 4320001 is over 4320000"},
-        {"x off the screen", oneEvent({0, 3, 0, 0xA0, 0x06, 7}), "byte 44: the x 800 is over 799"},
-        {"y off the screen", oneEvent({0, 3, 0, 7, 0xD8, 0x04}), "byte 45: the y 600 is over 599"},
-        {"kind 0", with(oneMove, 42, 0), "byte 42: unknown event kind 0"},
-        {"kind 10", with(oneMove, 42, 10), "byte 42: unknown event kind 10"},
+         "byte 45: the step delta 4320001 is over 4320000"},
+        {"x off the screen", oneEvent({0, 3, 0, 0xA0, 0x06, 7}), "byte 48: the x 800 is over 799"},
+        {"y off the screen", oneEvent({0, 3, 0, 7, 0xD8, 0x04}), "byte 49: the y 600 is over 599"},
+        {"kind 0", with(oneMove, 46, 0), "byte 46: unknown event kind 0"},
+        {"kind 10", with(oneMove, 46, 10), "byte 46: unknown event kind 10"},
         {"the end record too early", header({1}) + kEnd + kEnd,
-         "byte 42: the end record comes after 0 of 1 events"},
+         "byte 46: the end record comes after 0 of 1 events"},
         {"an event where the end belongs", header({1}) + Bytes{0, 3, 0, 7, 7} + Bytes{0, 3, 0, 7, 7} + kEnd,
-         "byte 47: event kind 3 where the end record belongs (after 1 events)"},
-        {"button 3", oneEvent({0, 1, 3, 7, 7}), "byte 43: unknown button 3"},
-        {"a double click of no button", oneEvent({0, 1, 4, 7, 7}), "byte 43: unknown button 4"},
-        {"a double-click release", oneEvent({0, 2, 5, 7, 7}), "byte 43: unknown button 5"},
-        {"buttons held 4", oneEvent({0, 3, 4, 7, 7}), "byte 43: unknown buttons held 4"},
-        {"key code 255", oneEvent({0, 4, 255, 0}), "byte 43: unknown key code 255"},
-        {"key flags 4", oneEvent({0, 4, 0x25, 4}), "byte 44: unknown key flags 4"},
-        {"key up 0", oneEvent({0, 5, 0}), "byte 43: unknown key code 0"},
-        {"character 0", oneEvent({0, 6, 0}), "byte 43: character 0"},
+         "byte 51: event kind 3 where the end record belongs (after 1 events)"},
+        {"button 3", oneEvent({0, 1, 3, 7, 7}), "byte 47: unknown button 3"},
+        {"a double click of no button", oneEvent({0, 1, 4, 7, 7}), "byte 47: unknown button 4"},
+        {"a double-click release", oneEvent({0, 2, 5, 7, 7}), "byte 47: unknown button 5"},
+        {"buttons held 4", oneEvent({0, 3, 4, 7, 7}), "byte 47: unknown buttons held 4"},
+        {"key code 255", oneEvent({0, 4, 255, 0}), "byte 47: unknown key code 255"},
+        {"key flags 4", oneEvent({0, 4, 0x25, 4}), "byte 48: unknown key flags 4"},
+        {"key up 0", oneEvent({0, 5, 0}), "byte 47: unknown key code 0"},
+        {"character 0", oneEvent({0, 6, 0}), "byte 47: character 0"},
         {"a character over 16 bits", oneEvent({0, 6, 0x80, 0x80, 0x04}),
-         "byte 43: the character 65536 is over 65535"},
+         "byte 47: the character 65536 is over 65535"},
         {"a score over 31 bits",
          header() + Bytes{1, 9, 0x80, 0x80, 0x80, 0x80, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         "byte 43: the score 2147483648 is over 2147483647"},
-        {"level end 5", with(header() + kEnd, 44, 5), "byte 44: unknown level end 5"},
+         "byte 47: the score 2147483648 is over 2147483647"},
+        {"level end 5", with(header() + kEnd, 48, 5), "byte 48: unknown level end 5"},
         {"cut in the hash", header() + Bytes(kEnd.begin(), kEnd.end() - 3),
-         "byte 45: the data ends inside the board hash"},
-        {"trailing garbage", header() + kEnd + Bytes{0}, "byte 53: 1 bytes follow the end record"},
+         "byte 49: the data ends inside the board hash"},
+        {"trailing garbage", header() + kEnd + Bytes{0}, "byte 57: 1 bytes follow the end record"},
         {"more than 16 MB", header() + kEnd + Bytes(kReplayMaxBytes, 0),
          "byte 16777216: a replay is at most 16777216 bytes"},
     };

@@ -1,0 +1,117 @@
+// Replays played back by the whole program: the golden replays of the repository come out as
+// recorded, the replays a game leaves play back as it went, and an edited, foreign or broken
+// replay is refused with its reason instead of showing another game.
+#include "program_fixture.h"
+
+namespace {
+
+const fs::path kGoldenFolder = fs::path(GIFTFALL_SOURCE_DIR) / "tests" / "replays";
+
+class Replays : public Program {
+protected:
+    // Plays a replay back headless: its exit code; what it printed in `printed`.
+    int playBack(const fs::path& file, std::string& printed) {
+        const fs::path out = home.parent_path() / (home.filename().string() + ".out");
+        const int code = start({"--replay", file.string(), "--headless"}, 300000, out, out);
+        printed = readFile(out);
+        fs::remove(out);
+        return code;
+    }
+    std::vector<uint8_t> bytesOf(const fs::path& file) const {
+        const std::string text = readFile(file);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    fs::path writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        const fs::path path = home.parent_path() / (home.filename().string() + "-" + name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+};
+
+// Each golden replay (tests/replays/NAME.txt says how it was played) ends as it was recorded: the
+// same outcome on the same step, the same score and board. A change that moves any of them has
+// changed how the game plays.
+TEST_F(Replays, GoldenReplaysEndAsRecorded) {
+    struct Golden {
+        const char* name;
+        const char* outcome;
+    };
+    const Golden goldens[] = {
+        {"quest-complete", "level complete"}, // cascades, a level won
+        {"quest-specials", "time up"},        // teleport and rainbow gifts, the wand, keys and mouse
+        {"quest-timeup", "time up"},
+        {"puzzle-undo-reset", "puzzle solved"}, // an undo and a reset on the way
+        {"action", "level complete"},
+        {"cube", "level complete"}, // played with a game controller
+    };
+    for (const Golden& g : goldens) {
+        SCOPED_TRACE(g.name);
+        std::string printed;
+        EXPECT_EQ(playBack(kGoldenFolder / (std::string(g.name) + ".gfr"), printed), 0) << printed;
+        EXPECT_NE(printed.find(std::string(g.outcome) + " on step"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(": as recorded"), std::string::npos) << printed;
+    }
+    // Played in a scratch folder: the player's own is never touched.
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
+// The replays a game leaves in the player's folder (a level won, one left through the menu, one
+// the end of the program cut short) play back as they were played.
+TEST_F(Replays, AGamesReplaysPlayBackAsTheyWent) {
+    ASSERT_EQ(runScript("player Rita\npress start 30000\nwaitscreen mainmenu 30000\nstart quest\n"
+                        "autoplay tiptile_dlg 30000\npress ok\nautoplay levelcomplete 600000 mouse\n"
+                        "start action\nautoplay 5 120000 keys\nkey ESCAPE\nwaitscreen resumemenu 5000\n"
+                        "press mainmenu\nwaitscreen confirm_dlg 5000\npress ok 5000\n"
+                        "waitscreen mainmenu 10000\nstart cube\nautoplay 3 120000 mouse\nquit\n",
+                        {}, 300000),
+              0);
+    std::vector<fs::path> replays;
+    for (const auto& entry : fs::directory_iterator(home / "replays")) replays.push_back(entry.path());
+    std::sort(replays.begin(), replays.end());
+    ASSERT_EQ(replays.size(), 3u);
+    const char* outcomes[] = {"level complete", "left during play", "left during play"};
+    for (size_t i = 0; i < replays.size(); ++i) {
+        SCOPED_TRACE(replays[i].filename().string());
+        std::string printed;
+        EXPECT_EQ(playBack(replays[i], printed), 0) << printed;
+        EXPECT_NE(printed.find(outcomes[i]), std::string::npos) << printed;
+    }
+}
+
+// A replay whose recorded outcome was edited, one from another version of the game and one that
+// is no replay at all are refused with a message that says why; none shows another game.
+TEST_F(Replays, AnEditedForeignOrBrokenReplayIsRefused) {
+    const std::vector<uint8_t> golden = bytesOf(kGoldenFolder / "quest-complete.gfr");
+    ASSERT_GT(golden.size(), 20u);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int code;
+        const char* message;
+    };
+    std::vector<uint8_t> hash = golden, outcome = golden, version = golden;
+    hash.back() ^= 1;
+    outcome[outcome.size() - 9] = 3; // the end record: score, outcome, then the 8-byte hash
+    const size_t lastVersionByte = 5 + version[5];
+    version[lastVersionByte] = version[lastVersionByte] == '9' ? '8' : '9';
+    const Case cases[] = {
+        {"the board hash edited", hash, 6, "differs from its recording: it ended with score"},
+        {"the outcome edited", outcome, 6, "the recording with score"},
+        {"another version", version, 5, "another version may play it differently"},
+        {"cut short", std::vector<uint8_t>(golden.begin(), golden.begin() + 30), 5,
+         "not a replay this game can play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string printed;
+        EXPECT_EQ(playBack(writeBytes(c.name, c.bytes), printed), c.code) << printed;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        fs::remove(home.parent_path() / (home.filename().string() + "-" + c.name));
+    }
+    std::string printed;
+    EXPECT_EQ(playBack(home / "no such replay.gfr", printed), 5);
+    EXPECT_NE(printed.find("cannot read"), std::string::npos) << printed;
+}
+
+} // namespace
