@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, checks the format, builds and runs every test: once optimised (each benchmark run
-# once among them), once under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+# once among them; then replays recorded and played in a real window under Xvfb), once under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
 # tests (audio, the log, a whole game with music and effects) under ThreadSanitizer, and the
 # web build played in Chromium. The sanitizer trees build only the tests they run (and what
 # those start); the web build packs the content the optimised build generated.
@@ -52,6 +52,9 @@ configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGIFTFALL_BENCH=ON -DGIFTFALL
   -DGIFTFALL_CONTENT_ROOT="$PWD/build"
 cmake --build build -j "$jobs"
 run_tests build
+
+echo "== replays in a real window (Xvfb, the real clock) =="
+bash scripts/replay-window.sh build
 
 # Both sanitizer trees read the content the optimised build generated.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
