@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the format, builds and runs every test: once optimised (each benchmark run
-# once among them; then replays recorded and played in a real window under Xvfb), once under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
-# tests (audio, the log, a whole game with music and effects) under ThreadSanitizer, and the
-# web build played in Chromium. The sanitizer trees build only the tests they run (and what
+# once among them; then replays recorded and played in a real window under Xvfb), once under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests (audio, the log, a whole
+# game with music and effects) under ThreadSanitizer, and the web build played in Chromium. The sanitizer trees build only the tests they run (and what
 # those start); the web build packs the content the optimised build generated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
