@@ -15,6 +15,7 @@
 #include "game/cheats.h"
 #include "game/letterimage.h"
 #include "game/levelrules.h"
+#include "game/replaystore.h"
 #include "gui/helppages.h"
 #include "gui/messages.h"
 #include "gui/notice.h"
@@ -453,6 +454,10 @@ void GameScreen::levelStarted() {
 }
 
 void GameScreen::levelEnded(LevelEnd end) { replays.levelEnded(end); }
+
+void GameScreen::highScoreEntered(const char* name, int32_t points) {
+    keepReplayForHighScore(replays.lastReplayPath(), name, points);
+}
 
 void GameScreen::contentBroken(const char* path) {
     if (ScreenManager* manager = screenManager())

@@ -96,6 +96,8 @@ public:
     void contentBroken(const char* path) override;
     void levelStarted() override;
     void levelEnded(LevelEnd end) override;
+    // The replay of the level that ended the game stays with the entry.
+    void highScoreEntered(const char* name, int32_t points) override;
 
     // --- Board presentation.
     void playSound(BoardSound sound, int lx, int ly, int sx, int sy) override;

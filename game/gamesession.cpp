@@ -99,6 +99,7 @@ GameSession::GameSession() { board.setOwner(this); }
 void GameSession::beginMode(int newMode, const SavedGame& record) {
     ownLevel_.clear();
     ownLevelFile_.clear();
+    watchingReplay_ = false;
     mode = newMode;
     board.mode = newMode;
     fadeTime = -kFadeInMs;
@@ -199,6 +200,7 @@ bool GameSession::startEndless(int endlessMode) {
 }
 
 bool GameSession::startRecordedLevel(const ReplayHeader& header) {
+    watchingReplay_ = true;
     mode = header.mode;
     level = header.level;
     score = header.score;
@@ -499,7 +501,7 @@ bool GameSession::completeLevel() {
     // The bonus-life rule runs before the save: a life the bonus earns must be in the record that
     // the quest map's "continue" reads back.
     keeper.addScore(timeBonus(), mode, *this);
-    if (playingOwnLevel()) markOwnLevelWon(currentPlayer().name, ownLevelFile_);
+    if (playingOwnLevel() && !watchingReplay_) markOwnLevelWon(currentPlayer().name, ownLevelFile_);
     ++level;
     if (mode == MODE_QUEST) maxQuestLevel = std::max(maxQuestLevel, level);
     saveGame(StoredBoard::Remove);
@@ -554,11 +556,14 @@ void GameSession::addScore(int32_t points) {
 }
 
 int GameSession::addHighScore(const char* playerName, int32_t points) {
-    // A level of the player's own is no game of the quest's.
-    if (playingOwnLevel()) return -1;
+    // A level of the player's own is no game of the quest's, a replay no game at all.
+    if (playingOwnLevel() || watchingReplay_) return -1;
     const int place = ::addHighScore(highScores(), playerName, points);
     // Written at once: a crash must not lose the new entry.
-    if (place >= 0) saveHighScores();
+    if (place >= 0) {
+        saveHighScores();
+        highScoreEntered(playerName, points);
+    }
     return place;
 }
 
@@ -609,7 +614,8 @@ void GameSession::readTipsFlag(const SavedGame& record) {
 
 bool GameSession::saveGame(StoredBoard stored) {
     // The player's own level never touches the saved game: its record and board stay the quest's.
-    if (playingOwnLevel()) {
+    // Nor does a replay being watched.
+    if (playingOwnLevel() || watchingReplay_) {
         gameSaved = true;
         return true;
     }

@@ -50,7 +50,10 @@ public:
     // A level as a replay recorded it: the mode's board file of that level, dealt from the
     // recorded generator, with the session's counters and the play settings as they were on the
     // level's first step. False when the board file could not be loaded.
+    // The session then plays for watching only: it saves nothing, enters no high score and
+    // marks no level won until the next mode starts.
     bool startRecordedLevel(const ReplayHeader& header);
+    bool watchingReplay() const { return watchingReplay_; }
     // The fields of a replay's header this session knows at a level's first step.
     ReplayHeader recordedStart() const;
     // A quest level given as the bytes of its file, for the level check, which plays designs
@@ -219,6 +222,8 @@ public:
     // next step; the pop-up of its end opened.
     virtual void levelStarted() {}
     virtual void levelEnded(LevelEnd /*end*/) {}
+    // The game just made a high-score entry.
+    virtual void highScoreEntered(const char* /*name*/, int32_t /*points*/) {}
 
 protected:
     // Clears the tutorial flags for a new game; a game continued from a save, or started past
@@ -256,6 +261,7 @@ private:
     std::string ownLevelFile_;      // its file in the player's "levels" folder, if it is listed there
     // The random generator as the current level's board was dealt.
     uint32_t dealState_ = 0;
+    bool watchingReplay_ = false;
 };
 
 // The record of the current player ("data\profiles\<name>.sav"); false (defaults) when the

@@ -4,17 +4,21 @@
 // plays a replay back and compares.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "game/replayplayback.h"
 #include "game/replayrecorder.h"
 #include "gui/screenmanager.h"
 
 class GameScreen;
 
+// Hears of the end of a replay played back (on the step after its level ended, the level's
+// pop-up open), with the replay the playing made of it: its end is the replayed outcome.
 class ReplaySink {
 public:
     virtual ~ReplaySink() = default;
-    virtual void replayFinished(const Replay& replay) = 0;
+    virtual void replayFinished(const Replay& replayed) = 0;
 };
 
 class ReplayCapture : public InputTap, private ReplayBoardView {
@@ -24,8 +28,14 @@ public:
     ReplayCapture(const ReplayCapture&) = delete;
     ReplayCapture& operator=(const ReplayCapture&) = delete;
 
-    // Null: finished replays go to the player's folder.
-    void setSink(ReplaySink* sink) { sink_ = sink; }
+    // Plays a replay back on the game screen (made current): its level dealt as recorded, its
+    // input handed to the screens on its steps, the player's own input kept from them (Escape
+    // stops it). What it ends with goes to `sink`, not to the player's folder, and the session
+    // saves nothing meanwhile. False when its level could not be dealt.
+    bool watch(Replay replay, ReplaySink& sink);
+    bool watching() const { return playback_ != nullptr; }
+    // Stops a replay being played back, telling no one.
+    void stopWatching();
 
     // A level was dealt: its replay begins with its first input or step. A puzzle's reset keeps
     // the replay running (the reset is its input).
@@ -44,7 +54,7 @@ public:
     const std::string& lastReplayPath() const { return lastPath_; }
 
     // InputTap
-    void message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) override;
+    bool message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) override;
     void stepStarting(uint64_t step) override;
 
 private:
@@ -63,9 +73,17 @@ private:
     // The game screen is current, or lies beneath the pop-ups that are.
     bool gameOnScreen() const;
 
+    // The replay played back: its input for this step, the end of a level its game's exit ended,
+    // and the end of one that runs on past its recorded end.
+    void playStep(uint64_t step);
+
     GameScreen& game_;
     ReplayRecorder recorder_;
+    std::unique_ptr<ReplayPlayback> playback_;
     ReplaySink* sink_ = nullptr;
+    bool delivering_ = false;    // the input the screens get now is the replay's
+    bool finishedWatch_ = false; // the sink hears of it on the next step
+    Replay replayed_;
     bool startPending_ = false;
     uint64_t lastStep_ = 0;
     ReplayEnd seen_;
@@ -76,3 +94,6 @@ private:
 
 // The version replays are stamped with.
 const char* replayGameVersion();
+// The replay in these bytes when this game can play it: false with the reason in `why` when the
+// bytes are no replay, or one recorded by another version of the game.
+bool playableReplay(const std::vector<uint8_t>& bytes, Replay& out, std::string& why);

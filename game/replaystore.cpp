@@ -8,6 +8,7 @@
 
 #include "config/fileio.h"
 #include "config/gamepath.h"
+#include "core/playerdata.h"
 
 namespace {
 
@@ -71,14 +72,43 @@ bool saveReplay(const Replay& replay, const std::string& gamePath) {
     return fileSaveAll(changes.data(), changes.size()) == kFileOk;
 }
 
-std::string keepReplay(const std::string& gamePath) {
-    const std::string prefix = std::string(kFolder) + "\\";
-    if (gamePath.rfind(prefix, 0) != 0) return {};
-    const std::string name = gamePath.substr(prefix.size());
-    if (replayNumber(name) == 0) return {};
+std::string highScoreReplayPath(const char* name, int32_t score) {
+    // The name in hex: any byte a name may hold makes a plain file name.
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const char* c = name ? name : ""; *c; ++c) {
+        const auto byte = static_cast<uint8_t>(*c);
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return gamePathOf(kKeptPrefix + std::to_string(score) + "-" + hex + kExtension);
+}
+
+bool keepReplayForHighScore(const std::string& gamePath, const char* name, int32_t score) {
     std::vector<uint8_t> bytes;
-    if (fileLoadWhole(gamePath.c_str(), bytes) != kFileOk) return {};
-    const std::string kept = gamePathOf(kKeptPrefix + name);
-    if (fileSaveWhole(kept.c_str(), bytes.data(), bytes.size()) != 0) return {};
-    return kept;
+    if (gamePath.empty() || fileLoadWhole(gamePath.c_str(), bytes) != kFileOk) return false;
+    const std::string kept = highScoreReplayPath(name, score);
+    std::vector<std::string> held;
+    for (int i = 0; i < kHighscoreCount; ++i)
+        held.push_back(highScoreReplayPath(highScores()[i].name, highScores()[i].score));
+    std::vector<std::string> gone;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(gamepath::homeRoot() + "/" + kFolder, error)) {
+        const std::string file = gamePathOf(entry.path().filename().string());
+        if (file.rfind(gamePathOf(kKeptPrefix), 0) == 0 && file != kept &&
+            std::find(held.begin(), held.end(), file) == held.end())
+            gone.push_back(file);
+    }
+    std::vector<FileChange> changes(1);
+    changes[0].path = kept.c_str();
+    changes[0].bytes = bytes.data();
+    changes[0].size = bytes.size();
+    for (const std::string& path : gone) {
+        FileChange removal;
+        removal.path = path.c_str();
+        removal.remove = true;
+        changes.push_back(removal);
+    }
+    return fileSaveAll(changes.data(), changes.size()) == kFileOk;
 }

@@ -144,8 +144,8 @@ void ScreenManager::setPlayRunning(bool running) {
 }
 
 ScreenResult ScreenManager::update(int dt) {
+    if (inputTap_) inputTap_->stepStarting(stepsRun_ + 1);
     ++stepsRun_;
-    if (inputTap_) inputTap_->stepStarting(stepsRun_);
     mouseInside = notCustomSetting == 0 && pointerHost && pointerHost->pointerInClient() ? 1 : 0;
     if (pointerHost) pointerHost->showSystemCursor(mouseInside ? 0 : 1);
     if (quitRequested) return ScreenResult::Quit;
@@ -199,7 +199,7 @@ void ScreenManager::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         {GM_LBUTTONUP, false, VK_LBUTTON},    {GM_RBUTTONDOWN, true, VK_RBUTTON},
         {GM_RBUTTONDBLCLK, true, VK_RBUTTON}, {GM_RBUTTONUP, false, VK_RBUTTON},
     };
-    if (inputTap_) inputTap_->message(message, wParam, lParam, stepsRun_);
+    if (inputTap_ && inputTap_->message(message, wParam, lParam, stepsRun_)) return;
     const int code = static_cast<int>(wParam);
     switch (message) {
     case GM_KEYDOWN: keyDown(code, lParam); return;

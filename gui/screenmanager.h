@@ -31,9 +31,11 @@ public:
 class InputTap {
 public:
     virtual ~InputTap() = default;
-    // `stepsRun`: the logic steps run so far; the message reaches the screens before the next.
-    virtual void message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) = 0;
-    // Logic step number `step` (counting from 1) is about to run.
+    // `stepsRun`: the logic steps run so far; the message reaches the screens before the next,
+    // unless the tap takes it (true).
+    virtual bool message(uint32_t id, uint32_t wParam, int32_t lParam, uint64_t stepsRun) = 0;
+    // Logic step number `step` (counting from 1) is about to run; input the tap hands the
+    // manager now still counts as coming before it.
     virtual void stepStarting(uint64_t step) = 0;
 };
 

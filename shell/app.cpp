@@ -188,10 +188,8 @@ public:
         banner_.update(elapsedMs);
         if (!replay_) return screenManager()->update(elapsedMs);
         // A replay runs its own steps: none while paused, several at a faster speed.
-        for (int i = 0; i < replay_->speed(); ++i) {
-            replay_->beforeStep(*screenManager());
+        for (int i = 0; i < replay_->speed(); ++i)
             if (screenManager()->update(elapsedMs) == ScreenResult::Quit) return ScreenResult::Quit;
-        }
         return ScreenResult::Continue;
     }
     void clear() override {

@@ -7,8 +7,6 @@
 
 #include "game/replaycapture.h"
 
-class ScreenManager;
-
 class ReplayRun : public ReplaySink {
 public:
     enum class Verdict { Running, Same, Differs };
@@ -18,15 +16,12 @@ public:
     static bool load(const std::string& path, Replay& out, std::string& error);
 
     explicit ReplayRun(Replay replay) : replay_(std::move(replay)) {}
-    ~ReplayRun() override;
+    ~ReplayRun() override = default;
     ReplayRun(const ReplayRun&) = delete;
     ReplayRun& operator=(const ReplayRun&) = delete;
 
     // Opens the game screen and deals the recorded level; false when its board file is missing.
     bool start();
-    // Before each logic step: the input recorded for it, and the end of a replay its game's exit
-    // ended.
-    void beforeStep(ScreenManager& manager);
     // Logic steps to run for each step of the clock: 0 while paused, else 1, 2 or 4.
     int speed() const { return paused_ ? 0 : speed_; }
     // A key of the watcher's: 1, 2 and 4 choose the speed, Space and P pause. True when it was one.
@@ -43,8 +38,6 @@ private:
     void judge(const std::string& why);
 
     Replay replay_;
-    size_t next_ = 0;
-    uint32_t buttonsHeld_ = 0;
     int speed_ = 1;
     bool paused_ = false;
     bool started_ = false;

@@ -1,6 +1,7 @@
 // Replays played back by the whole program: the golden replays of the repository come out as
 // recorded, the replays a game leaves play back as it went, and an edited, foreign or broken
 // replay is refused with its reason instead of showing another game.
+#include "frame_check.h"
 #include "program_fixture.h"
 
 namespace {
@@ -112,6 +113,53 @@ TEST_F(Replays, AnEditedForeignOrBrokenReplayIsRefused) {
     std::string printed;
     EXPECT_EQ(playBack(home / "no such replay.gfr", printed), 5);
     EXPECT_NE(printed.find("cannot read"), std::string::npos) << printed;
+}
+
+// A game that made a high-score entry leaves its last level's replay with the entry: the table
+// marks the row, Down and Enter play it on the game screen, the table comes back after, and
+// watching it changes none of the player's files.
+TEST_F(Replays, AHighScoreRowPlaysTheGameThatMadeIt) {
+    ASSERT_EQ(runScript("player Hana\npress start 30000\nwaitscreen mainmenu 30000\nstart quest\n"
+                        "autoplay tiptile_dlg 30000\npress ok\nautoplay 3 60000 mouse\nwait 2000\n"
+                        "type flemig\nwait 1000\ntype trocandy\nwaitscreen gameover 30000\npress no 10000\n"
+                        "waitscreen mainmenu 10000\nquit\n",
+                        {}, 300000),
+              0);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(home / "data" / "profiles"))
+        before[entry.path().filename().string()] = readFile(entry.path());
+    ASSERT_FALSE(before.empty());
+    // The table's lines of "game.ini" (its other settings are written back at every exit).
+    const auto tableLines = [&] {
+        std::istringstream lines(readFile(home / "game.ini"));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("name", 0) == 0 || line.rfind("score", 0) == 0) kept += line + "\n";
+        return kept;
+    };
+    const std::string tableBefore = tableLines();
+    ASSERT_NE(tableBefore.find("Hana"), std::string::npos) << tableBefore;
+    const fs::path table = home.parent_path() / (home.filename().string() + "-table.png");
+    ASSERT_EQ(
+        runScript("waitscreen logo 30000\npress start 30000\nwaitscreen mainmenu 30000\nwait 1500\n"
+                  "press scores 5000\nwaitscreen highscores 10000\nwait 1500\ndump " +
+                      table.string() +
+                      "\nkey DOWN\nkey RETURN\nwaitscreen game 5000\nwaitscreen highscores 60000\nquit\n",
+                  {}, 300000),
+        0);
+    // Hana's 27,030 points (24,990 of them a code's) stand third, between 30,000 and 25,000:
+    // the gold mark before her row, none before the fourth.
+    const frame_check::Frame frame = frame_check::readPng(table.string());
+    const auto markBefore = [&](int row) {
+        return frame_check::lookAt(frame, {238, 217 + 34 * (row - 2) - 8, 18, 16}).warmShare;
+    };
+    EXPECT_GT(markBefore(2), 0.08);
+    EXPECT_LT(markBefore(3), 0.02);
+    fs::remove(table);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(readFile(home / "data" / "profiles" / name), bytes) << name;
+    // The replayed game over entered nothing.
+    EXPECT_EQ(tableLines(), tableBefore);
 }
 
 } // namespace
