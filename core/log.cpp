@@ -162,14 +162,33 @@ public:
         std::lock_guard lock(mutex_);
         if (stream_) std::fclose(stream_);
         stream_ = nullptr;
+        // The next run names the context again under its own header.
+        named_.clear();
+        lineOpen_ = false;
     }
 
-    // Writes `text` as one piece, opening the file with the run's header first when needed.
+    void setContext(const std::string& context) {
+        std::lock_guard lock(mutex_);
+        context_ = context;
+    }
+
+    // Writes `text` as one piece, opening the file with the run's header first when needed, and
+    // the context first when it changed since it was last named.
     void write(const std::string& text, const char* buildDate, const char* buildTime) {
         std::lock_guard lock(mutex_);
         if (!stream_ && !open(buildDate, buildTime)) return;
-        std::fputs(text.c_str(), stream_);
+        std::string out;
+        if (context_ != named_) {
+            named_ = context_;
+            // A line of its own, also after a result name that left its line open.
+            if (!named_.empty())
+                out = format("%s------------------- Replay: %s -------------------\n", lineOpen_ ? "\n" : "",
+                             named_.c_str());
+        }
+        out += text;
+        std::fputs(out.c_str(), stream_);
         std::fflush(stream_);
+        if (!out.empty()) lineOpen_ = out.back() != '\n';
     }
 
 private:
@@ -189,6 +208,8 @@ private:
     std::mutex mutex_;
     FILE* stream_ = nullptr;
     LogClock clock_ = localNow;
+    std::string context_, named_; // what the game does now; what the log named last
+    bool lineOpen_ = false;       // the last write ended inside a line
 };
 
 DiagnosticLog& diagnosticLog() {
@@ -227,3 +248,5 @@ const char* ddResultName(int32_t code) {
 void logSetClock(LogClock clock) { diagnosticLog().setClock(clock); }
 
 void logClose() { diagnosticLog().close(); }
+
+void logSetContext(const std::string& context) { diagnosticLog().setContext(context); }

@@ -3,6 +3,7 @@
 // the main and the audio thread at the same time: each record is written whole.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Appends one record: module, line, the literal text of the tested expression and its value.
 // buildDate / buildTime are the stamps of the calling module ("Jul  2 2008", "13:43:02"); those
@@ -31,6 +32,10 @@ using LogClock = LogTime (*)();
 void logSetClock(LogClock clock);
 // Closes the log: the next failure starts a new run with its own header. Called at exit.
 void logClose();
+// What the game is doing now, named before the next record in a line of its own
+// ("------------------- Replay: replays\12.gfr -------------------") whenever it differs from the
+// last one named (a bug report then carries the exact game); empty for nothing to name.
+void logSetContext(const std::string& context);
 
 // A check site: logs `value` with the literal text `expressionText` when `failed` holds.
 #define GF_LOG_CHECK(failed, value, expressionText)                                                          \

@@ -1,6 +1,7 @@
 #include "game/replaycapture.h"
 
 #include "core/gamerandom.h"
+#include "core/log.h"
 #include "game/gamescreen.h"
 #include "game/replaystore.h"
 #include "gui/messages.h"
@@ -46,6 +47,7 @@ void ReplayCapture::beginPending(uint64_t firstStep) {
     recorder_.begin(header, firstStep);
     look(firstStep);
     if (!sink_) runningPath_ = nextReplayPath();
+    logSetContext(runningPath_);
 }
 
 void ReplayCapture::levelEnded(LevelEnd end) {
@@ -154,6 +156,7 @@ void ReplayCapture::hand(const Replay& replay) {
         lastPath_ = saveReplay(replay, runningPath_) ? runningPath_ : std::string();
     }
     runningPath_.clear();
+    logSetContext({});
 }
 
 bool ReplayCapture::watch(Replay replay, ReplaySink& sink) {

@@ -37,6 +37,7 @@ protected:
         logSetClock(fixedClock);
     }
     void TearDown() override {
+        logSetContext({});
         logClose();
         logSetClock(nullptr);
         fs::remove_all(home);
@@ -83,6 +84,26 @@ TEST_F(LogTest, ResultNameFollowsWithNoLineEnd) {
             "render/sprite.cpp line: 11  -  lpSurface->Unlock(NULL) = -2005532088\n"
             "DDERR_NOTLOCKED"
             "m.cpp line: 12  -  x = 0\n");
+}
+
+// The replay being recorded is named once before the first record under it, in a line of its
+// own even after a result name left its line open; a record with nothing running names nothing.
+TEST_F(LogTest, TheRunningReplayIsNamedBeforeItsFirstRecord) {
+    logSetContext("replays\\12.gfr");
+    logCheck(1, "a", "m.cpp", 1, "Jul  2 2008", "13:43:02");
+    logCheckWithName(-2005532088, "b", "m.cpp", 2, "Jul  2 2008", "13:43:02");
+    logSetContext("replays\\13.gfr");
+    logCheck(3, "c", "m.cpp", 3, "Jul  2 2008", "13:43:02");
+    logSetContext({});
+    logCheck(4, "d", "m.cpp", 4, "Jul  2 2008", "13:43:02");
+    EXPECT_EQ(logText(), std::string(kHeader) +
+                             "------------------- Replay: replays\\12.gfr -------------------\n"
+                             "m.cpp line: 1  -  a = 1\n"
+                             "m.cpp line: 2  -  b = -2005532088\n"
+                             "DDERR_NOTLOCKED\n"
+                             "------------------- Replay: replays\\13.gfr -------------------\n"
+                             "m.cpp line: 3  -  c = 3\n"
+                             "m.cpp line: 4  -  d = 4\n");
 }
 
 TEST_F(LogTest, NameAloneStillOpensTheRun) {

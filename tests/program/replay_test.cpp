@@ -80,6 +80,21 @@ TEST_F(Replays, AGamesReplaysPlayBackAsTheyWent) {
     }
 }
 
+// A fault logged while a level is played names the replay being recorded, so that a bug report
+// can carry the exact game (here its own save fails: the disk is full).
+TEST_F(Replays, AFaultInPlayNamesTheRunningReplay) {
+    environment["GIFTFALL_TEST_SAVE_FAIL"] = "3-3:ENOSPC";
+    ASSERT_EQ(runScript("player Lou\npress start 30000\nwaitscreen mainmenu 30000\nstart quest\n"
+                        "autoplay tiptile_dlg 30000\npress ok\nautoplay 2 60000 mouse\nquit\n",
+                        {}, 300000),
+              0);
+    const std::string log = readFile(home / "gerr.log");
+    const std::string named = "------------------- Replay: replays\\1.gfr -------------------\n";
+    const size_t at = log.find(named);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find(" line: ", at + named.size()), std::string::npos) << log;
+}
+
 // A replay whose recorded outcome was edited, one from another version of the game and one that
 // is no replay at all are refused with a message that says why; none shows another game.
 TEST_F(Replays, AnEditedForeignOrBrokenReplayIsRefused) {
