@@ -80,6 +80,29 @@ TEST_F(Replays, AGamesReplaysPlayBackAsTheyWent) {
     }
 }
 
+// A level of the player's own keeps its level in its replay: it plays back anywhere, also where
+// the level's file is gone.
+TEST_F(Replays, AnOwnLevelsReplayHoldsItsLevel) {
+    std::ifstream in(GIFTFALL_SOURCE_DIR "/docs/levels.md", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t begin = guide.find("```level\n"), end = guide.find("```", begin + 9);
+    ASSERT_NE(end, std::string::npos);
+    const fs::path level =
+        writeBytes("own.txt", std::vector<uint8_t>(guide.begin() + static_cast<long>(begin) + 9,
+                                                   guide.begin() + static_cast<long>(end)));
+    ASSERT_EQ(runScript("player anna\nwaitscreen readyintro 20000\nautoplay tiptile_dlg 30000\npress ok\n"
+                        "autoplay 6 120000 mouse\nquit\n",
+                        {"--level", level.string()}, 300000),
+              0);
+    fs::remove(level);
+    std::vector<fs::path> replays;
+    for (const auto& entry : fs::directory_iterator(home / "replays")) replays.push_back(entry.path());
+    ASSERT_EQ(replays.size(), 1u);
+    std::string printed;
+    EXPECT_EQ(playBack(replays[0], printed), 0) << printed;
+    EXPECT_NE(printed.find(": as recorded"), std::string::npos) << printed;
+}
+
 // A fault logged while a level is played names the replay being recorded, so that a bug report
 // can carry the exact game (here its own save fails: the disk is full).
 TEST_F(Replays, AFaultInPlayNamesTheRunningReplay) {
