@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +113,61 @@ void BM_StartupToStartScreen_vs_readContent(benchmark::State& state) {
     fs::remove_all(home);
 }
 
+// One headless run of the given arguments; its exit code.
+int runHeadless(const fs::path& home, const std::vector<std::string>& arguments) {
+    const std::string executable = kBuildDir + "/giftfall";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("GIFTFALL_HOME", home.c_str(), 1);
+        setenv("GIFTFALL_DATA", kContentRoot.c_str(), 1);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(executable.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A golden replay played back headless (a quest level of 6,342 steps, 127 s of game time)
+// against the same program started and ended on the same screen without playing: the replay's
+// own cost, and how much game time a second of CPU plays back.
+void BM_ReplayHeadless_vs_startOnly(benchmark::State& state) {
+    const fs::path home = fs::temp_directory_path() / ("giftfall-replay-bench-" + std::to_string(getpid()));
+    fs::create_directories(home);
+    const fs::path script = home / "start.script";
+    std::ofstream(script) << "quit\n";
+    const std::string replay = std::string(GIFTFALL_SOURCE_DIR) + "/tests/replays/quest-specials.gfr";
+    constexpr double kGameSeconds = 6342 * 0.02;
+    double replayCpu = 0, startCpu = 0;
+    for (auto _ : state) {
+        const double c0 = childrenCpuSeconds();
+        const int replayed = runHeadless(home, {"--replay", replay, "--headless"});
+        const double c1 = childrenCpuSeconds();
+        const int started = runHeadless(home, {"--headless", "--script", script.string()});
+        const double c2 = childrenCpuSeconds();
+        replayCpu += c1 - c0;
+        startCpu += c2 - c1;
+        if (replayed != 0 || started != 0) {
+            state.SkipWithError("the replay or the start did not end as they should");
+            break;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ratio"] = startCpu > 0 ? replayCpu / startCpu : 0;
+    state.counters["replay_cpu_ms"] = replayCpu / n * 1e3;
+    state.counters["start_cpu_ms"] = startCpu / n * 1e3;
+    const double playing = (replayCpu - startCpu) / n;
+    state.counters["game_s_per_cpu_s"] = playing > 0 ? kGameSeconds / playing : 0;
+    fs::remove_all(home);
+}
+
 } // namespace
+
+BENCHMARK(BM_ReplayHeadless_vs_startOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK(BM_StartupToStartScreen_vs_readContent)
     ->Unit(benchmark::kMillisecond)
