@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Replays in a real window (an SDL window under Xvfb, the real clock): a game scripted in the
-# window leaves a replay that plays back headless as it went, and a golden replay recorded
+# window leaves a replay that plays back headless as it went, and every golden replay recorded
 # headless plays in the window (at 4x, the watcher's key) as it was recorded, its window
 # showing the game. The real clock must never reach the rules.
+# SHOT=PREFIX keeps a screenshot of each golden replay's window (PREFIX-NAME.png).
 # usage: scripts/replay-window.sh [BUILD_DIR]   (default: build; content as it was configured)
 # Needs Xvfb, xdotool and ImageMagick (scripts/setup.sh test installs them).
 set -euo pipefail
@@ -27,19 +28,21 @@ out=$(GIFTFALL_HOME=$work/back "$game" --replay "$replay" --headless 2>&1) ||
   fail "the window's replay played back headless differs: $out"
 echo "played in the window, back headless: $out"
 
-# A golden replay recorded headless, played in the window at 4x: the same end, and a window that
-# shows the board while it plays.
-GIFTFALL_HOME=$work/watch DISPLAY=$display "$game" --replay "$here/tests/replays/quest-complete.gfr" \
-  > "$work/watch.log" 2>&1 &
-game_pid=$!
-window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name Giftfall 2>/dev/null | head -1) ||
-  fail "no window for the replay: $(cat "$work/watch.log")"
-DISPLAY=$display xdotool key --window "$window" 4 || true
-sleep 2
-DISPLAY=$display import -window root "$work/shot.png"
-[ -z "${SHOT:-}" ] || cp "$work/shot.png" "$SHOT"
-colours=$(convert "$work/shot.png" -format %k info:)
-[ "$colours" -ge 200 ] || fail "the window showed $colours colours while the replay played"
-wait "$game_pid" || fail "the golden replay played in the window differs: $(cat "$work/watch.log")"
-game_pid=""
-echo "golden replay in the window ($colours colours on screen): $(grep '^replay:' "$work/watch.log")"
+# Each golden replay (recorded headless) played in the window at 4x: the same end, and a window
+# that shows the game while it plays.
+watch_in_window() { # REPLAY NAME
+  GIFTFALL_HOME=$work/watch-$2 DISPLAY=$display "$game" --replay "$1" > "$work/watch-$2.log" 2>&1 &
+  game_pid=$!
+  window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name Giftfall 2>/dev/null | head -1) ||
+    fail "no window for the replay $2: $(cat "$work/watch-$2.log")"
+  DISPLAY=$display xdotool key --window "$window" 4 || true
+  sleep 1
+  DISPLAY=$display import -window root "$work/shot.png"
+  [ -z "${SHOT:-}" ] || cp "$work/shot.png" "$SHOT-$2.png"
+  colours=$(convert "$work/shot.png" -format %k info:)
+  [ "$colours" -ge 200 ] || fail "the window showed $colours colours while the replay $2 played"
+  wait "$game_pid" || fail "the golden replay $2 played in the window differs: $(cat "$work/watch-$2.log")"
+  game_pid=""
+  echo "$2 in the window ($colours colours on screen): $(grep '^replay:' "$work/watch-$2.log")"
+}
+for golden in "$here"/tests/replays/*.gfr; do watch_in_window "$golden" "$(basename "$golden" .gfr)"; done
