@@ -41,6 +41,22 @@ std::vector<long> plainReplays() {
 
 std::string gamePathOf(const std::string& name) { return std::string(kFolder) + "\\" + name; }
 
+// Writes one replay and removes others as one save: a crash leaves all of it done or none.
+bool writeAndRemove(const std::string& gamePath, const std::vector<uint8_t>& bytes,
+                    const std::vector<std::string>& gone) {
+    std::vector<FileChange> changes(1);
+    changes[0].path = gamePath.c_str();
+    changes[0].bytes = bytes.data();
+    changes[0].size = bytes.size();
+    for (const std::string& path : gone) {
+        FileChange removal;
+        removal.path = path.c_str();
+        removal.remove = true;
+        changes.push_back(removal);
+    }
+    return fileSaveAll(changes.data(), changes.size()) == kFileOk;
+}
+
 } // namespace
 
 std::string nextReplayPath() {
@@ -51,25 +67,14 @@ std::string nextReplayPath() {
 bool saveReplay(const Replay& replay, const std::string& gamePath) {
     const std::vector<uint8_t> bytes = encodeReplay(replay);
     if (bytes.empty()) return false;
-    // The new replay and the removal of the oldest past the last 20 are one save: a crash leaves
-    // both done or neither.
-    std::vector<FileChange> changes(1);
-    changes[0].path = gamePath.c_str();
-    changes[0].bytes = bytes.data();
-    changes[0].size = bytes.size();
+    // The new replay and the removal of the oldest past the last 20 go in one save.
     const std::vector<long> numbers = plainReplays();
     const long newest = replayNumber(gamePath.substr(gamePath.find('\\') + 1));
     const size_t total = numbers.size() + (std::count(numbers.begin(), numbers.end(), newest) ? 0 : 1);
     std::vector<std::string> gone;
     for (size_t i = 0; i + kReplaysKept < total && i < numbers.size(); ++i)
         gone.push_back(gamePathOf(std::to_string(numbers[i]) + kExtension));
-    for (const std::string& path : gone) {
-        FileChange removal;
-        removal.path = path.c_str();
-        removal.remove = true;
-        changes.push_back(removal);
-    }
-    return fileSaveAll(changes.data(), changes.size()) == kFileOk;
+    return writeAndRemove(gamePath, bytes, gone);
 }
 
 std::string highScoreReplayPath(const char* name, int32_t score) {
@@ -100,15 +105,5 @@ bool keepReplayForHighScore(const std::string& gamePath, const char* name, int32
             std::find(held.begin(), held.end(), file) == held.end())
             gone.push_back(file);
     }
-    std::vector<FileChange> changes(1);
-    changes[0].path = kept.c_str();
-    changes[0].bytes = bytes.data();
-    changes[0].size = bytes.size();
-    for (const std::string& path : gone) {
-        FileChange removal;
-        removal.path = path.c_str();
-        removal.remove = true;
-        changes.push_back(removal);
-    }
-    return fileSaveAll(changes.data(), changes.size()) == kFileOk;
+    return writeAndRemove(kept, bytes, gone);
 }

@@ -10,6 +10,7 @@
 
 #include "config/ini.h"
 #include "game/ownlevel.h"
+#include "guide_example.h"
 #include "session_fixture.h"
 
 namespace {
@@ -216,22 +217,6 @@ TEST_F(OwnLevelFolder, AWonLevelIsRecordedForItsPlayerOnly) {
     ASSERT_EQ(game.stepUntilEnd(), LevelEnd::Complete);
     game.playOn();
     EXPECT_FALSE(fs::exists(profiles() / "annalevels.ini"));
-}
-
-} // namespace
-
-namespace {
-
-// The worked example of the level authors' guide, as the guide shows it: the text of its one
-// "level" block.
-std::string guideExample() {
-    std::ifstream in(GIFTFALL_SOURCE_DIR "/docs/levels.md", std::ios::binary);
-    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string open = "```level\n";
-    const size_t begin = guide.find(open);
-    const size_t end = begin == std::string::npos ? begin : guide.find("```", begin + open.size());
-    if (end == std::string::npos) return {};
-    return guide.substr(begin + open.size(), end - begin - open.size());
 }
 
 TEST(LevelGuide, TheWorkedExampleIsALevelTheGamePlays) {

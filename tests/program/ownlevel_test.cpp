@@ -2,21 +2,10 @@
 // line and column on standard error and exit code 2, or played in the game by the quest's rules
 // without touching the player's saved quest or the high scores.
 #include "frame_check.h"
+#include "guide_example.h"
 #include "program_fixture.h"
 
 namespace {
-
-// The worked example of the level authors' guide (docs/levels.md), its one "level" block: what a
-// player copies from the guide plays from the command line and from "My levels".
-std::string guideExample() {
-    std::ifstream in(GIFTFALL_SOURCE_DIR "/docs/levels.md", std::ios::binary);
-    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string open = "```level\n";
-    const size_t begin = guide.find(open);
-    const size_t end = begin == std::string::npos ? begin : guide.find("```", begin + open.size());
-    return end == std::string::npos ? std::string()
-                                    : guide.substr(begin + open.size(), end - begin - open.size());
-}
 
 class OwnLevelRuns : public Program {
 protected:

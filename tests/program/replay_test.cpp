@@ -2,6 +2,7 @@
 // recorded, the replays a game leaves play back as it went, and an edited, foreign or broken
 // replay is refused with its reason instead of showing another game.
 #include "frame_check.h"
+#include "guide_example.h"
 #include "program_fixture.h"
 
 namespace {
