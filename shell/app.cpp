@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "audio/gsound.h"
@@ -214,6 +215,8 @@ public:
     // The save observer watches the whole run.
     ~Shell() override { setFileSaveObserver(nullptr); }
     int run(std::vector<ScriptCommand> script);
+    // A replay to play back instead of the game, read before the run starts.
+    void playReplay(Replay replay) { replayToPlay_ = std::move(replay); }
     // The same run in three parts, for a page whose frames come from the browser: start
     // (kStarted, or the exit status of a run that ends before its loop), every animation frame
     // until one returns false, then finish (the exit status).
@@ -282,6 +285,7 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     // The level named by --level, until it starts.
     OwnLevelStart ownLevel_;
+    std::optional<Replay> replayToPlay_;
     std::unique_ptr<ReplayRun> replay_;
     int64_t replayJudgedTicks_ = -1; // when the replay's verdict came (a window shows it a while)
     std::unique_ptr<GameFrameTarget> target_;
@@ -623,7 +627,7 @@ int Shell::start(std::vector<ScriptCommand> script) {
         std::fprintf(stderr, "giftfall: %s\n", seamError.c_str());
         return kExitBadArguments;
     }
-    if ((headless_ || !options_.scriptPath.empty()) && options_.replayPath.empty())
+    if ((headless_ || !options_.scriptPath.empty()) && !replayToPlay_)
         script_ = std::make_unique<ScriptRunner>(std::move(script), *this);
 
     window_->setSmoothScaling(settings_.smoothScaling);
@@ -636,14 +640,9 @@ int Shell::start(std::vector<ScriptCommand> script) {
     if (checkDrawing_) recorder_->setChecking(true);
     loadGameCursor();
     loadWindowIcon();
-    if (!options_.replayPath.empty()) {
-        Replay replay;
-        std::string error;
-        if (!ReplayRun::load(options_.replayPath, replay, error)) {
-            std::fprintf(stderr, "giftfall: %s\n", error.c_str());
-            return kExitReplayRefused;
-        }
-        replay_ = std::make_unique<ReplayRun>(std::move(replay));
+    if (replayToPlay_) {
+        replay_ = std::make_unique<ReplayRun>(std::move(*replayToPlay_));
+        replayToPlay_.reset();
         replay_->start();
     }
     target_ = std::make_unique<GameFrameTarget>(banner_, replay_.get());
@@ -840,12 +839,19 @@ int runGame(const ShellOptions& options) {
         });
         return 0;
     }
-    // A replay plays in a scratch player's folder: it never touches the player's saves, and
-    // runs beside the game.
+    // A replay is read before anything starts, and plays in a scratch player's folder: it never
+    // touches the player's saves, and runs beside the game.
+    Replay replay;
+    if (std::string error;
+        !options.replayPath.empty() && !ReplayRun::load(options.replayPath, replay, error)) {
+        std::fprintf(stderr, "giftfall: %s\n", error.c_str());
+        return kExitReplayRefused;
+    }
     ScratchHome scratch(!options.replayPath.empty());
     int code = 0;
     {
         Shell shell(options);
+        if (!options.replayPath.empty()) shell.playReplay(std::move(replay));
         code = shell.run(std::move(script));
     }
     // The run's log ends with it: a next run in this process starts its own, in its own folder.
