@@ -47,9 +47,6 @@ public:
     void leave();
 
     bool recording() const { return recorder_.recording(); }
-    const ReplayRecorder& recorder() const { return recorder_; }
-    // Where the replay being recorded will be written; empty while none is.
-    const std::string& runningReplayPath() const { return runningPath_; }
     // Where the last finished replay was written; empty when it was not.
     const std::string& lastReplayPath() const { return lastPath_; }
 

@@ -20,6 +20,12 @@ constexpr EndWords kEndWords[] = {{LevelEnd::None, "left during play"},
                                   {LevelEnd::TimeUp, "time up"},
                                   {LevelEnd::GameOver, "game over"}};
 
+const char* levelEndWords(LevelEnd end) {
+    for (const EndWords& w : kEndWords)
+        if (w.end == end) return w.words;
+    return "?";
+}
+
 std::string describe(const ReplayEnd& end) {
     char text[160];
     std::snprintf(text, sizeof text, "score %d, %s on step %u, board %016" PRIx64, end.score,
@@ -28,12 +34,6 @@ std::string describe(const ReplayEnd& end) {
 }
 
 } // namespace
-
-const char* levelEndWords(LevelEnd end) {
-    for (const EndWords& w : kEndWords)
-        if (w.end == end) return w.words;
-    return "?";
-}
 
 bool ReplayRun::load(const std::string& path, Replay& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -55,9 +55,9 @@ bool ReplayRun::load(const std::string& path, Replay& out, std::string& error) {
 
 bool ReplayRun::start() {
     GameScreen* game = gameScreen();
-    started_ = game && game->replays.watch(replay_, *this);
-    if (!started_) judge("its level could not be loaded");
-    return started_;
+    const bool started = game && game->replays.watch(replay_, *this);
+    if (!started) judge("its level could not be loaded");
+    return started;
 }
 
 bool ReplayRun::watcherKey(int code) {

@@ -40,10 +40,6 @@ private:
     Replay replay_;
     int speed_ = 1;
     bool paused_ = false;
-    bool started_ = false;
     Verdict verdict_ = Verdict::Running;
     std::string report_;
 };
-
-// The words for a level's end, as the run reports it ("level complete").
-const char* levelEndWords(LevelEnd end);
